@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+// Decides where the four answers of a question go: each of the 24
+// arrangements is equally likely. One generator serves the whole run.
+class AnswerShuffler
+{
+public:
+    // arrangement[i] is the slot (0 to 3) that receives answer i (A, B, C, D).
+    using Arrangement = std::array<int, 4>;
+
+    explicit AnswerShuffler(std::uint64_t seed);
+    // Seeded once from the system's source of randomness.
+    static AnswerShuffler fromEntropy();
+
+    Arrangement next();
+
+private:
+    std::uint64_t drawBelow(std::uint64_t bound);
+
+    std::mt19937_64 m_engine;
+};

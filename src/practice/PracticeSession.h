@@ -1,0 +1,88 @@
+#pragma once
+
+#include "AnswerShuffler.h"
+#include "AnswerSlot.h"
+#include "HardList.h"
+#include "QuestionBank.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The whole state of a drill and every operation on it. The window shows
+// this state and forwards each user action here. Operations that read or
+// write a file throw IoError; what they had done before the error stays.
+class PracticeSession
+{
+public:
+    PracticeSession(const QString& dataFolder, AnswerShuffler shuffler);
+
+    // --- state on show ---------------------------------------------------
+    const QList<QByteArray>& allList() const { return m_allList; }
+    const HardList& hardList() const { return m_hardList; }
+    bool practisesHardList() const { return m_practisesHardList; }
+    // 1-based position within the active list; 0 when none is selected.
+    qsizetype currentNumber() const { return m_currentNumber; }
+    // The code on show, without its "[I]" tag.
+    const QByteArray& questionCode() const { return m_questionCode; }
+    // The entry that was looked up for the question on show; empty before any.
+    const QByteArray& currentEntry() const { return m_currentEntry; }
+    const QByteArray& questionText() const { return m_questionText; }
+    const AnswerSlots& answerSlots() const { return m_slots; }
+    // "上一题", "下一题" and "提交" can be used.
+    bool canStep() const { return m_canStep; }
+    // "从易错题目中剔除" can be used.
+    bool canRemove() const { return m_practisesHardList; }
+    // Changes whenever the all list or the hard list changes.
+    quint64 listsRevision() const { return m_listsRevision; }
+
+    const QString& dataFolder() const { return m_dataFolder; }
+
+    // --- operations --------------------------------------------------------
+    // The window's first show: read "hald.txt" when there is one, then
+    // practise with that hard list kept.
+    void startUp();
+    // "练习": start practice, then allow stepping and submitting.
+    void practise();
+    // "练习易错题目" toggled: restart practice on the chosen list, hard list kept.
+    void setPractisesHardList(bool checked);
+    // "下一题" (forward) and "上一题" (back).
+    void StepQuestion(bool forward);
+    // The user picked a slot (0 to 3); the other slots lose their selection.
+    void selectSlot(int slot);
+    // "提交": colour the selected slot, record a wrong answer in the hard list.
+    void commit();
+    // "从易错题目中剔除": remove the current entry from the hard list.
+    void removeCurrentFromHardList();
+    // "保存易错列表": false when the list is empty and nothing was written.
+    bool saveHardList();
+
+    // Reload the all list, empty the hard list, number 0, then step forward
+    // when the bank exists.
+    void StartPractice();
+    // Show the question at the current number of the active list.
+    void ShowCurrentQuestion();
+    // Clear the four slots and put the answers into them in random order.
+    void PlaceAnswers(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d);
+
+private:
+    const QList<QByteArray>& activeList() const;
+    void listsChanged() { ++m_listsRevision; }
+    template <typename Action>
+    void keepingHardList(Action action);
+
+    QString m_dataFolder;
+    QuestionBank m_bank;
+    AnswerShuffler m_shuffler;
+
+    QList<QByteArray> m_allList;
+    HardList m_hardList;
+    bool m_practisesHardList = false;
+    qsizetype m_currentNumber = 0;
+    QByteArray m_questionCode;
+    QByteArray m_currentEntry;
+    QByteArray m_questionText;
+    AnswerSlots m_slots;
+    bool m_canStep = false;
+    quint64 m_listsRevision = 0;
+};

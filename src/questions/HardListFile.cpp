@@ -1,0 +1,76 @@
+#include "HardListFile.h"
+
+#include "DataFolder.h"
+#include "HardList.h"
+#include "IoError.h"
+#include "ReplacingFileWriter.h"
+
+#include <QFile>
+
+namespace HardListFile {
+
+QList<QByteArray> parse(QByteArrayView content)
+{
+    const qsizetype nul = content.indexOf('\0');
+    if (nul >= 0)
+        content = content.first(nul);
+
+    QList<QByteArray> entries;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < content.size()) {
+        const char c = content[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        entries.append(content.sliced(start, i - start).toByteArray());
+        i += (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < content.size())
+        entries.append(content.sliced(start).toByteArray());
+    return entries;
+}
+
+QByteArray format(const QList<QByteArray>& entries)
+{
+    qsizetype size = 0;
+    for (const QByteArray& entry : entries)
+        size += entry.size() + 2;
+    QByteArray content;
+    content.reserve(size);
+    for (const QByteArray& entry : entries) {
+        content.append(entry);
+        content.append("\r\n", 2);
+    }
+    return content;
+}
+
+QList<QByteArray> read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError::forFile(QStringLiteral("Cannot open file"), path, file.errorString());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw IoError::forFile(QStringLiteral("Cannot read file"), path, file.errorString());
+    return parse(content);
+}
+
+void write(const QString& path, const QList<QByteArray>& entries)
+{
+    ReplacingFileWriter file(path);
+    file.write(format(entries));
+    file.commit();
+}
+
+} // namespace HardListFile
+
+void LoadHardList(const QString& dataFolder, HardList& hardList)
+{
+    const QString path = DataFolder::hardListFile(dataFolder);
+    if (!DataFolder::isExistingFile(path))
+        return;
+    hardList = HardList(HardListFile::read(path));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+class HardList;
+
+// The hard list file "hald.txt": every entry followed by CR LF.
+namespace HardListFile {
+
+// Cuts file content into entries. CR LF, a lone CR and a lone LF each end an
+// entry; a break at the very end starts no further entry; other empty lines
+// are empty entries. A byte 0 ends the content. Nothing is trimmed.
+QList<QByteArray> parse(QByteArrayView content);
+
+// Every entry followed by CR LF, and nothing else.
+QByteArray format(const QList<QByteArray>& entries);
+
+// Throws IoError when the file cannot be opened or read.
+QList<QByteArray> read(const QString& path);
+
+// Writes into a temporary file beside `path` and puts it in place only when
+// everything was written, so a failed write leaves the previous file as it
+// was. Throws IoError.
+void write(const QString& path, const QList<QByteArray>& entries);
+
+} // namespace HardListFile
+
+// When "hald.txt" exists in the data folder (as a file), the hard list takes
+// its entries; otherwise the list stays as it is. Throws IoError.
+void LoadHardList(const QString& dataFolder, HardList& hardList);

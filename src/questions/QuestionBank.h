@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The question bank "data.txt": a text file of tagged lines. Every read opens
+// the file, reads it from its first line and closes it again; nothing of the
+// file is kept between calls.
+class QuestionBank
+{
+public:
+    // Called for each line of a question's block: its tag (the first three
+    // bytes of the trimmed line, or fewer) and its value (the rest).
+    using LineHandler = std::function<void(QByteArrayView tag, QByteArrayView value)>;
+
+    explicit QuestionBank(QString path);
+
+    const QString& path() const { return m_path; }
+    bool exists() const;
+
+    // Appends the entry of every code line ("[I]" and the code, trimmed), in
+    // file order, duplicates included. Throws IoError; what was appended
+    // before an error stays.
+    void ReadAllList(QList<QByteArray>& allList) const;
+
+    // Hands the lines of the block of `entry` to `handler`: from the first
+    // trimmed line equal to the entry up to, not including, the next "[P]"
+    // line. Lines of one byte or none are passed over. Throws IoError.
+    void ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const;
+
+private:
+    QString m_path;
+};

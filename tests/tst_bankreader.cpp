@@ -1,0 +1,240 @@
+#include "BankLineReader.h"
+#include "IoError.h"
+#include "QuestionBank.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+// A filler line that puts the next byte of the file at `offset`.
+QByteArray paddingTo(qsizetype offset)
+{
+    return QByteArray(offset - 1, 'x') + '\n';
+}
+
+// GBK bytes of "中文题目" and "答案".
+const QByteArray GbkQuestion("\xd6\xd0\xce\xc4\xcc\xe2\xc4\xbf");
+const QByteArray GbkAnswer("\xb4\xf0\xb0\xb8");
+
+} // namespace
+
+class BankReaderTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString bankWith(const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("data.txt"));
+        TestFiles::write(path, content);
+        return path;
+    }
+
+    Lines block(const QString& path, const QByteArray& entry)
+    {
+        Lines yielded;
+        QuestionBank(path).ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+            yielded.append(tag.toByteArray() + '|' + value.toByteArray());
+        });
+        return yielded;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void allList_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<Lines>("expected");
+
+        QTest::newRow("empty file") << QByteArray() << Lines{};
+        QTest::newRow("no code line") << QByteArray("[Q]q\r\n[A]a\r\n[P]\r\n") << Lines{};
+        QTest::newRow("codes in file order, CR LF")
+            << QByteArray("[I]LK0002\r\n[Q]q\r\n[P]\r\n\r\n[I]LK0001\r\n[P]\r\n") << Lines{"[I]LK0002", "[I]LK0001"};
+        QTest::newRow("LF alone") << QByteArray("[I]A\n[P]\n[I]B\n") << Lines{"[I]A", "[I]B"};
+        QTest::newRow("last line without break") << QByteArray("[I]A\r\n[I]B") << Lines{"[I]A", "[I]B"};
+        QTest::newRow("blanks, tabs and control bytes around a code")
+            << QByteArray(" \t\x01[I]LK0001 \t\x1f\r\n") << Lines{"[I]LK0001"};
+        QTest::newRow("blank inside a code stays") << QByteArray("[I] LK 1\n") << Lines{"[I] LK 1"};
+        QTest::newRow("full-width blank is not trimmed")
+            << QByteArray("[I]A\xa1\xa1\n\xa1\xa1[I]B\n") << Lines{"[I]A\xa1\xa1"};
+        QTest::newRow("lower-case tag is no code line") << QByteArray("[i]LK0001\n[I]LK0002\n") << Lines{"[I]LK0002"};
+        QTest::newRow("duplicate codes both listed") << QByteArray("[I]A\n[I]A\n") << Lines{"[I]A", "[I]A"};
+        QTest::newRow("bare tag") << QByteArray("[I]\r\n") << Lines{"[I]"};
+        QTest::newRow("two-byte line") << QByteArray("[I\n") << Lines{};
+        QTest::newRow("lone CR is dropped, the line goes on")
+            << QByteArray("[I]LK\r0001\r\n\r[I]B\r\r\n") << Lines{"[I]LK0001", "[I]B"};
+        QTest::newRow("lone CR joins two lines") << QByteArray("[I]A\r[I]B\n") << Lines{"[I]A[I]B"};
+        QTest::newRow("Ctrl-Z ends its line, rest skipped")
+            << QByteArray("[I]A\x1a[I]skipped\r\n[I]B\r\n") << Lines{"[I]A", "[I]B"};
+        QTest::newRow("Ctrl-Z after blanks ends only the line")
+            << QByteArray("  \x1a\n[I]B\n") << Lines{"[I]B"};
+        QTest::newRow("Ctrl-Z at the start of a line ends the file")
+            << QByteArray("[I]A\r\n\x1a[I]B\r\n[I]C\r\n") << Lines{"[I]A"};
+        QTest::newRow("Ctrl-Z after a dropped CR is at the start")
+            << QByteArray("[I]A\n\r\x1a\n[I]B\n") << Lines{"[I]A"};
+        QTest::newRow("second Ctrl-Z in the skipped rest ends the file")
+            << QByteArray("[I]A\x1a rest \x1a\n[I]B\n") << Lines{"[I]A"};
+        QTest::newRow("byte 0 inside a line is kept") << QByteArray("[I]A\0B\n", 7) << Lines{QByteArray("[I]A\0B", 6)};
+        QTest::newRow("GBK text") << QByteArray("[I]" + GbkQuestion + "\r\n") << Lines{"[I]" + GbkQuestion};
+
+        const QByteArray longCode(300, 'L');
+        QTest::newRow("line over 255 bytes") << QByteArray("[I]" + longCode + "\r\n") << Lines{"[I]" + longCode};
+        const QByteArray hugeCode(3 * BankLineReader::BufferSize + 17, 'H');
+        QTest::newRow("line over several buffers")
+            << QByteArray("[I]" + hugeCode + "\r\n[I]B\r\n") << Lines{"[I]" + hugeCode, "[I]B"};
+        QTest::newRow("CR LF split by the buffer end")
+            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\r\n[I]B\n") << Lines{"[I]", "[I]B"};
+        QTest::newRow("lone CR at the buffer end")
+            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\rX\n") << Lines{"[I]X"};
+        QTest::newRow("Ctrl-Z rest runs past the buffer end")
+            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\n[I]B\n")
+            << Lines{"[I]", "[I]B"};
+    }
+
+    void allList()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(Lines, expected);
+        Lines all;
+        QuestionBank(bankWith(bank)).ReadAllList(all);
+        QCOMPARE(all, expected);
+    }
+
+    void allListAppends()
+    {
+        Lines all{"kept"};
+        QuestionBank(bankWith("[I]A\n")).ReadAllList(all);
+        QCOMPARE(all, (Lines{"kept", "[I]A"}));
+    }
+
+    void questionBlock_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<Lines>("expected");
+
+        const QByteArray two = "[I]LK0001\r\n[Q]Q1\r\n[A]A1\r\n[B]B1\r\n[C]C1\r\n[D]D1\r\n[P]\r\n\r\n"
+                               "[I]LK0002\r\n[Q]Q2\r\n[A]A2\r\n[B]B2\r\n[C]C2\r\n[D]D2\r\n[P]\r\n";
+        QTest::newRow("first block")
+            << two << QByteArray("[I]LK0001")
+            << Lines{"[I]|LK0001", "[Q]|Q1", "[A]|A1", "[B]|B1", "[C]|C1", "[D]|D1"};
+        QTest::newRow("second block")
+            << two << QByteArray("[I]LK0002")
+            << Lines{"[I]|LK0002", "[Q]|Q2", "[A]|A2", "[B]|B2", "[C]|C2", "[D]|D2"};
+        QTest::newRow("missing entry") << two << QByteArray("[I]LK0003") << Lines{};
+        QTest::newRow("other letter case matches nothing") << two << QByteArray("[I]lk0001") << Lines{};
+        QTest::newRow("code line found after trimming")
+            << QByteArray("\t [I]X \r\n[Q] text \r\n[P]\r\n") << QByteArray("[I]X") << Lines{"[I]|X", "[Q]| text"};
+        QTest::newRow("block without [P] runs on")
+            << QByteArray("[I]A\n[Q]QA\n[I]B\n[Q]QB\n[D]DB\n[P]\n[I]C\n[Q]QC\n[P]\n") << QByteArray("[I]A")
+            << Lines{"[I]|A", "[Q]|QA", "[I]|B", "[Q]|QB", "[D]|DB"};
+        QTest::newRow("runs on to the end of the file")
+            << QByteArray("[I]A\n[Q]QA\n[I]B\n[Q]QB") << QByteArray("[I]A")
+            << Lines{"[I]|A", "[Q]|QA", "[I]|B", "[Q]|QB"};
+        QTest::newRow("duplicate entry: the first block")
+            << QByteArray("[I]A\n[Q]first\n[P]\n[I]A\n[Q]second\n[P]\n") << QByteArray("[I]A")
+            << Lines{"[I]|A", "[Q]|first"};
+        QTest::newRow("[P] before [D] ends the block")
+            << QByteArray("[I]A\n[A]a\n[P]\n[D]d\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[A]|a"};
+        QTest::newRow("short lines and unknown tags")
+            << QByteArray("[I]A\n]\n\nab\n[D]\n[X]other\n[P]x\n") << QByteArray("[I]A")
+            << Lines{"[I]|A", "ab|", "[D]|", "[X]|other"};
+        QTest::newRow("empty entry equals the first empty line")
+            << QByteArray("[I]A\n[Q]qa\n  \t\n[Q]after\n[D]d\n[P]\n[Q]not\n") << QByteArray()
+            << Lines{"[Q]|after", "[D]|d"};
+        QTest::newRow("lower-case [p] does not end the block")
+            << QByteArray("[I]A\n[p]\n[Q]q\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[p]|", "[Q]|q"};
+        QTest::newRow("Ctrl-Z at a line start ends the block and the file")
+            << QByteArray("[I]A\n[Q]q\n\x1a[A]a\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|q"};
+        QTest::newRow("Ctrl-Z inside a line cuts that line")
+            << QByteArray("[I]A\n[Q]q\x1atail\n[A]a\n[P]\n") << QByteArray("[I]A")
+            << Lines{"[I]|A", "[Q]|q", "[A]|a"};
+        QTest::newRow("lone CR inside a value")
+            << QByteArray("[I]A\r\n[Q]one\rtwo\r\n[P]\r\n") << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|onetwo"};
+        QTest::newRow("GBK text, LF and CR LF mixed")
+            << QByteArray("[I]G1\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\n[P]\n") << QByteArray("[I]G1")
+            << Lines{"[I]|G1", "[Q]|" + GbkQuestion, "[A]|" + GbkAnswer};
+        const QByteArray longText(70000, 'q');
+        QTest::newRow("long question line")
+            << QByteArray("[I]A\r\n[Q]" + longText + "\r\n[P]\r\n") << QByteArray("[I]A")
+            << Lines{"[I]|A", "[Q]|" + longText};
+    }
+
+    void questionBlock()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(QByteArray, entry);
+        QFETCH(Lines, expected);
+        QCOMPARE(block(bankWith(bank), entry), expected);
+    }
+
+    void sampleBankIsWellFormed()
+    {
+        Lines all;
+        const QuestionBank bank(TestFiles::sampleBankPath());
+        bank.ReadAllList(all);
+        QVERIFY(all.size() >= 8);
+        for (const QByteArray& entry : all) {
+            QByteArrayList tags;
+            bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+                tags.append(tag.toByteArray());
+                QVERIFY2(!value.isEmpty(), entry.constData());
+            });
+            QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[A]", "[B]", "[C]", "[D]"}));
+        }
+    }
+
+    void errorsNameThePath_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("missing file") << QStringLiteral("nothing/data.txt");
+        QTest::newRow("through a regular file") << QStringLiteral("plain/data.txt");
+    }
+
+    void errorsNameThePath()
+    {
+        QFETCH(QString, relativePath);
+        TestFiles::write(m_dir.filePath(QStringLiteral("plain")), "x");
+        const QString path = m_dir.filePath(relativePath);
+        for (int operation = 0; operation < 2; ++operation) {
+            try {
+                Lines all;
+                if (operation == 0)
+                    QuestionBank(path).ReadAllList(all);
+                else
+                    QuestionBank(path).ReadQuestionBlock("[I]A", [](QByteArrayView, QByteArrayView) {});
+                QFAIL("no error raised");
+            } catch (const IoError& error) {
+                QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+                QVERIFY2(error.message().endsWith(QLatin1String("directory")), qPrintable(error.message()));
+            }
+        }
+    }
+
+    void readErrorAfterOpen()
+    {
+        // Reading from the start of the process's own memory file fails with an I/O error, even for root.
+        const QString link = m_dir.filePath(QStringLiteral("broken.txt"));
+        if (!QFile::link(QStringLiteral("/proc/self/mem"), link))
+            QSKIP("no /proc/self/mem here");
+        Lines all;
+        QVERIFY_THROWS_EXCEPTION(IoError, QuestionBank(link).ReadAllList(all));
+    }
+
+    void existsOnlyForFiles()
+    {
+        QVERIFY(!QuestionBank(m_dir.filePath(QStringLiteral("none.txt"))).exists());
+        QVERIFY(!QuestionBank(m_dir.path()).exists());
+        QVERIFY(QuestionBank(bankWith("")).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(BankReaderTest)
+#include "tst_bankreader.moc"
