@@ -1,4 +1,455 @@
+#include "IoError.h"
+#include "PracticeSession.h"
+#include "TestFiles.h"
+
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
-class PracticeTest : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
+
+#include <map>
+#include <memory>
+
+using Entries = QList<QByteArray>;
+
+namespace {
+
+QByteArray block(const QByteArray& code)
+{
+    return "[I]" + code + "\r\n[Q]question " + code + "\r\n[A]right " + code + "\r\n[B]wrong B " + code
+        + "\r\n[C]wrong C " + code + "\r\n[D]wrong D " + code + "\r\n[P]\r\n\r\n";
+}
+
+const QByteArray ThreeQuestions = block("Q1") + block("Q2") + block("Q3");
+
+QSet<QByteArray> texts(const AnswerSlots& answerSlots)
+{
+    QSet<QByteArray> result;
+    for (const AnswerSlot& slot : answerSlots)
+        result.insert(slot.text);
+    return result;
+}
+
+int rightSlot(const AnswerSlots& answerSlots)
+{
+    int found = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (answerSlots[i].holdsRightAnswer) {
+            if (found >= 0)
+                return -2;
+            found = i;
+        }
+    }
+    return found;
+}
+
+int slotHolding(const AnswerSlots& answerSlots, const QByteArray& text)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (answerSlots[i].text == text)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class PracticeTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString dataFolder() const { return m_dir->path(); }
+    QString bankPath() const { return m_dir->filePath(QStringLiteral("data.txt")); }
+    QString hardListPath() const { return m_dir->filePath(QStringLiteral("hald.txt")); }
+
+    PracticeSession session() const { return PracticeSession(dataFolder(), AnswerShuffler(20261215)); }
+
+    // Shows the question on show as the user sees it, for comparisons.
+    static void verifyShows(const PracticeSession& s, const QByteArray& code)
+    {
+        QCOMPARE(s.questionCode(), code);
+        QCOMPARE(s.questionText(), "question " + code);
+        QCOMPARE(texts(s.answerSlots()),
+                 (QSet<QByteArray>{"right " + code, "wrong B " + code, "wrong C " + code, "wrong D " + code}));
+        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), "right " + code));
+        for (const AnswerSlot& slot : s.answerSlots()) {
+            QCOMPARE(slot.colour, SlotColour::WindowText);
+            QVERIFY(!slot.selected);
+        }
+    }
+
+    static void answer(PracticeSession& s, bool right)
+    {
+        const int slot = rightSlot(s.answerSlots());
+        s.selectSlot(right ? slot : (slot + 1) % 4);
+        s.commit();
+    }
+
+    bool linkToUnreadable(const QString& path)
+    {
+        QFile::remove(path);
+        return QFile::link(QStringLiteral("/proc/self/mem"), path);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void startsWithTheSampleQuestion()
+    {
+        const PracticeSession s = session();
+        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.currentNumber(), 0);
+        QVERIFY(s.currentEntry().isEmpty());
+        QVERIFY(s.questionText().startsWith("我国现行法律体系"));
+        QCOMPARE(s.answerSlots()[0].text, QByteArray("中华人民共和国业余无线电台管理办法，工业和信息化部"));
+        QCOMPARE(s.answerSlots()[0].colour, SlotColour::Red);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(!s.answerSlots()[i].text.isEmpty());
+            QVERIFY(!s.answerSlots()[i].holdsRightAnswer);
+            QVERIFY(!s.answerSlots()[i].selected);
+            if (i > 0)
+                QCOMPARE(s.answerSlots()[i].colour, SlotColour::WindowText);
+        }
+        QVERIFY(!s.canStep());
+        QVERIFY(!s.canRemove());
+    }
+
+    void steppingToTheEndsAndBack()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        PracticeSession s = session();
+        s.practise();
+        QVERIFY(s.canStep());
+        QCOMPARE(s.allList(), (Entries{"[I]Q1", "[I]Q2", "[I]Q3"}));
+        QCOMPARE(s.currentNumber(), 1);
+        QCOMPARE(s.currentEntry(), QByteArray("[I]Q1"));
+        verifyShows(s, "Q1");
+
+        const struct { bool forward; int number; QByteArray code; } steps[] = {
+            {true, 2, "Q2"}, {true, 3, "Q3"}, {true, 3, "Q3"}, {false, 2, "Q2"}, {false, 1, "Q1"}, {false, 1, "Q1"},
+        };
+        for (const auto& step : steps) {
+            s.selectSlot(0);
+            s.commit();
+            s.StepQuestion(step.forward);
+            QCOMPARE(s.currentNumber(), step.number);
+            QCOMPARE(s.currentEntry(), "[I]" + step.code);
+            verifyShows(s, step.code); // the same question again comes with fresh slots
+        }
+    }
+
+    void practiseWithoutABank()
+    {
+        TestFiles::write(hardListPath(), "[I]Q1\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.hardList().entries(), Entries{"[I]Q1"});
+        const AnswerSlots sample = s.answerSlots();
+        s.practise();
+        QVERIFY(s.canStep());
+        QVERIFY(s.allList().isEmpty());
+        QVERIFY(s.hardList().isEmpty());
+        QCOMPARE(s.currentNumber(), 0);
+        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.answerSlots(), sample);
+        s.StepQuestion(true);
+        QCOMPARE(s.currentNumber(), 0);
+    }
+
+    void submittingTheSampleRecordsItsCode()
+    {
+        PracticeSession s = session();
+        s.practise();
+        s.selectSlot(2);
+        s.commit();
+        QCOMPARE(s.answerSlots()[2].colour, SlotColour::Red);
+        QCOMPARE(s.answerSlots()[0].colour, SlotColour::WindowText);
+        QCOMPARE(s.hardList().entries(), Entries{"[I]LK0001"});
+    }
+
+    void submitting()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        PracticeSession s = session();
+        s.practise();
+        const int right = rightSlot(s.answerSlots());
+        const int wrong = (right + 1) % 4;
+
+        s.commit(); // nothing selected
+        for (const AnswerSlot& slot : s.answerSlots())
+            QCOMPARE(slot.colour, SlotColour::WindowText);
+        QVERIFY(s.hardList().isEmpty());
+
+        s.selectSlot(wrong);
+        s.commit();
+        s.commit();
+        QCOMPARE(s.answerSlots()[wrong].colour, SlotColour::Red);
+        QVERIFY(s.answerSlots()[wrong].selected);
+        QCOMPARE(s.hardList().entries(), Entries{"[I]Q1"});
+
+        s.selectSlot(right);
+        s.commit();
+        QCOMPARE(s.answerSlots()[right].colour, SlotColour::Green);
+        QCOMPARE(s.answerSlots()[wrong].colour, SlotColour::WindowText);
+        QVERIFY(!s.answerSlots()[wrong].selected);
+        QCOMPARE(s.hardList().entries(), Entries{"[I]Q1"});
+        QCOMPARE(s.currentNumber(), 1);
+
+        s.StepQuestion(true);
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q2"}));
+    }
+
+    void wrongAnswerAlreadyListedInAnotherCase()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), "[i]q1\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), Entries{"[i]q1"});
+    }
+
+    void theCheckUsesTheCodeOnShow()
+    {
+        // Without "[P]" the first block runs on: the later code is on show, the entry asked for stays.
+        TestFiles::write(bankPath(), "[I]A\n[Q]qa\n[I]B\n[Q]qb\n[A]a\n[B]b\n[C]c\n[D]d\n[P]\n");
+        PracticeSession s = session();
+        s.practise();
+        QCOMPARE(s.questionCode(), QByteArray("B"));
+        QCOMPARE(s.currentEntry(), QByteArray("[I]A"));
+        QCOMPARE(s.questionText(), QByteArray("qb"));
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), Entries{"[I]B"});
+    }
+
+    void whatABlockDoesNotSetStays()
+    {
+        TestFiles::write(bankPath(), block("Q1") + "[I]NOQ\r\n[A]x\r\n[B]y\r\n[C]z\r\n[D]w\r\n[P]\r\n"
+                                     "[I]NOD\r\n[Q]no answers\r\n[A]late\r\n[P]\r\n"
+                                     "[I]AFTER\r\n[Q]q\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[B]too late\r\n[P]\r\n");
+        PracticeSession s = session();
+        s.practise();
+        s.StepQuestion(true);
+        QCOMPARE(s.questionCode(), QByteArray("NOQ"));
+        QCOMPARE(s.questionText(), QByteArray("question Q1"));
+        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"x", "y", "z", "w"}));
+
+        answer(s, false);
+        const AnswerSlots before = s.answerSlots();
+        s.StepQuestion(true);
+        QCOMPARE(s.questionCode(), QByteArray("NOD"));
+        QCOMPARE(s.questionText(), QByteArray("no answers"));
+        QCOMPARE(s.answerSlots(), before);
+
+        s.StepQuestion(true);
+        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"a", "b", "c", "d"}));
+    }
+
+    void emptyAnswersGetSlotsOfTheirOwn()
+    {
+        TestFiles::write(bankPath(), "[I]E\r\n[Q]q\r\n[A]\r\n[B]b\r\n[C]\r\n[D]d\r\n[P]\r\n");
+        PracticeSession s = session();
+        s.practise();
+        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"", "b", "d"}));
+        int empty = 0;
+        for (const AnswerSlot& slot : s.answerSlots())
+            empty += slot.text.isEmpty() ? 1 : 0;
+        QCOMPARE(empty, 2);
+        const int right = rightSlot(s.answerSlots());
+        QVERIFY(right >= 0);
+        QVERIFY(s.answerSlots()[right].text.isEmpty());
+    }
+
+    void practisingTheHardList()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        PracticeSession s = session();
+        s.practise();
+        answer(s, false);
+        s.StepQuestion(true);
+        s.StepQuestion(true);
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
+
+        s.setPractisesHardList(true);
+        QVERIFY(s.canRemove());
+        QCOMPARE(s.currentNumber(), 0);
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
+        QCOMPARE(s.questionCode(), QByteArray("Q3")); // number 0 shows nothing new
+
+        const struct { bool forward; int number; QByteArray code; } steps[] = {
+            {true, 1, "Q1"}, {true, 2, "Q3"}, {true, 2, "Q3"}, {false, 1, "Q1"},
+        };
+        for (const auto& step : steps) {
+            s.StepQuestion(step.forward);
+            QCOMPARE(s.currentNumber(), step.number);
+            verifyShows(s, step.code);
+        }
+
+        s.setPractisesHardList(false);
+        QVERIFY(!s.canRemove());
+        QCOMPARE(s.currentNumber(), 1);
+        verifyShows(s, "Q1");
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
+
+        s.practise();
+        QVERIFY(s.hardList().isEmpty());
+    }
+
+    void removingFromTheHardList()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), "[I]q1\r\n[I]Q2\r\n[I]Q3\r\n[I]Q1\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.currentEntry(), QByteArray("[I]Q1"));
+        s.setPractisesHardList(true);
+
+        // The first entry equal ignoring case goes; a second equal one stays.
+        s.removeCurrentFromHardList();
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q3", "[I]Q1"}));
+        QCOMPARE(s.questionCode(), QByteArray("Q1"));
+
+        s.StepQuestion(true);
+        s.StepQuestion(true);
+        s.StepQuestion(true);
+        QCOMPARE(s.currentNumber(), 3);
+        QCOMPARE(s.currentEntry(), QByteArray("[I]Q1"));
+        s.removeCurrentFromHardList();
+        s.StepQuestion(false);
+        QCOMPARE(s.currentNumber(), 2);
+        s.removeCurrentFromHardList(); // "[I]Q3"
+        s.removeCurrentFromHardList(); // no longer listed: nothing happens
+        QCOMPARE(s.hardList().entries(), Entries{"[I]Q2"});
+
+        // The number now lies above the list: forward stays, nothing new is shown, back lowers it.
+        s.StepQuestion(true);
+        QCOMPARE(s.currentNumber(), 2);
+        QCOMPARE(s.questionCode(), QByteArray("Q3"));
+        s.StepQuestion(false);
+        QCOMPARE(s.currentNumber(), 1);
+        verifyShows(s, "Q2");
+    }
+
+    void savingTheHardList()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), "previous\r\n");
+        PracticeSession s = session();
+        s.practise();
+        QVERIFY(!s.saveHardList());
+        QCOMPARE(TestFiles::read(hardListPath()), QByteArray("previous\r\n"));
+
+        s.StepQuestion(true);
+        answer(s, false);
+        s.StepQuestion(false);
+        answer(s, false);
+        QVERIFY(s.saveHardList());
+        QCOMPARE(TestFiles::read(hardListPath()), QByteArray("[I]Q2\r\n[I]Q1\r\n"));
+    }
+
+    void savingIntoAMissingFolderFails()
+    {
+        PracticeSession s(m_dir->filePath(QStringLiteral("missing")), AnswerShuffler(1));
+        s.selectSlot(1);
+        s.commit();
+        QVERIFY_THROWS_EXCEPTION(IoError, s.saveHardList());
+        QCOMPARE(s.hardList().entries(), Entries{"[I]LK0001"});
+    }
+
+    void unreadableHardListFileAtStart()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        if (!linkToUnreadable(hardListPath()))
+            QSKIP("no /proc/self/mem here");
+        PracticeSession s = session();
+        QVERIFY_THROWS_EXCEPTION(IoError, s.startUp());
+        QVERIFY(s.hardList().isEmpty());
+        QVERIFY(!s.canStep());
+        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.currentNumber(), 0);
+    }
+
+    void failedRestartKeepsTheHardList()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), "[I]Q2\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q1"}));
+
+        if (!linkToUnreadable(bankPath()))
+            QSKIP("no /proc/self/mem here");
+        QVERIFY_THROWS_EXCEPTION(IoError, s.setPractisesHardList(true));
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q1"}));
+        QVERIFY(s.canRemove());
+
+        PracticeSession restarted = session();
+        QVERIFY_THROWS_EXCEPTION(IoError, restarted.startUp());
+        QCOMPARE(restarted.hardList().entries(), Entries{"[I]Q2"});
+        QVERIFY(!restarted.canStep());
+    }
+
+    void everyArrangementEquallyLikely()
+    {
+        AnswerShuffler shuffler(7);
+        PracticeSession s(dataFolder(), shuffler);
+        constexpr int Draws = 24000;
+        std::map<QByteArray, int> counts;
+        for (int i = 0; i < Draws; ++i) {
+            s.PlaceAnswers("A", "B", "C", "D");
+            const AnswerSlots& answerSlots = s.answerSlots();
+            QByteArray arrangement;
+            for (const AnswerSlot& slot : answerSlots) {
+                arrangement += slot.text;
+                QVERIFY(!slot.selected);
+                QCOMPARE(slot.colour, SlotColour::WindowText);
+            }
+            QCOMPARE(answerSlots[rightSlot(answerSlots)].text, QByteArray("A"));
+            ++counts[arrangement];
+        }
+        QCOMPARE(counts.size(), size_t(24));
+        const double expected = Draws / 24.0;
+        double chiSquare = 0;
+        for (const auto& [arrangement, count] : counts)
+            chiSquare += (count - expected) * (count - expected) / expected;
+        // 49.73 is the 0.1 % critical value of chi-square with 23 degrees of freedom.
+        QVERIFY2(chiSquare < 49.73, qPrintable(QString::number(chiSquare)));
+    }
+
+    void placingClearsTheSlots()
+    {
+        PracticeSession s = session();
+        s.selectSlot(3);
+        s.commit();
+        s.PlaceAnswers("A", "B", "C", "D");
+        for (const AnswerSlot& slot : s.answerSlots()) {
+            QVERIFY(!slot.selected);
+            QCOMPARE(slot.colour, SlotColour::WindowText);
+        }
+        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"A", "B", "C", "D"}));
+    }
+
+    void shufflersDifferBySeed()
+    {
+        AnswerShuffler a(1), b(1), c(2);
+        bool cDiffers = false;
+        for (int i = 0; i < 20; ++i) {
+            const auto fromA = a.next();
+            QCOMPARE(b.next(), fromA);
+            cDiffers = cDiffers || c.next() != fromA;
+        }
+        QVERIFY(cDiffers);
+    }
+};
+
 QTEST_GUILESS_MAIN(PracticeTest)
 #include "tst_practice.moc"
