@@ -13,10 +13,10 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-} // namespace
-
-QString decodeText(QByteArrayView bytes)
+// The text of `bytes`; `valid` tells whether they were text in either encoding.
+QString decode(QByteArrayView bytes, bool& valid)
 {
+    valid = true;
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
 
@@ -26,15 +26,33 @@ QString decodeText(QByteArrayView bytes)
         return text;
 
     QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
-    if (gb18030.isValid())
-        return gb18030.decode(bytes);
-    // Without a GB18030 converter the text is still shown, with stand-ins for what cannot be read.
+    if (!gb18030.isValid()) {
+        // Without a GB18030 converter the text is still shown, with stand-ins for what cannot be read.
+        valid = false;
+        return text;
+    }
+    text = gb18030.decode(bytes);
+    valid = !gb18030.hasError();
     return text;
+}
+
+} // namespace
+
+QString decodeText(QByteArrayView bytes)
+{
+    bool valid = false;
+    return decode(bytes, valid);
 }
 
 QString caseInsensitiveKey(QByteArrayView bytes)
 {
-    return decodeText(bytes).toCaseFolded();
+    bool valid = false;
+    const QString text = decode(bytes, valid);
+    if (valid)
+        return text.toCaseFolded();
+    // Bytes that are no text in either encoding are equal only to the same bytes:
+    // their stand-in characters would make different bytes look alike.
+    return QChar(u'\uffff') + QString::fromLatin1(bytes);
 }
 
 bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
