@@ -198,7 +198,9 @@ private slots:
         // 0x81 0x41 and 0x81 0x61 are two different GBK characters whose
         // second bytes are "A" and "a": folding bytes would take them as equal.
         QTest::newRow("GBK trail byte is no letter") << Entries{"[I]\x81\x61"} << QByteArray("[I]\x81\x41") << -1;
-        QTest::newRow("bytes of no encoding, different") << Entries{"[I]\xff"} << QByteArray("[I]\xfe") << -1;
+        // Both decode to the same stand-in characters, or to nothing at all.
+        QTest::newRow("bytes of no encoding, different") << Entries{"[I]\x80"} << QByteArray("[I]\xff") << -1;
+        QTest::newRow("cut multi-byte character") << Entries{"[I]"} << QByteArray("[I]\xfe") << -1;
         QTest::newRow("bytes of no encoding, same") << Entries{"[I]\xfe", "[I]\xff"} << QByteArray("[I]\xff") << 1;
         QTest::newRow("UTF-8 letters") << Entries{"[I]\xc3\xa4\xef\xbd\x81"} << QByteArray("[I]\xc3\x84\xef\xbc\xa1") << 0;
     }
