@@ -1,12 +1,18 @@
+#include "AppIdentity.h"
+#include "DataFolder.h"
+#include "QtUserDialogs.h"
+#include "uMain.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("业余无线电台题库练习软件"));
-    QLabel window(QStringLiteral("无线电学习软件"));
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.show();
+    applyAppIdentity();
+
+    QtUserDialogs dialogs;
+    TfrmMain frmMain(DataFolder::forProgramFolder(QCoreApplication::applicationDirPath()), dialogs,
+                     AnswerShuffler::fromEntropy());
+    frmMain.show();
     return app.exec();
 }

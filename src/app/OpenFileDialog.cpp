@@ -1,0 +1,16 @@
+#include "OpenFileDialog.h"
+
+#include "UserDialogs.h"
+
+OpenFileDialog::OpenFileDialog(QObject* parent)
+    : QObject(parent)
+{
+}
+
+std::optional<QString> OpenFileDialog::execute(UserDialogs& dialogs)
+{
+    std::optional<QString> chosen = dialogs.chooseFileToOpen(m_fileName);
+    if (chosen)
+        m_fileName = *chosen;
+    return chosen;
+}

@@ -1,0 +1,91 @@
+#include "QtUserDialogs.h"
+
+#include "AppIdentity.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// One text and one "OK" button, which Enter and Esc both press. The text is
+// wrapped at half the screen's width.
+class MessageDialog : public QDialog
+{
+public:
+    explicit MessageDialog(const QString& text)
+    {
+        setObjectName(QStringLiteral("MessageDialog"));
+        setWindowTitle(applicationTitle());
+        setModal(true);
+
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("messageText"));
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int halfScreen = screen ? screen->availableGeometry().width() / 2 : 640;
+        const int textWidth = label->fontMetrics().horizontalAdvance(text);
+        if (textWidth > halfScreen) {
+            label->setWordWrap(true);
+            label->setFixedWidth(halfScreen);
+        }
+
+        m_ok = new QPushButton(QStringLiteral("OK"), this);
+        m_ok->setObjectName(QStringLiteral("okButton"));
+        m_ok->setDefault(true);
+        connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(m_ok);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(label);
+        layout->addLayout(buttons);
+    }
+
+    // Esc presses the one button, as Enter does.
+    void reject() override { m_ok->click(); }
+
+private:
+    QPushButton* m_ok = nullptr;
+};
+
+} // namespace
+
+void QtUserDialogs::showMessage(const QString& text)
+{
+    MessageDialog box(text);
+    box.exec();
+}
+
+void QtUserDialogs::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+std::optional<QString> QtUserDialogs::chooseFileToOpen(const QString& startFile)
+{
+    // The default settings: every file listed, one file, a typed name of a
+    // missing file accepted, the platform's own title.
+    QFileDialog dialog;
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!startFile.isEmpty())
+        dialog.selectFile(startFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

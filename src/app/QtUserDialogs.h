@@ -1,0 +1,13 @@
+#pragma once
+
+#include "UserDialogs.h"
+
+// The boxes and the file dialog as real Qt windows, modal and centred on the
+// screen, titled with the application title.
+class QtUserDialogs : public UserDialogs
+{
+public:
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+};

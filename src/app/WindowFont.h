@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QFont>
+
+// "宋体" (SimSun), regular, 12 pixels high. Where that family is not installed,
+// another installed family that holds Chinese characters takes its place, so
+// the window's texts never turn into boxes.
+QFont windowFont();
