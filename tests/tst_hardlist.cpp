@@ -234,6 +234,8 @@ private slots:
         QTest::newRow("ASCII") << QByteArray("[I]LK0001") << QStringLiteral("[I]LK0001");
         QTest::newRow("UTF-8") << QByteArray("\xe4\xb8\xad\xe6\x96\x87") << QStringLiteral("中文");
         QTest::newRow("GBK") << QByteArray("\xd6\xd0\xce\xc4") << QStringLiteral("中文");
+        QTest::newRow("lone lead byte") << QByteArray("\xc3") << QString(QChar::ReplacementCharacter);
+        QTest::newRow("GBK character cut off at the end") << QByteArray("\xd6\xd0\xce") << QStringLiteral("中\ufffd");
         QTest::newRow("GB18030 four bytes") << QByteArray("\x81\x30\x81\x30") << QString(QChar(0x80));
     }
 

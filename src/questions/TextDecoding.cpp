@@ -31,7 +31,10 @@ QString decode(QByteArrayView bytes, bool& valid)
         valid = false;
         return text;
     }
-    text = gb18030.decode(bytes);
+    // The decoder drops a character cut off by the end of the bytes without a
+    // stand-in; an LF after them makes it show one, and comes out itself.
+    text = gb18030.decode(bytes.toByteArray() + '\n');
+    text.chop(1);
     valid = !gb18030.hasError();
     return text;
 }
