@@ -1,0 +1,92 @@
+// Feeds arbitrary bytes to the hard list file: as file content (parse, format,
+// parse again) and as a list of entries (format, write, read back).
+
+#include "FuzzSupport.h"
+
+#include "HardList.h"
+#include "HardListFile.h"
+
+#include <QDir>
+#include <QList>
+
+namespace {
+
+using Entries = QList<QByteArray>;
+
+bool holdsBreakOrNul(QByteArrayView entry)
+{
+    return entry.contains('\r') || entry.contains('\n') || entry.contains('\0');
+}
+
+QByteArray joinedWithCrLf(const Entries& entries)
+{
+    QByteArray content;
+    for (const QByteArray& entry : entries)
+        content += entry + "\r\n";
+    return content;
+}
+
+// Content as a file: what parse gives must survive a save and a read unchanged.
+void checkContent(QByteArrayView content)
+{
+    const Entries entries = HardListFile::parse(content);
+    for (const QByteArray& entry : entries)
+        Fuzz::check(!holdsBreakOrNul(entry), "a parsed entry holds CR, LF or byte 0", entry);
+
+    const QByteArray formatted = HardListFile::format(entries);
+    Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
+    Fuzz::check(HardListFile::parse(formatted) == entries, "parse, format, parse changed the entries");
+
+    // Only a byte 0 can cut content short; up to it every byte but the breaks is kept.
+    const qsizetype nul = content.indexOf('\0');
+    const QByteArrayView kept = nul >= 0 ? content.first(nul) : content;
+    qsizetype bytes = 0;
+    for (const char c : kept)
+        bytes += (c != '\r' && c != '\n') ? 1 : 0;
+    qsizetype entryBytes = 0;
+    for (const QByteArray& entry : entries)
+        entryBytes += entry.size();
+    Fuzz::check(entryBytes == bytes, "parse lost or added bytes");
+}
+
+// The input cut at every byte 0 into entries, which may hold CR and LF.
+void checkEntries(QByteArrayView input)
+{
+    Entries entries;
+    for (const QByteArrayView piece : QByteArray(input.data(), input.size()).split('\0'))
+        entries.append(piece.toByteArray());
+
+    const QByteArray formatted = HardListFile::format(entries);
+    Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
+
+    // Every entry comes back on its own; one holding breaks comes back cut at them.
+    Entries expected;
+    for (const QByteArray& entry : entries) {
+        const Entries pieces = HardListFile::parse(entry + "\r\n");
+        if (!holdsBreakOrNul(entry))
+            Fuzz::check(pieces == Entries{entry}, "an entry without breaks did not come back unchanged", entry);
+        expected += pieces;
+    }
+    Fuzz::check(HardListFile::parse(formatted) == expected, "format then parse did not give the entries back");
+
+    static const QString folder = Fuzz::scratchFolder();
+    static const QString path = Fuzz::scratchFile(QStringLiteral("hald.txt"));
+    HardListFile::write(path, entries);
+    Fuzz::check(HardListFile::read(path) == expected, "write then read did not give the entries back");
+
+    HardList list;
+    LoadHardList(folder, list);
+    Fuzz::check(list.entries() == expected, "LoadHardList did not give the entries back");
+    Fuzz::check(QDir(folder).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("hald.txt")},
+                "the write left other files beside hald.txt");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView input = Fuzz::input(data, size);
+    checkContent(input);
+    checkEntries(input);
+    return 0;
+}
