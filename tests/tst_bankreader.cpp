@@ -96,6 +96,21 @@ private slots:
         QTest::newRow("Ctrl-Z rest runs past the buffer end")
             << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\n[I]B\n")
             << Lines{"[I]", "[I]B"};
+
+        // The reader scans its buffer in blocks of 64 bytes; offset 128 starts a block.
+        QTest::newRow("CR LF split by a block end")
+            << QByteArray(paddingTo(124) + "[I]\r\n[I]B\r\n") << Lines{"[I]", "[I]B"};
+        QTest::newRow("lone CR at a block end") << QByteArray(paddingTo(124) + "[I]\rX\n") << Lines{"[I]X"};
+        QTest::newRow("empty lines on both sides of a block end")
+            << QByteArray(paddingTo(126) + "\n\n[I]B\n") << Lines{"[I]B"};
+        QTest::newRow("Ctrl-Z at a block end, rest in the next block")
+            << QByteArray(paddingTo(124) + "[I]\x1a[I]skipped\n[I]B\n") << Lines{"[I]", "[I]B"};
+        QTest::newRow("line across many blocks")
+            << QByteArray(paddingTo(100) + "[I]" + QByteArray(500, 'L') + "\r\n[I]B\r\n")
+            << Lines{"[I]" + QByteArray(500, 'L'), "[I]B"};
+        QTest::newRow("short last read after a full buffer of lines")
+            << QByteArray(QByteArray("[I]Z\n").repeated(13000) + paddingTo(BankLineReader::BufferSize - 65000) + "[I]AB")
+            << (Lines(13000, "[I]Z") << "[I]AB");
     }
 
     void allList()

@@ -2,7 +2,7 @@
 
 #include "IoError.h"
 
-#include <cstring>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,42 +14,7 @@ constexpr char LF = '\n';
 constexpr char CR = '\r';
 constexpr char CtrlZ = '\x1a';
 
-// The first LF, CR or Ctrl-Z in [p, end), or end.
-const char* findLineByte(const char* p, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i cr = _mm_set1_epi8(CR);
-    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
-                                          _mm_cmpeq_epi8(bytes, ctrlZ));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == LF || *p == CR || *p == CtrlZ)
-            return p;
-    }
-    return end;
-}
-
 } // namespace
-
-QByteArrayView trimmedLine(QByteArrayView line)
-{
-    const char* begin = line.data();
-    const char* end = begin + line.size();
-    while (begin < end && static_cast<unsigned char>(*begin) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(end[-1]) <= 32)
-        --end;
-    return QByteArrayView(begin, end - begin);
-}
 
 BankLineReader::BankLineReader(const QString& path)
     : m_path(path)
@@ -57,11 +22,68 @@ BankLineReader::BankLineReader(const QString& path)
 {
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw IoError::forFile(QStringLiteral("Cannot open file"), m_path, m_file.errorString());
+    // Zeroed, so that a block that runs past the data read never looks at
+    // memory that was not written.
     m_buffer = std::make_unique<char[]>(BufferSize);
     m_pos = m_end = m_buffer.get();
 }
 
 BankLineReader::~BankLineReader() = default;
+
+// One bit for each LF, CR or Ctrl-Z among the block's bytes that were read.
+inline std::uint64_t BankLineReader::lineBytesOfBlock(qsizetype blockAt) const
+{
+    const qsizetype valid = (m_end - m_buffer.get()) - blockAt;
+    if (valid <= 0)
+        return 0;
+    const char* block = m_buffer.get() + blockAt;
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+    for (int part = 0; part < 4; ++part) {
+        // The buffer comes from operator new[], aligned for 16 bytes.
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                                          _mm_cmpeq_epi8(bytes, ctrlZ));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
+    }
+#else
+    for (int i = 0; i < BlockSize; ++i) {
+        const char byte = block[i];
+        if (byte == LF || byte == CR || byte == CtrlZ)
+            bits |= std::uint64_t{1} << i;
+    }
+#endif
+    if (valid < BlockSize)
+        bits &= (std::uint64_t{1} << valid) - 1;
+    return bits;
+}
+
+// The first LF, CR or Ctrl-Z at or after m_pos, or m_end.
+inline const char* BankLineReader::findLineByte()
+{
+    while (m_lineBytes == 0) {
+        m_blockAt += BlockSize;
+        if (m_buffer.get() + m_blockAt >= m_end)
+            return m_end;
+        m_lineBytes = lineBytesOfBlock(m_blockAt);
+    }
+    return m_buffer.get() + m_blockAt + std::countr_zero(m_lineBytes);
+}
+
+// Moves the read position to `p`, within the data read, or just past it.
+inline void BankLineReader::consumeTo(const char* p)
+{
+    m_pos = p;
+    const qsizetype at = p - m_buffer.get();
+    if (at - m_blockAt >= BlockSize) {
+        m_blockAt = at - at % BlockSize;
+        m_lineBytes = lineBytesOfBlock(m_blockAt);
+    }
+    m_lineBytes &= ~std::uint64_t{0} << (at - m_blockAt);
+}
 
 bool BankLineReader::refill()
 {
@@ -70,6 +92,8 @@ bool BankLineReader::refill()
         throw IoError::forFile(QStringLiteral("Cannot read file"), m_path, m_file.errorString());
     m_pos = m_buffer.get();
     m_end = m_pos + got;
+    m_blockAt = 0;
+    m_lineBytes = lineBytesOfBlock(0);
     return got > 0;
 }
 
@@ -80,19 +104,49 @@ bool BankLineReader::skipRestOfLine()
     for (;;) {
         if (m_pos == m_end && !refill())
             return false;
-        const char* hit = m_pos;
-        while (hit < m_end && *hit != LF && *hit != CtrlZ)
-            ++hit;
+        const char* hit = findLineByte();
         if (hit == m_end) {
             m_pos = m_end;
             continue;
         }
-        m_pos = hit + 1;
-        return *hit == LF;
+        consumeTo(hit + 1);
+        if (*hit != CR)
+            return *hit == LF;
     }
 }
 
 bool BankLineReader::next(QByteArrayView& line)
+{
+    // The common case, kept free of calls: a line that ends within the data
+    // read, by LF or by CR LF.
+    if (!m_skipRest && !m_finished && m_longLine.isEmpty()) {
+        while (m_lineBytes == 0) {
+            m_blockAt += BlockSize;
+            if (m_buffer.get() + m_blockAt >= m_end)
+                return nextInGeneral(line);
+            m_lineBytes = lineBytesOfBlock(m_blockAt);
+        }
+        const int bit = std::countr_zero(m_lineBytes);
+        const char* hit = m_buffer.get() + m_blockAt + bit;
+        if (*hit == LF) {
+            line = QByteArrayView(m_pos, hit - m_pos);
+            m_pos = hit + 1;
+            m_lineBytes &= m_lineBytes - 1;
+            return true;
+        }
+        // The LF after a CR is then the next bit of the same block.
+        if (*hit == CR && bit < BlockSize - 1 && hit + 1 < m_end && hit[1] == LF) {
+            line = QByteArrayView(m_pos, hit - m_pos);
+            m_pos = hit + 2;
+            m_lineBytes &= m_lineBytes - 1;
+            m_lineBytes &= m_lineBytes - 1;
+            return true;
+        }
+    }
+    return nextInGeneral(line);
+}
+
+bool BankLineReader::nextInGeneral(QByteArrayView& line)
 {
     if (m_finished)
         return false;
@@ -104,15 +158,16 @@ bool BankLineReader::next(QByteArrayView& line)
         }
     }
 
-    m_longLine.clear();
-    bool anyByte = false; // a byte of this line was read, a dropped CR included
+    if (!m_longLine.isEmpty())
+        m_longLine.truncate(0); // keeps its capacity for the next long line
+    bool anyByte = false;   // a byte of this line was read, a dropped CR included
     for (;;) {
         if (m_pos == m_end && !refill()) {
             m_finished = true;
             line = m_longLine;
             return anyByte;
         }
-        const char* hit = findLineByte(m_pos, m_end);
+        const char* hit = findLineByte();
         const QByteArrayView piece(m_pos, hit - m_pos);
         if (hit == m_end) {
             m_longLine.append(piece);
@@ -122,22 +177,24 @@ bool BankLineReader::next(QByteArrayView& line)
         }
         switch (*hit) {
         case LF:
+            consumeTo(hit + 1);
+            break;
         case CR:
-            if (*hit == CR && !(hit + 1 < m_end && hit[1] == LF)) {
+            if (!(hit + 1 < m_end && hit[1] == LF)) {
                 // A CR not (yet) seen to be followed by LF is dropped; the line goes on.
                 m_longLine.append(piece);
                 anyByte = true;
-                m_pos = hit + 1;
+                consumeTo(hit + 1);
                 continue;
             }
-            m_pos = hit + (*hit == CR ? 2 : 1);
+            consumeTo(hit + 2);
             break;
         default: // Ctrl-Z
             if (m_longLine.isEmpty() && piece.isEmpty()) {
                 m_finished = true;
                 return false;
             }
-            m_pos = hit + 1;
+            consumeTo(hit + 1);
             m_skipRest = true;
             break;
         }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 // Reads a question bank file line by line, as a stream, holding no more than
@@ -33,18 +34,38 @@ public:
     bool next(QByteArrayView& line);
 
 private:
+    // The buffer is scanned a block at a time; a block's LF, CR and Ctrl-Z
+    // bytes are kept as bits, so that short lines cost a bit scan each.
+    static constexpr qsizetype BlockSize = 64;
+    static_assert(BufferSize % BlockSize == 0);
+
+    bool nextInGeneral(QByteArrayView& line);
     bool refill();
     bool skipRestOfLine();
+    const char* findLineByte();
+    void consumeTo(const char* p);
+    std::uint64_t lineBytesOfBlock(qsizetype blockAt) const;
 
     QString m_path;
     QFile m_file;
     std::unique_ptr<char[]> m_buffer;
     const char* m_pos = nullptr;
     const char* m_end = nullptr;
+    qsizetype m_blockAt = 0;  // offset of the block that m_lineBytes describes
+    std::uint64_t m_lineBytes = 0; // its line bytes at or after m_pos
     QByteArray m_longLine;
     bool m_skipRest = false;
     bool m_finished = false;
 };
 
 // Removes every byte of value 32 or less from both ends.
-QByteArrayView trimmedLine(QByteArrayView line);
+inline QByteArrayView trimmedLine(QByteArrayView line)
+{
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    while (begin < end && static_cast<unsigned char>(*begin) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= 32)
+        --end;
+    return QByteArrayView(begin, end - begin);
+}

@@ -11,6 +11,22 @@ constexpr QByteArrayView CodeTag("[I]");
 constexpr QByteArrayView EndTag("[P]");
 constexpr qsizetype TagSize = 3;
 
+// Whether a trimmed line begins with `tag`, compared without a library call,
+// since every line of the bank is asked.
+bool hasTag(QByteArrayView trimmed, QByteArrayView tag)
+{
+    return trimmed.size() >= TagSize && trimmed[0] == tag[0] && trimmed[1] == tag[1] && trimmed[2] == tag[2];
+}
+
+// Whether `line`, once trimmed, can equal `entry`: trimming only takes bytes
+// of 32 or less off the ends, so most lines are told apart untrimmed.
+bool mayEqualTrimmed(QByteArrayView line, QByteArrayView entry)
+{
+    if (line.size() <= entry.size())
+        return line.size() == entry.size();
+    return static_cast<unsigned char>(line.front()) <= 32 || static_cast<unsigned char>(line.back()) <= 32;
+}
+
 } // namespace
 
 QuestionBank::QuestionBank(QString path)
@@ -29,7 +45,7 @@ void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
     QByteArrayView line;
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
-        if (trimmed.startsWith(CodeTag))
+        if (hasTag(trimmed, CodeTag))
             allList.append(trimmed.toByteArray());
     }
 }
@@ -40,12 +56,12 @@ void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& ha
     QByteArrayView line;
     bool found = false;
     while (reader.next(line)) {
-        const QByteArrayView trimmed = trimmedLine(line);
         if (!found) {
-            if (trimmed.size() != entry.size() || trimmed != entry)
+            if (!mayEqualTrimmed(line, entry) || trimmedLine(line) != entry)
                 continue;
             found = true;
         }
+        const QByteArrayView trimmed = trimmedLine(line);
         if (trimmed.size() <= 1)
             continue;
         const QByteArrayView tag = trimmed.first(std::min(TagSize, trimmed.size()));

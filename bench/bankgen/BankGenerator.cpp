@@ -1,0 +1,127 @@
+#include "BankGenerator.h"
+
+#include "IoError.h"
+
+#include <QFile>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// SplitMix64: small, fast, and the same on every platform and library, which
+// the distributions of <random> are not.
+class Random
+{
+public:
+    explicit Random(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
+
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
+    // A number in [0, bound).
+    qsizetype below(qsizetype bound) { return static_cast<qsizetype>(next() % static_cast<std::uint64_t>(bound)); }
+
+    // A length in [shortest, longest], most of them near the short end as in
+    // real banks, with a long tail: uniform to the power `skew`.
+    qsizetype length(qsizetype shortest, qsizetype longest, int skew)
+    {
+        const double unit = static_cast<double>(next() >> 11) / 9007199254740992.0;
+        const auto span = static_cast<double>(longest - shortest + 1);
+        return shortest + static_cast<qsizetype>(span * std::pow(unit, skew));
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+// ASCII words of the kind that stand in radio exam questions.
+constexpr std::array<const char*, 16> AsciiWords = {"MHz", "kHz", "144", "430", "SWR", "CQ",  "QSL", "dBm",
+                                                   "VHF", "UHF", "SSB", "CW",  "FM",  "50",  "BA1AA", "3.5"};
+
+// GBK full-width comma and full stop.
+constexpr char Comma[] = "\xa3\xac";
+constexpr char FullStop[] = "\xa1\xa3";
+
+// Exactly `length` bytes of text that neither starts nor ends with a byte of
+// 32 or less, so that trimming leaves it whole.
+void appendText(QByteArray& out, Random& random, qsizetype length)
+{
+    qsizetype left = length;
+    while (left > 0) {
+        const qsizetype pick = random.below(20);
+        if (pick == 0) {
+            const QByteArrayView word(AsciiWords[random.below(AsciiWords.size())]);
+            if (word.size() <= left) {
+                out.append(word);
+                left -= word.size();
+                continue;
+            }
+        }
+        if (left == 1) {
+            out.append(static_cast<char>('0' + random.below(10)));
+            break;
+        }
+        if (pick == 1 && left < length) {
+            out.append(left == 2 ? FullStop : Comma, 2);
+        } else {
+            // A character of the first level of GB 2312: lead 0xB0-0xD7, trail 0xA1-0xFE.
+            out.append(static_cast<char>(0xb0 + random.below(0xd7 - 0xb0 + 1)));
+            out.append(static_cast<char>(0xa1 + random.below(0xfe - 0xa1 + 1)));
+        }
+        left -= 2;
+    }
+}
+
+void appendLine(QByteArray& out, Random& random, const char* tag, qsizetype shortest, qsizetype longest, int skew)
+{
+    out.append(tag);
+    appendText(out, random, random.length(shortest, longest, skew));
+    out.append("\r\n");
+}
+
+} // namespace
+
+namespace BankGenerator {
+
+QByteArray questionEntry(qsizetype number)
+{
+    return "[I]LK" + QByteArray::number(number).rightJustified(4, '0');
+}
+
+QByteArray generate(qsizetype questions, std::uint64_t seed)
+{
+    Random random(seed);
+    QByteArray bank;
+    bank.reserve(questions * 260);
+    for (qsizetype number = 1; number <= questions; ++number) {
+        if (number > 1)
+            bank.append("\r\n");
+        bank.append(questionEntry(number)).append("\r\n");
+        appendLine(bank, random, "[Q]", ShortestQuestion, LongestQuestion, 4);
+        for (const char* tag : {"[A]", "[B]", "[C]", "[D]"})
+            appendLine(bank, random, tag, ShortestAnswer, LongestAnswer, 5);
+        bank.append("[P]\r\n");
+    }
+    return bank;
+}
+
+void writeBank(const QString& path, qsizetype questions, std::uint64_t seed)
+{
+    const QByteArray bank = generate(questions, seed);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw IoError::forFile(QStringLiteral("Cannot create file"), path, file.errorString());
+    if (file.write(bank) != bank.size() || !file.flush())
+        throw IoError::forFile(QStringLiteral("Cannot write file"), path, file.errorString());
+}
+
+} // namespace BankGenerator
