@@ -19,13 +19,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <exception>
 
 namespace {
 
+// Where the window opens, its frame included.
+constexpr QRect OuterGeometry(328, 163, 903, 613);
 constexpr int PanelHeight = 51;
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
@@ -103,11 +107,10 @@ TfrmMain::TfrmMain(const QString& dataFolder, UserDialogs& dialogs, std::optiona
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(windowCaption());
     setFont(windowFont());
-    move(328, 163);
-    resize(903, 613);
+    move(OuterGeometry.topLeft());
+    resize(OuterGeometry.size());
 
     createControls();
-    arrangeTabOrder();
     showSessionState();
 }
 
@@ -115,13 +118,14 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createControls()
 {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->installEventFilter(this);
+    // The controls are made in their tab order, which is the order of focus.
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(PanelHeight);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->installEventFilter(this);
 
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
@@ -196,6 +200,21 @@ void TfrmMain::createControls()
     OpenDialog1 = new OpenFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 
+    // The Tab key visits the panel's controls, then the page control's tabs,
+    // then the controls of the practice page.
+    const QList<QWidget*> tabOrder = {
+        btLoad, btPractice, btSaveHardList, cbCalAll, btLoadImg, PageControl1->tabBar(),
+        rbA, rbB, rbC, rbD, btLast, btNext, btCommit, edLable, mmRemark, edCurNo, btCoutList,
+        Memo1,
+    };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The page control is a stop through its tab bar alone: as the tab bar's
+    // proxy it would be a second stop where the window's chain of focus holds it.
+    PageControl1->setFocusProxy(nullptr);
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+
     connect(btLoad, &QPushButton::clicked, this, &TfrmMain::btLoadClick);
     connect(btLoadImg, &QPushButton::clicked, this, &TfrmMain::btLoadClick);
     connect(btPractice, &QPushButton::clicked, this, &TfrmMain::btPracticeClick);
@@ -207,24 +226,25 @@ void TfrmMain::createControls()
     connect(btCoutList, &QPushButton::clicked, this, &TfrmMain::btCoutListClick);
 }
 
-void TfrmMain::arrangeTabOrder()
-{
-    const QList<QWidget*> order = {
-        btLoad, btPractice, btSaveHardList, cbCalAll, btLoadImg, PageControl1,
-        rbA, rbB, rbC, rbD, btLast, btNext, btCommit, edLable, mmRemark, edCurNo, btCoutList,
-        Memo1,
-    };
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
 void TfrmMain::showEvent(QShowEvent* event)
 {
     if (!m_formShown) {
         m_formShown = true;
+        fitOuterSize();
         FormShow();
     }
     QWidget::showEvent(event);
+}
+
+// The frame is known once the window exists; where the platform learns it
+// only later, the inner size stays the outer one.
+void TfrmMain::fitOuterSize()
+{
+    if (const QWindow* handle = windowHandle()) {
+        const QMargins frame = handle->frameMargins();
+        resize(OuterGeometry.width() - frame.left() - frame.right(),
+               OuterGeometry.height() - frame.top() - frame.bottom());
+    }
 }
 
 // Switching pages from the keyboard passes over the hidden page.

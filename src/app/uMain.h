@@ -82,7 +82,7 @@ protected:
 
 private:
     void createControls();
-    void arrangeTabOrder();
+    void fitOuterSize();
     void slotClicked(int slot);
     // Runs a handler's work; an error ends it and is shown in the error box.
     template <typename Work>

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the program, starts it under a virtual X server with the sample bank
+# in its data folder, and writes a picture of its window to docs/screenshot.png.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh"
+if ! command -v xwininfo >/dev/null; then
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends x11-utils
+fi
+
+build="$root/build/screenshot"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRILL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target radio-exam-drill
+
+data="$build/bin/data"
+mkdir -p "$data"
+cp "$root/data/sample-bank.txt" "$data/data.txt"
+rm -f "$data/hald.txt"
+
+out="$root/docs/screenshot.png"
+mkdir -p "$root/docs"
+export PROGRAM="$build/bin/radio-exam-drill" OUT="$out"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  set -euo pipefail
+  "$PROGRAM" &
+  program=$!
+  trap "kill $program 2>/dev/null || true" EXIT
+  window=""
+  for _ in $(seq 1 100); do
+    window=$(xwininfo -root -tree | awk "/\"radio-exam-drill\"/ && / 903x613/ { print \$1; exit }")
+    [[ -n "$window" ]] && break
+    sleep 0.2
+  done
+  if [[ -z "$window" ]]; then
+    echo "the window did not appear" >&2
+    exit 1
+  fi
+  echo "window $window: $(xprop -id "$window" _NET_WM_NAME)"
+  sleep 1
+  import -window "$window" "$OUT"
+'
+echo "wrote $out"

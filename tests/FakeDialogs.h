@@ -1,0 +1,32 @@
+#pragma once
+
+#include "UserDialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Stands in for the real boxes: records every box the window shows and answers
+// the open-file dialog from a queue of prepared answers.
+class FakeDialogs : public UserDialogs
+{
+public:
+    void showMessage(const QString& text) override { messages.append(text); }
+    void showError(const QString& text) override { errors.append(text); }
+    std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+
+    // The next answer of the file dialog: a path, or nullopt for "cancel".
+    void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
+
+    QStringList messages;
+    QStringList errors;
+    // The file each open-file dialog started with, in order.
+    QStringList fileDialogStarts;
+    // The dialog was shown with no prepared answer.
+    int unexpectedFileDialogs = 0;
+
+private:
+    QList<std::optional<QString>> m_fileAnswers;
+};

@@ -1,0 +1,102 @@
+#include "WindowUnderTest.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <stdexcept>
+
+WindowUnderTest::WindowUnderTest(const QString& dataFolder)
+    : m_window(std::make_unique<TfrmMain>(dataFolder, dialogs, AnswerShuffler(20240611)))
+{
+    m_window->show();
+}
+
+QWidget* WindowUnderTest::control(const char* name) const
+{
+    auto* found = m_window->findChild<QWidget*>(QLatin1String(name));
+    if (!found)
+        throw std::runtime_error(std::string("no control named ") + name);
+    return found;
+}
+
+void WindowUnderTest::click(const char* name)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control(name));
+    if (!button)
+        throw std::runtime_error(std::string("not a button: ") + name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+bool WindowUnderTest::clickAnswer(const QString& answer)
+{
+    QRadioButton* button = answerButton(answer);
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    return true;
+}
+
+QString WindowUnderTest::text(const char* name) const
+{
+    QWidget* found = control(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(found))
+        return edit->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(found))
+        return memo->toPlainText();
+    if (auto* button = qobject_cast<QAbstractButton*>(found))
+        return button->text();
+    throw std::runtime_error(std::string("no text in ") + name);
+}
+
+bool WindowUnderTest::isEnabled(const char* name) const
+{
+    return control(name)->isEnabled();
+}
+
+QStringList WindowUnderTest::lines(const char* memoName) const
+{
+    const QString content = text(memoName);
+    return content.isEmpty() ? QStringList() : content.split(u'\n');
+}
+
+QRadioButton* WindowUnderTest::answerButton(const QString& answer) const
+{
+    for (const char* name : {"rbA", "rbB", "rbC", "rbD"}) {
+        auto* button = static_cast<QRadioButton*>(control(name));
+        if (button->text() == answer)
+            return button;
+    }
+    return nullptr;
+}
+
+QStringList WindowUnderTest::answerTexts() const
+{
+    QStringList texts;
+    for (const char* name : {"rbA", "rbB", "rbC", "rbD"})
+        texts.append(text(name));
+    return texts;
+}
+
+QByteArray testBank(const QStringList& codes)
+{
+    QString bank;
+    for (const QString& code : codes) {
+        const QString n = code.mid(1);
+        bank += QStringLiteral("[I]%1\r\n[Q]题目%2\r\n[A]对%2\r\n[B]错%2一\r\n[C]错%2二\r\n[D]错%2三\r\n[P]\r\n\r\n")
+                    .arg(code, n);
+    }
+    return bank.toUtf8();
+}
+
+QString rightAnswer(const QString& code)
+{
+    return QStringLiteral("对") + code.mid(1);
+}
+
+QString wrongAnswer(const QString& code)
+{
+    return QStringLiteral("错%1二").arg(code.mid(1));
+}

@@ -1,0 +1,574 @@
+#include "AppIdentity.h"
+#include "OpenFileDialog.h"
+#include "TestFiles.h"
+#include "WindowUnderTest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+
+QColor textColour(const QWidget* control)
+{
+    return control->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void controlsCarryTheirNames();
+    void controlsStandWhereTheyBelong_data();
+    void controlsStandWhereTheyBelong();
+    void windowFrameFontAndTitle();
+    void startWithoutDataFolderShowsTheSampleQuestion();
+    void startWithBankAndHardList();
+    void stepping_data();
+    void stepping();
+    void submitColoursTheSelectedSlot_data();
+    void submitColoursTheSelectedSlot();
+    void submitWithoutSelectionResetsColours();
+    void newQuestionClearsSelection();
+    void toggleKeepsHardListAndRemoveDropsCurrentEntry();
+    void practiseEmptiesHardList();
+    void saveWritesEveryEntryWithCrLf();
+    void saveOfEmptyListWritesNothing();
+    void saveIntoMissingFolderShowsError();
+    void unreadableHardListAtStart();
+    void hints();
+    void typedQuestionTextStaysUntilAnotherQuestion();
+    void hiddenPageAndPageSwitchingKeys();
+    void tabOrder();
+
+private:
+    QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
+    void makeDataFolder(const QByteArray& bank, const QByteArray* hardList = nullptr);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void WindowTest::initTestCase()
+{
+    applyAppIdentity();
+}
+
+void WindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void WindowTest::makeDataFolder(const QByteArray& bank, const QByteArray* hardList)
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), bank);
+    if (hardList)
+        TestFiles::write(dataFolder() + QStringLiteral("/hald.txt"), *hardList);
+}
+
+void WindowTest::controlsCarryTheirNames()
+{
+    WindowUnderTest w(dataFolder());
+    TfrmMain& form = w.window();
+    QCOMPARE(form.objectName(), QStringLiteral("frmMain"));
+    const QList<QPair<QObject*, const char*>> fields = {
+        {form.Panel1, "Panel1"}, {form.btLoad, "btLoad"}, {form.PageControl1, "PageControl1"},
+        {form.TabSheet1, "TabSheet1"}, {form.TabSheet2, "TabSheet2"}, {form.TabSheet3, "TabSheet3"},
+        {form.btPractice, "btPractice"}, {form.rbA, "rbA"}, {form.rbB, "rbB"}, {form.rbC, "rbC"},
+        {form.rbD, "rbD"}, {form.btLast, "btLast"}, {form.btNext, "btNext"}, {form.btCommit, "btCommit"},
+        {form.edLable, "edLable"}, {form.Label1, "Label1"}, {form.mmRemark, "mmRemark"},
+        {form.Image1, "Image1"}, {form.btSaveHardList, "btSaveHardList"}, {form.mmAllList, "mmAllList"},
+        {form.OpenDialog1, "OpenDialog1"}, {form.cbCalAll, "cbCalAll"}, {form.btLoadImg, "btLoadImg"},
+        {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
+        {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"},
+    };
+    QCOMPARE(fields.size(), 28);
+    for (const auto& [field, name] : fields) {
+        QVERIFY2(field, name);
+        QCOMPARE(field->objectName(), QLatin1String(name));
+        QCOMPARE(form.findChildren<QObject*>(QLatin1String(name)).size(), 1);
+    }
+}
+
+void WindowTest::controlsStandWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("btLoad") << "btLoad" << QRect(16, 8, 105, 33) << "导入习题" << true;
+    QTest::newRow("btLoadImg") << "btLoadImg" << QRect(168, 8, 81, 33) << "导入图库" << false;
+    QTest::newRow("btPractice") << "btPractice" << QRect(440, 8, 97, 33) << "练习" << true;
+    QTest::newRow("cbCalAll") << "cbCalAll" << QRect(552, 16, 97, 17) << "练习易错题目" << true;
+    QTest::newRow("btSaveHardList") << "btSaveHardList" << QRect(696, 8, 147, 33) << "保存易错列表" << true;
+    QTest::newRow("Label1") << "Label1" << QRect(16, 24, 60, 12) << "试题代码：" << true;
+    QTest::newRow("edLable") << "edLable" << QRect(80, 16, 121, 20) << "LK0001" << true;
+    QTest::newRow("Label2") << "Label2" << QRect(16, 64, 60, 12) << "当前序号：" << true;
+    QTest::newRow("edCurNo") << "edCurNo" << QRect(80, 56, 121, 20) << "0" << true;
+    QTest::newRow("btCoutList") << "btCoutList" << QRect(256, 8, 121, 41) << "从易错题目中剔除" << false;
+    QTest::newRow("btLast") << "btLast" << QRect(424, 8, 113, 49) << "上一题" << true;
+    QTest::newRow("btNext") << "btNext" << QRect(584, 8, 113, 49) << "下一题" << true;
+    QTest::newRow("btCommit") << "btCommit" << QRect(424, 72, 281, 41) << "提交" << true;
+    QTest::newRow("mmRemark") << "mmRemark" << QRect(16, 120, 625, 89)
+                              << "我国现行法律体系中专门针对无线电管理的最高法律文件及其立法机关是：" << true;
+    QTest::newRow("Image1") << "Image1" << QRect(648, 120, 225, 89) << "" << true;
+    QTest::newRow("rbA") << "rbA" << QRect(16, 240, 849, 33)
+                         << "中华人民共和国业余无线电台管理办法，工业和信息化部" << true;
+    QTest::newRow("rbB") << "rbB" << QRect(16, 288, 857, 33) << "中华人民共和国无线电管理条例，国务院和中央军委"
+                         << true;
+    QTest::newRow("rbC") << "rbC" << QRect(16, 336, 857, 25) << "中华人民共和国电信条例，国务院" << true;
+    QTest::newRow("rbD") << "rbD" << QRect(16, 376, 857, 41) << "中华人民共和国无线电管理办法，工业和信息化部"
+                         << true;
+}
+
+// The start without a data folder: the enabled states are those after the
+// first show, the texts are the sample question's.
+void WindowTest::controlsStandWhereTheyBelong()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+
+    WindowUnderTest w(dataFolder());
+    auto* control = w.window().findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isEnabled(), enabled);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY(label->pixmap().isNull());
+    } else {
+        QCOMPARE(w.text(name.toLatin1().constData()), caption);
+    }
+}
+
+void WindowTest::windowFrameFontAndTitle()
+{
+    WindowUnderTest w(dataFolder());
+    TfrmMain& form = w.window();
+    QCOMPARE(form.windowTitle(), QStringLiteral("无线电学习软件"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("业余无线电台题库练习软件"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(form.frameGeometry(), QRect(328, 163, 903, 613));
+    QVERIFY(form.minimumSize().width() < 903 && form.maximumSize().width() > 903);
+    const QSize inner = form.size();
+    QCOMPARE(form.Panel1->geometry(), QRect(0, inner.height() - 51, inner.width(), 51));
+    QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, inner.width(), inner.height() - 51));
+
+    // The page control follows the window; the panel keeps its height.
+    form.resize(1000, 700);
+    QCOMPARE(form.Panel1->geometry(), QRect(0, 700 - 51, 1000, 51));
+    QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, 1000, 700 - 51));
+
+    QCOMPARE(form.font().pixelSize(), 12);
+    QCOMPARE(form.rbA->font(), form.font());
+    // Whatever family stands in for SimSun, it draws Chinese characters.
+    const QFontMetrics metrics(form.font());
+    for (const QChar c : QStringLiteral("无线电学习软件试题代码"))
+        QVERIFY2(metrics.inFont(c), qPrintable(QFontInfo(form.font()).family()));
+
+    const QColor grey = form.edLable->palette().color(QPalette::Base);
+    QCOMPARE(form.edCurNo->palette().color(QPalette::Base), grey);
+    QVERIFY(grey != form.mmRemark->palette().color(QPalette::Base));
+    QVERIFY(grey.lightness() > 150 && grey.saturation() == 0);
+    QVERIFY(form.edLable->isReadOnly() && form.edCurNo->isReadOnly());
+    QVERIFY(!form.mmRemark->isReadOnly() && !form.Memo1->isReadOnly());
+    QCOMPARE(form.mmRemark->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.mmRemark->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form.Memo1->toPlainText(),
+             QStringLiteral("这是本人为了考A证，简单编写的一个学习软件，大家先凑合用下啦。等考试完了再完善。"));
+}
+
+void WindowTest::startWithoutDataFolderShowsTheSampleQuestion()
+{
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.text("edLable"), QStringLiteral("LK0001"));
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
+    for (const char* name : {"btLast", "btNext", "btCommit"})
+        QVERIFY2(w.isEnabled(name), name);
+    QVERIFY(!w.isEnabled("btCoutList"));
+    QCOMPARE(textColour(w.window().rbA), Red);
+    const QColor windowText = w.window().palette().color(QPalette::WindowText);
+    for (QRadioButton* rb : {w.window().rbB, w.window().rbC, w.window().rbD}) {
+        QCOMPARE(textColour(rb), windowText);
+        QVERIFY(!rb->isChecked());
+    }
+    QVERIFY(!w.window().rbA->isChecked());
+    QVERIFY(w.lines("mmHardList").isEmpty());
+    QVERIFY(w.lines("mmAllList").isEmpty());
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QVERIFY(w.dialogs.errors.isEmpty());
+    QVERIFY(!QFileInfo::exists(dataFolder()));
+}
+
+void WindowTest::startWithBankAndHardList()
+{
+    const QByteArray hardList = "[I]Q3\r\n[I]Q2\r\n";
+    makeDataFolder(testBank({"Q1", "Q2", "Q3"}), &hardList);
+    WindowUnderTest w(dataFolder());
+
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题目1"));
+    QStringList answers = w.answerTexts();
+    answers.sort();
+    QCOMPARE(answers, (QStringList{"对1", "错1一", "错1三", "错1二"}));
+    const QColor windowText = w.window().palette().color(QPalette::WindowText);
+    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD})
+        QCOMPARE(textColour(rb), windowText);
+    QCOMPARE(w.lines("mmAllList"), (QStringList{"[I]Q1", "[I]Q2", "[I]Q3"}));
+    QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
+    QVERIFY(w.dialogs.errors.isEmpty());
+
+    w.click("cbCalAll");
+    QVERIFY(w.window().cbCalAll->isChecked());
+    QVERIFY(w.isEnabled("btCoutList"));
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
+    QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
+    w.click("btNext");
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q3"));
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题目3"));
+    w.click("btNext");
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q2"));
+
+    w.click("cbCalAll");
+    QVERIFY(!w.window().cbCalAll->isChecked());
+    QVERIFY(!w.isEnabled("btCoutList"));
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
+}
+
+void WindowTest::stepping_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("next") << QStringList{"btNext"} << "2" << "Q2";
+    QTest::newRow("next stops at the last")
+        << QStringList{"btNext", "btNext", "btNext", "btNext"} << "3" << "Q3";
+    QTest::newRow("previous stops at the first") << QStringList{"btLast"} << "1" << "Q1";
+    QTest::newRow("next then previous") << QStringList{"btNext", "btNext", "btLast"} << "2" << "Q2";
+}
+
+void WindowTest::stepping()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, number);
+    QFETCH(QString, code);
+
+    makeDataFolder(testBank({"Q1", "Q2", "Q3"}));
+    WindowUnderTest w(dataFolder());
+    for (const QString& name : clicks)
+        w.click(name.toLatin1().constData());
+    QCOMPARE(w.text("edCurNo"), number);
+    QCOMPARE(w.text("edLable"), code);
+    QCOMPARE(w.window().edLable->toolTip(), "[I]" + code);
+    QCOMPARE(w.text("mmRemark"), "题目" + code.mid(1));
+    QVERIFY(w.answerButton(rightAnswer(code)));
+}
+
+void WindowTest::submitColoursTheSelectedSlot_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QStringList>("hardList");
+
+    QTest::newRow("right") << true << Green << QStringList();
+    QTest::newRow("wrong") << false << Red << QStringList{"[I]Q2"};
+}
+
+void WindowTest::submitColoursTheSelectedSlot()
+{
+    QFETCH(bool, right);
+    QFETCH(QColor, colour);
+    QFETCH(QStringList, hardList);
+
+    makeDataFolder(testBank({"Q1", "Q2"}));
+    WindowUnderTest w(dataFolder());
+    w.click("btNext");
+    const QString answer = right ? rightAnswer("Q2") : wrongAnswer("Q2");
+    QVERIFY(w.clickAnswer(answer));
+    QVERIFY(w.answerButton(answer)->isChecked());
+    w.click("btCommit");
+    QCOMPARE(textColour(w.answerButton(answer)), colour);
+    QVERIFY(w.answerButton(answer)->isChecked());
+    QCOMPARE(w.lines("mmHardList"), hardList);
+
+    // Submitting again changes nothing; a right answer after a wrong one turns
+    // green, the red slot goes back to the window-text colour and the entry stays.
+    w.click("btCommit");
+    QCOMPARE(w.lines("mmHardList"), hardList);
+    QVERIFY(w.clickAnswer(rightAnswer("Q2")));
+    w.click("btCommit");
+    QCOMPARE(textColour(w.answerButton(rightAnswer("Q2"))), Green);
+    if (!right)
+        QCOMPARE(textColour(w.answerButton(answer)), w.window().palette().color(QPalette::WindowText));
+    QCOMPARE(w.lines("mmHardList"), hardList);
+    QVERIFY(w.dialogs.errors.isEmpty());
+}
+
+void WindowTest::submitWithoutSelectionResetsColours()
+{
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(textColour(w.window().rbA), Red);
+    w.click("btCommit");
+    QCOMPARE(textColour(w.window().rbA), w.window().palette().color(QPalette::WindowText));
+    QVERIFY(w.lines("mmHardList").isEmpty());
+
+    // No sample answer is right: a submit of one adds the sample code.
+    w.click("rbC");
+    w.click("btCommit");
+    QCOMPARE(textColour(w.window().rbC), Red);
+    QCOMPARE(w.lines("mmHardList"), QStringList{"[I]LK0001"});
+}
+
+void WindowTest::newQuestionClearsSelection()
+{
+    makeDataFolder(testBank({"Q1", "Q2"}));
+    WindowUnderTest w(dataFolder());
+    QVERIFY(w.clickAnswer(wrongAnswer("Q1")));
+    w.click("btCommit");
+    QCOMPARE(textColour(w.answerButton(wrongAnswer("Q1"))), Red);
+    w.click("btNext");
+    const QColor windowText = w.window().palette().color(QPalette::WindowText);
+    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD}) {
+        QVERIFY(!rb->isChecked());
+        QCOMPARE(textColour(rb), windowText);
+    }
+    // The cleared buttons still exclude each other.
+    QVERIFY(w.clickAnswer(wrongAnswer("Q2")));
+    QVERIFY(w.clickAnswer(rightAnswer("Q2")));
+    QVERIFY(!w.answerButton(wrongAnswer("Q2"))->isChecked());
+    w.click("btCommit");
+    QCOMPARE(textColour(w.answerButton(rightAnswer("Q2"))), Green);
+}
+
+void WindowTest::toggleKeepsHardListAndRemoveDropsCurrentEntry()
+{
+    const QByteArray hardList = "[I]Q1\r\n[i]q2\r\n[I]Q3\r\n";
+    makeDataFolder(testBank({"Q1", "Q2", "Q3"}), &hardList);
+    WindowUnderTest w(dataFolder());
+    QVERIFY(!w.isEnabled("btCoutList"));
+
+    w.click("cbCalAll");
+    w.click("btNext");
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    w.click("btCoutList");
+    QCOMPARE(w.lines("mmHardList"), (QStringList{"[i]q2", "[I]Q3"}));
+    // The question stays on show and the number is not changed.
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
+    // Removing it again finds nothing.
+    w.click("btCoutList");
+    QCOMPARE(w.lines("mmHardList"), (QStringList{"[i]q2", "[I]Q3"}));
+
+    w.click("btNext");
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("2"));
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q3"));
+    w.click("btCoutList");
+    QCOMPARE(w.lines("mmHardList"), QStringList{"[i]q2"});
+    QVERIFY(w.dialogs.errors.isEmpty());
+}
+
+void WindowTest::practiseEmptiesHardList()
+{
+    const QByteArray hardList = "[I]Q2\r\n";
+    makeDataFolder(testBank({"Q1", "Q2"}), &hardList);
+    WindowUnderTest w(dataFolder());
+    w.click("btNext");
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("2"));
+    w.click("btPractice");
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    QVERIFY(w.lines("mmHardList").isEmpty());
+    QCOMPARE(w.lines("mmAllList"), (QStringList{"[I]Q1", "[I]Q2"}));
+}
+
+void WindowTest::saveWritesEveryEntryWithCrLf()
+{
+    makeDataFolder(testBank({"Q1", "Q2", "Q3"}));
+    TestFiles::write(dataFolder() + "/hald.txt", "");
+    WindowUnderTest w(dataFolder());
+    w.click("btNext");
+    w.click("btNext");
+    QVERIFY(w.clickAnswer(wrongAnswer("Q3")));
+    w.click("btCommit");
+    w.click("btLast");
+    w.click("btLast");
+    QVERIFY(w.clickAnswer(wrongAnswer("Q1")));
+    w.click("btCommit");
+    w.click("btSaveHardList");
+
+    QCOMPARE(TestFiles::read(dataFolder() + "/hald.txt"), QByteArray("[I]Q3\r\n[I]Q1\r\n"));
+    QCOMPARE(w.dialogs.messages, QStringList{"保存完毕!"});
+    QVERIFY(w.dialogs.errors.isEmpty());
+}
+
+void WindowTest::saveOfEmptyListWritesNothing()
+{
+    makeDataFolder(testBank({"Q1"}));
+    WindowUnderTest w(dataFolder());
+    // A file written after the start is not read again, and an empty list never
+    // overwrites it.
+    TestFiles::write(dataFolder() + "/hald.txt", "[I]Q9\r\n");
+    w.click("btSaveHardList");
+    QCOMPARE(TestFiles::read(dataFolder() + "/hald.txt"), QByteArray("[I]Q9\r\n"));
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QVERIFY(w.dialogs.errors.isEmpty());
+}
+
+void WindowTest::saveIntoMissingFolderShowsError()
+{
+    WindowUnderTest w(dataFolder());
+    w.click("rbB");
+    w.click("btCommit");
+    w.click("btSaveHardList");
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QCOMPARE(w.dialogs.errors.size(), 1);
+    QVERIFY2(w.dialogs.errors.first().contains(QDir::toNativeSeparators(dataFolder() + "/hald.txt")),
+             qPrintable(w.dialogs.errors.first()));
+    QVERIFY(!QFileInfo::exists(dataFolder()));
+    // The window goes on: the list is still there to be saved.
+    QCOMPARE(w.lines("mmHardList"), QStringList{"[I]LK0001"});
+}
+
+void WindowTest::unreadableHardListAtStart()
+{
+    makeDataFolder(testBank({"Q1"}));
+    if (!QFile::link(QStringLiteral("/proc/self/mem"), dataFolder() + "/hald.txt"))
+        QSKIP("cannot make a symbolic link to /proc/self/mem here");
+    QFile probe(QStringLiteral("/proc/self/mem"));
+    if (!probe.open(QIODevice::ReadOnly))
+        QSKIP("/proc/self/mem cannot be opened here");
+
+    WindowUnderTest w(dataFolder());
+    QVERIFY(w.window().isVisible());
+    QCOMPARE(w.dialogs.errors.size(), 1);
+    QVERIFY2(w.dialogs.errors.first().contains(QStringLiteral("hald.txt")), qPrintable(w.dialogs.errors.first()));
+    QCOMPARE(w.text("edLable"), QStringLiteral("LK0001"));
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
+    for (const char* name : {"btLast", "btNext", "btCommit"})
+        QVERIFY2(!w.isEnabled(name), name);
+    QVERIFY(w.lines("mmHardList").isEmpty());
+
+    w.click("btPractice");
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    for (const char* name : {"btLast", "btNext", "btCommit"})
+        QVERIFY2(w.isEnabled(name), name);
+    QCOMPARE(w.dialogs.errors.size(), 1);
+}
+
+void WindowTest::hints()
+{
+    makeDataFolder(testBank({"Q1"}));
+    QDir(dataFolder()).remove("data.txt");
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.window().edLable->toolTip(), QString());
+    QCOMPARE(w.window().cbCalAll->toolTip(),
+             QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
+
+    TestFiles::write(dataFolder() + "/data.txt", testBank({"Q1"}));
+    w.click("btPractice");
+    QCOMPARE(w.window().edLable->toolTip(), QStringLiteral("[I]Q1"));
+    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD})
+        QCOMPARE(rb->toolTip(), QString());
+}
+
+void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
+{
+    makeDataFolder(testBank({"Q1", "Q2"}));
+    WindowUnderTest w(dataFolder());
+    w.window().mmRemark->setFocus();
+    QTest::keyClicks(w.window().mmRemark, QStringLiteral("note"));
+    const QString typed = w.text("mmRemark");
+    QVERIFY(typed.contains(QStringLiteral("note")));
+    QVERIFY(w.clickAnswer(rightAnswer("Q1")));
+    w.click("btCommit");
+    QCOMPARE(w.text("mmRemark"), typed);
+    w.click("btNext");
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题目2"));
+}
+
+void WindowTest::hiddenPageAndPageSwitchingKeys()
+{
+    WindowUnderTest w(dataFolder());
+    QTabWidget* pages = w.window().PageControl1;
+    QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
+    QCOMPARE(pages->tabText(pages->indexOf(w.window().TabSheet1)), QStringLiteral("所有习题"));
+    QCOMPARE(pages->tabText(pages->indexOf(w.window().TabSheet3)), QStringLiteral("关于"));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(w.window().TabSheet2)));
+    const QRect hiddenTab = pages->tabBar()->tabRect(pages->indexOf(w.window().TabSheet2));
+    QVERIFY(hiddenTab.isEmpty() || !hiddenTab.intersects(pages->tabBar()->rect()));
+    QVERIFY(w.window().mmAllList->isEnabled() && w.window().mmHardList->isEnabled());
+    QCOMPARE(w.window().mmAllList->width(), 185);
+    QCOMPARE(w.window().mmHardList->width(), 185);
+
+    QWidget* focused = w.window().btNext;
+    QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentWidget(), w.window().TabSheet3);
+    QTest::keyClick(w.window().Memo1, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
+    QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentWidget(), w.window().TabSheet3);
+    QTest::keyClick(w.window().Memo1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
+}
+
+void WindowTest::tabOrder()
+{
+    WindowUnderTest w(dataFolder());
+    TfrmMain& form = w.window();
+    QApplication::setActiveWindow(&form);
+    form.btLoad->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.btLoad);
+    QList<QWidget*> visited;
+    for (int i = 0; i < 18; ++i) {
+        visited.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // The disabled buttons are passed over; "上一题", "下一题" and "提交" are
+    // enabled. Tab enters the four answers once, the arrow keys move among them.
+    const QList<QWidget*> expected = {
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.PageControl1->tabBar(),
+        form.rbA, form.btLast, form.btNext, form.btCommit, form.edLable, form.mmRemark, form.edCurNo,
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.PageControl1->tabBar(), form.rbA,
+    };
+    QCOMPARE(visited, expected);
+
+    // "从易错题目中剔除" is the last stop of the practice page once enabled.
+    w.click("cbCalAll");
+    form.edCurNo->setFocus();
+    QTest::keyClick(form.edCurNo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.btCoutList);
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
