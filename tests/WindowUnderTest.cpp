@@ -1,5 +1,7 @@
 #include "WindowUnderTest.h"
 
+#include "ListMemo.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,6 +60,13 @@ bool WindowUnderTest::isEnabled(const char* name) const
 
 QStringList WindowUnderTest::lines(const char* memoName) const
 {
+    if (auto* list = qobject_cast<ListMemo*>(control(memoName))) {
+        // What the memo shows is what it holds.
+        const QString shown = list->toPlainText();
+        if (shown != list->lines().join(u'\n'))
+            throw std::runtime_error(std::string("the document of ") + memoName + " differs from its entries");
+        return list->lines();
+    }
     const QString content = text(memoName);
     return content.isEmpty() ? QStringList() : content.split(u'\n');
 }

@@ -4,6 +4,7 @@
 #include "BankImport.h"
 #include "DataFolder.h"
 #include "IoError.h"
+#include "ListMemo.h"
 #include "OpenFileDialog.h"
 #include "TextDecoding.h"
 #include "UserDialogs.h"
@@ -85,15 +86,6 @@ QString captionText(const QByteArray& bytes)
     QString text = decodeText(bytes);
     text.replace(u'&', QStringLiteral("&&"));
     return text;
-}
-
-QString decodedLines(const QList<QByteArray>& entries)
-{
-    QStringList lines;
-    lines.reserve(entries.size());
-    for (const QByteArray& entry : entries)
-        lines.append(decodeText(entry));
-    return lines.join(u'\n');
 }
 
 } // namespace
@@ -178,10 +170,14 @@ void TfrmMain::createControls()
     for (int i = 0; i < 4; ++i)
         m_answerGroup->addButton(m_slotButtons[i], i);
 
-    mmAllList = memo(TabSheet2, "mmAllList");
-    mmHardList = memo(TabSheet2, "mmHardList");
-    for (QPlainTextEdit* list : {mmHardList, mmAllList})
+    mmAllList = new ListMemo(TabSheet2);
+    mmAllList->setObjectName(QStringLiteral("mmAllList"));
+    mmHardList = new ListMemo(TabSheet2);
+    mmHardList->setObjectName(QStringLiteral("mmHardList"));
+    for (ListMemo* list : {mmHardList, mmAllList}) {
+        list->setTabChangesFocus(true);
         list->setFixedWidth(185);
+    }
     auto* listsLayout = new QHBoxLayout(TabSheet2);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     listsLayout->setSpacing(0);
@@ -411,14 +407,6 @@ void TfrmMain::showLists()
     if (m_shownListsRevision == revision)
         return;
     m_shownListsRevision = revision;
-    // A restart refills the all list with what it held before; the comparison
-    // is cheap next to showing 100,000 lines again.
-    if (m_session.allList() != m_shownAllList) {
-        m_shownAllList = m_session.allList();
-        mmAllList->setPlainText(decodedLines(m_shownAllList));
-    }
-    if (m_session.hardList().entries() != m_shownHardList) {
-        m_shownHardList = m_session.hardList().entries();
-        mmHardList->setPlainText(decodedLines(m_shownHardList));
-    }
+    mmAllList->setEntries(m_session.allList());
+    mmHardList->setEntries(m_session.hardList().entries());
 }

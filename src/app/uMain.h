@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerShuffler.h"
+#include "ListMemo.h"
 #include "PracticeSession.h"
 
 #include <QByteArray>
@@ -55,14 +56,14 @@ public:
     QPlainTextEdit* mmRemark;
     QLabel* Image1;
     QPushButton* btSaveHardList;
-    QPlainTextEdit* mmAllList;
+    ListMemo* mmAllList;
     OpenFileDialog* OpenDialog1;
     QCheckBox* cbCalAll;
     QPushButton* btLoadImg;
     QLabel* Label2;
     QLineEdit* edCurNo;
     QPushButton* btCoutList;
-    QPlainTextEdit* mmHardList;
+    ListMemo* mmHardList;
     QPlainTextEdit* Memo1;
 
 public Q_SLOTS:
@@ -101,6 +102,4 @@ private:
     bool m_slotsBound = false;
     QByteArray m_shownQuestionText;
     std::optional<quint64> m_shownListsRevision;
-    QList<QByteArray> m_shownAllList;
-    QList<QByteArray> m_shownHardList;
 };
