@@ -1,0 +1,203 @@
+#include "AppIdentity.h"
+#include "QtUserDialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The real boxes: each test acts on the modal box from inside its own event
+// loop, so nothing waits.
+class WindowDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void messageBox_data();
+    void messageBox();
+    void longMessageWrapsAtHalfTheScreen();
+    void errorBox();
+    void openDialog_data();
+    void openDialog();
+
+private:
+    // Runs `act` on the modal box once the box is open.
+    static void whenBoxOpens(std::function<void(QWidget*)> act);
+};
+
+void WindowDialogsTest::initTestCase()
+{
+    applyAppIdentity();
+}
+
+void WindowDialogsTest::whenBoxOpens(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, qApp, [act = std::move(act)] {
+        QWidget* box = QApplication::activeModalWidget();
+        act(box);
+        // Never leave a box open behind a failed check.
+        if (QWidget* still = QApplication::activeModalWidget())
+            still->close();
+    });
+}
+
+void WindowDialogsTest::messageBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void WindowDialogsTest::messageBox()
+{
+    QFETCH(int, key);
+
+    QString title;
+    QStringList texts;
+    QStringList buttons;
+    bool closedByKey = false;
+    bool hasIcon = true;
+    whenBoxOpens([&](QWidget* box) {
+        if (!box)
+            return;
+        title = box->windowTitle();
+        hasIcon = false;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+            hasIcon = hasIcon || !label->pixmap().isNull();
+        }
+        for (const QPushButton* button : box->findChildren<QPushButton*>())
+            buttons.append(button->text());
+        QTest::keyClick(box, Qt::Key(key));
+        closedByKey = !box->isVisible();
+    });
+    QtUserDialogs dialogs;
+    dialogs.showMessage(QStringLiteral("保存完毕!"));
+
+    QCOMPARE(title, QStringLiteral("业余无线电台题库练习软件"));
+    QCOMPARE(texts, QStringList{"保存完毕!"});
+    QCOMPARE(buttons, QStringList{"OK"});
+    QVERIFY(!hasIcon);
+    QVERIFY(closedByKey);
+}
+
+void WindowDialogsTest::longMessageWrapsAtHalfTheScreen()
+{
+    const QString text = QString(QStringLiteral("导入完毕，点击练习开始训练!")).repeated(40);
+    int labelWidth = 0;
+    int lines = 0;
+    whenBoxOpens([&](QWidget* box) {
+        if (!box)
+            return;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                labelWidth = label->width();
+                lines = label->height() / label->fontMetrics().lineSpacing();
+            }
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QtUserDialogs dialogs;
+    dialogs.showMessage(text);
+
+    const int halfScreen = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    QVERIFY2(labelWidth > 0 && labelWidth <= halfScreen, qPrintable(QString::number(labelWidth)));
+    QVERIFY2(lines > 1, qPrintable(QString::number(lines)));
+}
+
+void WindowDialogsTest::errorBox()
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool closedByEsc = false;
+    whenBoxOpens([&](QWidget* box) {
+        auto* messageBox = qobject_cast<QMessageBox*>(box);
+        if (!messageBox)
+            return;
+        title = messageBox->windowTitle();
+        text = messageBox->text();
+        icon = messageBox->icon();
+        for (const QAbstractButton* button : messageBox->buttons())
+            buttons.append(button->text());
+        QTest::keyClick(messageBox, Qt::Key_Escape);
+        closedByEsc = !messageBox->isVisible();
+    });
+    QtUserDialogs dialogs;
+    dialogs.showError(QStringLiteral("Cannot create file \"/x/data/hald.txt\": No such file or directory"));
+
+    QCOMPARE(title, QStringLiteral("业余无线电台题库练习软件"));
+    QCOMPARE(text, QStringLiteral("Cannot create file \"/x/data/hald.txt\": No such file or directory"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(closedByEsc);
+}
+
+void WindowDialogsTest::openDialog_data()
+{
+    QTest::addColumn<QString>("startFile");
+    QTest::addColumn<bool>("accept");
+
+    QTest::newRow("first use, typed name of a missing file") << "" << true;
+    QTest::newRow("starts at the previous choice") << "previous.txt" << true;
+    QTest::newRow("cancel") << "previous.txt" << false;
+}
+
+void WindowDialogsTest::openDialog()
+{
+    QFETCH(QString, startFile);
+    QFETCH(bool, accept);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString start = startFile.isEmpty() ? QString() : dir.filePath(startFile);
+    if (!start.isEmpty())
+        QFile(start).open(QIODevice::WriteOnly);
+    const QString typed = dir.filePath(QStringLiteral("missing bank.txt"));
+
+    QStringList offered;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+    QStringList filters;
+    whenBoxOpens([&](QWidget* box) {
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        if (!dialog)
+            return;
+        offered = dialog->selectedFiles();
+        mode = dialog->fileMode();
+        acceptMode = dialog->acceptMode();
+        filters = dialog->nameFilters();
+        if (accept) {
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    QtUserDialogs dialogs;
+    const std::optional<QString> chosen = dialogs.chooseFileToOpen(start);
+
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
+    QVERIFY2(filters.isEmpty() || filters == QStringList{"All Files (*)"}, qPrintable(filters.join(u';')));
+    if (!start.isEmpty())
+        QCOMPARE(offered, QStringList{start});
+    if (accept)
+        QCOMPARE(chosen, std::optional<QString>(typed));
+    else
+        QVERIFY(!chosen);
+}
+
+QTEST_MAIN(WindowDialogsTest)
+#include "tst_window_dialogs.moc"
