@@ -57,7 +57,8 @@ private Q_SLOTS:
     void saveWritesEveryEntryWithCrLf();
     void saveOfEmptyListWritesNothing();
     void saveIntoMissingFolderShowsError();
-    void unreadableHardListAtStart();
+    void unreadableFileAtStart_data();
+    void unreadableFileAtStart();
     void hints();
     void typedQuestionTextStaysUntilAnotherQuestion();
     void hiddenPageAndPageSwitchingKeys();
@@ -460,10 +461,23 @@ void WindowTest::saveIntoMissingFolderShowsError()
     QCOMPARE(w.lines("mmHardList"), QStringList{"[I]LK0001"});
 }
 
-void WindowTest::unreadableHardListAtStart()
+void WindowTest::unreadableFileAtStart_data()
 {
+    QTest::addColumn<QString>("unreadable");
+    QTest::newRow("hald.txt") << "hald.txt";
+    QTest::newRow("data.txt") << "data.txt";
+}
+
+// A file that opens but fails to read ends the first-show step with the error
+// box; the window still appears with the sample question.
+void WindowTest::unreadableFileAtStart()
+{
+    QFETCH(QString, unreadable);
+
     makeDataFolder(testBank({"Q1"}));
-    if (!QFile::link(QStringLiteral("/proc/self/mem"), dataFolder() + "/hald.txt"))
+    const QString path = dataFolder() + "/" + unreadable;
+    QFile::remove(path);
+    if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
         QSKIP("cannot make a symbolic link to /proc/self/mem here");
     QFile probe(QStringLiteral("/proc/self/mem"));
     if (!probe.open(QIODevice::ReadOnly))
@@ -472,13 +486,17 @@ void WindowTest::unreadableHardListAtStart()
     WindowUnderTest w(dataFolder());
     QVERIFY(w.window().isVisible());
     QCOMPARE(w.dialogs.errors.size(), 1);
-    QVERIFY2(w.dialogs.errors.first().contains(QStringLiteral("hald.txt")), qPrintable(w.dialogs.errors.first()));
+    QVERIFY2(w.dialogs.errors.first().contains(QDir::toNativeSeparators(path)), qPrintable(w.dialogs.errors.first()));
     QCOMPARE(w.text("edLable"), QStringLiteral("LK0001"));
     QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
+    QCOMPARE(textColour(w.window().rbA), Red);
     for (const char* name : {"btLast", "btNext", "btCommit"})
         QVERIFY2(!w.isEnabled(name), name);
     QVERIFY(w.lines("mmHardList").isEmpty());
 
+    QFile::remove(path);
+    if (unreadable == "data.txt")
+        TestFiles::write(path, testBank({"Q1"}));
     w.click("btPractice");
     QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
     for (const char* name : {"btLast", "btNext", "btCommit"})
