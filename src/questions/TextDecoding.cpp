@@ -34,7 +34,8 @@ QString decode(QByteArrayView bytes, bool& valid)
     // The decoder drops a character cut off by the end of the bytes without a
     // stand-in; an LF after them makes it show one, and comes out itself.
     text = gb18030.decode(bytes.toByteArray() + '\n');
-    text.chop(1);
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
     valid = !gb18030.hasError();
     return text;
 }
