@@ -24,6 +24,10 @@ mkdir -p "$root/docs"
 export PROGRAM="$build/bin/radio-exam-drill" OUT="$out"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   "$PROGRAM" &
   program=$!
   trap "kill $program 2>/dev/null || true" EXIT
@@ -31,6 +35,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   for _ in $(seq 1 100); do
     window=$(xwininfo -root -tree | awk "/\"radio-exam-drill\"/ && / 903x613/ { print \$1; exit }")
     [[ -n "$window" ]] && break
+    kill -0 "$program" 2>/dev/null || { echo "the program ended before its window appeared" >&2; exit 1; }
     sleep 0.2
   done
   if [[ -z "$window" ]]; then
