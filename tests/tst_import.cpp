@@ -171,7 +171,9 @@ void ImportTest::importReplacesBankForTheNextPractice()
 {
     TestFiles::write(bankPath(), testBank({"Q1", "Q2"}));
     TestFiles::write(dataFolder() + "/hald.txt", "[I]Q2\r\n");
-    const QByteArray newBank = testBank({"Q7", "Q8", "Q9"});
+    // Bytes after a Ctrl-Z at the start of a line are no part of the bank, but
+    // the import copies them all the same.
+    const QByteArray newBank = testBank({"Q7", "Q8", "Q9"}) + QByteArray("\x1a\r\xff\0\x80\r\r\n[I]Q1\n", 14);
     TestFiles::write(path("new bank.txt"), newBank);
 
     WindowUnderTest w(dataFolder());

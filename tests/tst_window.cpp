@@ -264,6 +264,7 @@ void WindowTest::startWithBankAndHardList()
     QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
     QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
     QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
+    QVERIFY(!w.isEnabled("btLoadImg"));
 }
 
 void WindowTest::stepping_data()
