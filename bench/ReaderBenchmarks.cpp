@@ -26,9 +26,13 @@ qsizetype readBlock(const QuestionBank& bank, const QByteArray& entry)
     return bytes;
 }
 
-void benchmarkBlock(benchmark::State& state, const BenchBank& bank, const QByteArray& entry)
+void benchmarkBlock(benchmark::State& state, const BenchBank& bank, const QByteArray& entry, bool inBank)
 {
     const QuestionBank questions(bank.path);
+    if ((readBlock(questions, entry) > 0) != inBank) {
+        state.SkipWithError(inBank ? "the entry is not in the bank" : "the entry is in the bank");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(readBlock(questions, entry));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bank.bytes);
@@ -72,11 +76,11 @@ void registerReaderBenchmarks(const BenchBank& bank)
     }));
 
     withMinimum(benchmark::RegisterBenchmark(lastBlockName(bank).c_str(), [bank](benchmark::State& state) {
-        benchmarkBlock(state, bank, BankGenerator::questionEntry(bank.questions));
+        benchmarkBlock(state, bank, BankGenerator::questionEntry(bank.questions), true);
     }));
 
     withMinimum(benchmark::RegisterBenchmark(missingBlockName(bank).c_str(), [bank](benchmark::State& state) {
-        benchmarkBlock(state, bank, QByteArray(MissingEntry));
+        benchmarkBlock(state, bank, QByteArray(MissingEntry), false);
     }));
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Questions run from the mean of their range down; answers are shorter still.
+enum class Skew { Questions, Answers };
+
 // SplitMix64: small, fast, and the same on every platform and library, which
 // the distributions of <random> are not.
 class Random
@@ -30,13 +33,17 @@ public:
     // A number in [0, bound).
     qsizetype below(qsizetype bound) { return static_cast<qsizetype>(next() % static_cast<std::uint64_t>(bound)); }
 
-    // A length in [shortest, longest], most of them near the short end as in
-    // real banks, with a long tail: uniform to the power `skew`.
-    qsizetype length(qsizetype shortest, qsizetype longest, int skew)
+    // A number in [0, 1).
+    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+
+    // A length in [shortest, longest] with most lengths in the lower part, as
+    // in real banks, few at the very ends, and a long tail: the mean of three
+    // uniform numbers, which has a bell's shape, raised to a power.
+    qsizetype length(qsizetype shortest, qsizetype longest, Skew skew)
     {
-        const double unit = static_cast<double>(next() >> 11) / 9007199254740992.0;
-        const auto span = static_cast<double>(longest - shortest + 1);
-        return shortest + static_cast<qsizetype>(span * std::pow(unit, skew));
+        const double mean = (unit() + unit() + unit()) / 3;
+        const double skewed = skew == Skew::Questions ? mean * mean * std::sqrt(mean) : mean * mean * mean;
+        return shortest + static_cast<qsizetype>(static_cast<double>(longest - shortest + 1) * skewed);
     }
 
 private:
@@ -81,7 +88,7 @@ void appendText(QByteArray& out, Random& random, qsizetype length)
     }
 }
 
-void appendLine(QByteArray& out, Random& random, const char* tag, qsizetype shortest, qsizetype longest, int skew)
+void appendLine(QByteArray& out, Random& random, const char* tag, qsizetype shortest, qsizetype longest, Skew skew)
 {
     out.append(tag);
     appendText(out, random, random.length(shortest, longest, skew));
@@ -106,9 +113,9 @@ QByteArray generate(qsizetype questions, std::uint64_t seed)
         if (number > 1)
             bank.append("\r\n");
         bank.append(questionEntry(number)).append("\r\n");
-        appendLine(bank, random, "[Q]", ShortestQuestion, LongestQuestion, 4);
+        appendLine(bank, random, "[Q]", ShortestQuestion, LongestQuestion, Skew::Questions);
         for (const char* tag : {"[A]", "[B]", "[C]", "[D]"})
-            appendLine(bank, random, tag, ShortestAnswer, LongestAnswer, 5);
+            appendLine(bank, random, tag, ShortestAnswer, LongestAnswer, Skew::Answers);
         bank.append("[P]\r\n");
     }
     return bank;

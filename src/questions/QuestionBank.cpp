@@ -3,6 +3,7 @@
 #include "BankLineReader.h"
 #include "DataFolder.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -25,6 +26,17 @@ bool mayEqualTrimmed(QByteArrayView line, QByteArrayView entry)
     if (line.size() <= entry.size())
         return line.size() == entry.size();
     return static_cast<unsigned char>(line.front()) <= 32 || static_cast<unsigned char>(line.back()) <= 32;
+}
+
+// Byte for byte equality that looks at the last bytes first: lines of the
+// entry's length are mostly answers, which differ there.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.isEmpty())
+        return true;
+    return a.back() == b.back() && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size())) == 0;
 }
 
 } // namespace
@@ -57,7 +69,7 @@ void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& ha
     bool found = false;
     while (reader.next(line)) {
         if (!found) {
-            if (!mayEqualTrimmed(line, entry) || trimmedLine(line) != entry)
+            if (!mayEqualTrimmed(line, entry) || !sameBytes(trimmedLine(line), entry))
                 continue;
             found = true;
         }

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks of the question bank reader (Release) and runs them.
+# Arguments go to Google Benchmark, e.g. --benchmark_filter=ReadAllList.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh"
+
+build="${DRILL_BENCH_BUILD:-$root/build/bench}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRILL_BUILD_BENCH=ON
+cmake --build "$build" -j "$(nproc)" --target drill_bench
+"$build/bench/drill_bench" "$@"
