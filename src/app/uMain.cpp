@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -114,16 +116,10 @@ void TfrmMain::createControls()
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(PanelHeight);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->installEventFilter(this);
 
-    auto* windowLayout = new QVBoxLayout(this);
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->setSpacing(0);
-    windowLayout->addWidget(PageControl1, 1);
-    windowLayout->addWidget(Panel1);
 
     btLoad = button(Panel1, "btLoad", QStringLiteral("导入习题"), 16, 8, 105, 33);
     btPractice = button(Panel1, "btPractice", QStringLiteral("练习"), 440, 8, 97, 33);
@@ -220,6 +216,17 @@ void TfrmMain::createControls()
     connect(btNext, &QPushButton::clicked, this, &TfrmMain::btNextClick);
     connect(btCommit, &QPushButton::clicked, this, &TfrmMain::btCommitClick);
     connect(btCoutList, &QPushButton::clicked, this, &TfrmMain::btCoutListClick);
+}
+
+// The panel keeps its height along the bottom edge; the page control fills
+// the rest. The window can be made as small as the user likes.
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    const int width = event->size().width();
+    const int height = event->size().height();
+    Panel1->setGeometry(0, std::max(0, height - PanelHeight), width, std::min(height, PanelHeight));
+    PageControl1->setGeometry(0, 0, width, std::max(0, height - PanelHeight));
+    QWidget::resizeEvent(event);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -78,6 +78,7 @@ public Q_SLOTS:
     void btCoutListClick();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
