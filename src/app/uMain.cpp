@@ -15,12 +15,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -112,24 +113,14 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createControls()
 {
-    // The controls are made in their tab order, which is the order of focus.
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    createPanelControls();
+
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->installEventFilter(this);
-
-
-    btLoad = button(Panel1, "btLoad", QStringLiteral("导入习题"), 16, 8, 105, 33);
-    btPractice = button(Panel1, "btPractice", QStringLiteral("练习"), 440, 8, 97, 33);
-    btSaveHardList = button(Panel1, "btSaveHardList", QStringLiteral("保存易错列表"), 696, 8, 147, 33);
-    cbCalAll = place<QCheckBox>(Panel1, "cbCalAll", 552, 16, 97, 17);
-    cbCalAll->setText(QStringLiteral("练习易错题目"));
-    cbCalAll->setToolTip(QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
-    btLoadImg = button(Panel1, "btLoadImg", QStringLiteral("导入图库"), 168, 8, 81, 33);
-    btLoadImg->setEnabled(false);
-
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
@@ -141,7 +132,31 @@ void TfrmMain::createControls()
     PageControl1->addTab(TabSheet3, QStringLiteral("关于"));
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
     PageControl1->setCurrentWidget(TabSheet1);
+    createPracticePage();
+    createListsPage();
+    createAboutPage();
 
+    OpenDialog1 = new OpenFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+
+    arrangeTabOrder();
+    connectClicks();
+}
+
+void TfrmMain::createPanelControls()
+{
+    btLoad = button(Panel1, "btLoad", QStringLiteral("导入习题"), 16, 8, 105, 33);
+    btPractice = button(Panel1, "btPractice", QStringLiteral("练习"), 440, 8, 97, 33);
+    btSaveHardList = button(Panel1, "btSaveHardList", QStringLiteral("保存易错列表"), 696, 8, 147, 33);
+    cbCalAll = place<QCheckBox>(Panel1, "cbCalAll", 552, 16, 97, 17);
+    cbCalAll->setText(QStringLiteral("练习易错题目"));
+    cbCalAll->setToolTip(QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
+    btLoadImg = button(Panel1, "btLoadImg", QStringLiteral("导入图库"), 168, 8, 81, 33);
+    btLoadImg->setEnabled(false);
+}
+
+void TfrmMain::createPracticePage()
+{
     rbA = place<QRadioButton>(TabSheet1, "rbA", 16, 240, 849, 33);
     rbB = place<QRadioButton>(TabSheet1, "rbB", 16, 288, 857, 33);
     rbC = place<QRadioButton>(TabSheet1, "rbC", 16, 336, 857, 25);
@@ -165,7 +180,11 @@ void TfrmMain::createControls()
     m_answerGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i)
         m_answerGroup->addButton(m_slotButtons[i], i);
+}
 
+// The hidden page: the hard list, and the all list at the page's right edge.
+void TfrmMain::createListsPage()
+{
     mmAllList = new ListMemo(TabSheet2);
     mmAllList->setObjectName(QStringLiteral("mmAllList"));
     mmHardList = new ListMemo(TabSheet2);
@@ -180,7 +199,10 @@ void TfrmMain::createControls()
     listsLayout->addStretch(1);
     listsLayout->addWidget(mmHardList);
     listsLayout->addWidget(mmAllList);
+}
 
+void TfrmMain::createAboutPage()
+{
     Memo1 = memo(TabSheet3, "Memo1");
     wrapWithoutScrollBars(Memo1);
     Memo1->setPlainText(
@@ -188,10 +210,10 @@ void TfrmMain::createControls()
     auto* aboutLayout = new QVBoxLayout(TabSheet3);
     aboutLayout->setContentsMargins(0, 0, 0, 0);
     aboutLayout->addWidget(Memo1);
+}
 
-    OpenDialog1 = new OpenFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-
+void TfrmMain::arrangeTabOrder()
+{
     // The Tab key visits the panel's controls, then the page control's tabs,
     // then the controls of the practice page.
     const QList<QWidget*> tabOrder = {
@@ -206,7 +228,10 @@ void TfrmMain::createControls()
     PageControl1->setFocusProxy(nullptr);
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+}
 
+void TfrmMain::connectClicks()
+{
     connect(btLoad, &QPushButton::clicked, this, &TfrmMain::btLoadClick);
     connect(btLoadImg, &QPushButton::clicked, this, &TfrmMain::btLoadClick);
     connect(btPractice, &QPushButton::clicked, this, &TfrmMain::btPracticeClick);

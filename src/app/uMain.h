@@ -84,6 +84,12 @@ protected:
 
 private:
     void createControls();
+    void createPanelControls();
+    void createPracticePage();
+    void createListsPage();
+    void createAboutPage();
+    void arrangeTabOrder();
+    void connectClicks();
     void fitOuterSize();
     void slotClicked(int slot);
     // Runs a handler's work; an error ends it and is shown in the error box.
