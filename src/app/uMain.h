@@ -37,34 +37,35 @@ public:
 
     const PracticeSession& session() const { return m_session; }
 
-    QFrame* Panel1;
-    QPushButton* btLoad;
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
-    QWidget* TabSheet2;
-    QWidget* TabSheet3;
-    QPushButton* btPractice;
-    QRadioButton* rbA;
-    QRadioButton* rbB;
-    QRadioButton* rbC;
-    QRadioButton* rbD;
-    QPushButton* btLast;
-    QPushButton* btNext;
-    QPushButton* btCommit;
-    QLineEdit* edLable;
-    QLabel* Label1;
-    QPlainTextEdit* mmRemark;
-    QLabel* Image1;
-    QPushButton* btSaveHardList;
-    ListMemo* mmAllList;
-    OpenFileDialog* OpenDialog1;
-    QCheckBox* cbCalAll;
-    QPushButton* btLoadImg;
-    QLabel* Label2;
-    QLineEdit* edCurNo;
-    QPushButton* btCoutList;
-    ListMemo* mmHardList;
-    QPlainTextEdit* Memo1;
+    // The controls; each field's name is also its control's object name.
+    QFrame* Panel1 = nullptr;
+    QPushButton* btLoad = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QPushButton* btPractice = nullptr;
+    QRadioButton* rbA = nullptr;
+    QRadioButton* rbB = nullptr;
+    QRadioButton* rbC = nullptr;
+    QRadioButton* rbD = nullptr;
+    QPushButton* btLast = nullptr;
+    QPushButton* btNext = nullptr;
+    QPushButton* btCommit = nullptr;
+    QLineEdit* edLable = nullptr;
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* mmRemark = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* btSaveHardList = nullptr;
+    ListMemo* mmAllList = nullptr;
+    OpenFileDialog* OpenDialog1 = nullptr;
+    QCheckBox* cbCalAll = nullptr;
+    QPushButton* btLoadImg = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* edCurNo = nullptr;
+    QPushButton* btCoutList = nullptr;
+    ListMemo* mmHardList = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
 
 public Q_SLOTS:
     void btLoadClick();
