@@ -13,10 +13,28 @@
 
 namespace {
 
-std::string startName(const char* what)
+// How far a start is timed: up to the end of show(), which runs the first
+// show's handler, or on until the window has painted itself once.
+enum class StartEnd { Shown, Painted };
+
+std::string startName(StartEnd end, const std::string& what)
 {
-    return std::string("window start/") + what;
+    return std::string(end == StartEnd::Shown ? "window start/" : "window start, first paint/") + what;
 }
+
+class PaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
 
 // Answers no box; a box that the start shows makes the benchmark fail.
 class SilentDialogs : public UserDialogs
@@ -34,13 +52,19 @@ private:
 
 // Creates the window and runs its first show, which reads the hard list,
 // starts practice and shows the first question.
-void benchmarkStart(benchmark::State& state, const QString& dataFolder)
+void benchmarkStart(benchmark::State& state, const QString& dataFolder, StartEnd end)
 {
     SilentDialogs dialogs;
     for (auto _ : state) {
         auto window = std::make_unique<TfrmMain>(dataFolder, dialogs, AnswerShuffler(1));
+        PaintWatcher watcher;
+        window->installEventFilter(&watcher);
         window->show();
+        for (int round = 0; end == StartEnd::Painted && !watcher.painted && round < 1000; ++round)
+            QCoreApplication::processEvents();
         state.PauseTiming();
+        if (end == StartEnd::Painted && !watcher.painted)
+            state.SkipWithError("the window did not paint");
         window.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -54,27 +78,32 @@ void benchmarkStart(benchmark::State& state, const QString& dataFolder)
 void registerWindowBenchmarks(const BenchBank& bank, const QString& emptyDataFolder)
 {
     QDir().mkpath(emptyDataFolder);
-    withMinimum(benchmark::RegisterBenchmark(startName("no bank").c_str(), [emptyDataFolder](benchmark::State& state) {
-        benchmarkStart(state, emptyDataFolder);
-    }));
-    withMinimum(benchmark::RegisterBenchmark(startName(std::to_string(bank.questions).c_str()).c_str(),
-                                 [bank](benchmark::State& state) { benchmarkStart(state, bank.dataFolder); })
-        );
+    for (const StartEnd end : {StartEnd::Shown, StartEnd::Painted}) {
+        withMinimum(benchmark::RegisterBenchmark(startName(end, "no bank").c_str(),
+                                                 [emptyDataFolder, end](benchmark::State& state) {
+                                                     benchmarkStart(state, emptyDataFolder, end);
+                                                 }));
+        withMinimum(benchmark::RegisterBenchmark(startName(end, std::to_string(bank.questions)).c_str(),
+                                                 [bank, end](benchmark::State& state) {
+                                                     benchmarkStart(state, bank.dataFolder, end);
+                                                 }));
+    }
 }
 
 void printWindowSummary(const RatioReporter& reporter, const BenchBank& bank)
 {
-    const std::string without = startName("no bank");
-    const std::string with = startName(std::to_string(bank.questions).c_str());
-    if (reporter.medianSeconds(without) <= 0 || reporter.medianSeconds(with) <= 0)
-        return;
     std::printf("\nWindow start (TfrmMain created and first shown, offscreen)\n");
     std::printf("  %-36s %11s %11s\n", "", "median us", "least us");
-    std::printf("  %-36s %11.1f %11.1f\n", "no bank", reporter.medianSeconds(without) * 1e6,
-                reporter.minimumSeconds(without) * 1e6);
-    std::printf("  %-36s %11.1f %11.1f\n", (std::to_string(bank.questions) + "-question bank").c_str(),
-                reporter.medianSeconds(with) * 1e6, reporter.minimumSeconds(with) * 1e6);
-    std::printf("  the bank adds %.1f %% (medians), %.1f %% (least times)\n",
-                (reporter.medianSeconds(with) / reporter.medianSeconds(without) - 1) * 100,
-                (reporter.minimumSeconds(with) / reporter.minimumSeconds(without) - 1) * 100);
+    for (const StartEnd end : {StartEnd::Shown, StartEnd::Painted}) {
+        const std::string without = startName(end, "no bank");
+        const std::string with = startName(end, std::to_string(bank.questions));
+        if (reporter.medianSeconds(without) <= 0 || reporter.medianSeconds(with) <= 0)
+            continue;
+        for (const std::string& name : {without, with})
+            std::printf("  %-36s %11.1f %11.1f\n", name.c_str(), reporter.medianSeconds(name) * 1e6,
+                        reporter.minimumSeconds(name) * 1e6);
+        std::printf("  %-36s %10.1f%% %10.1f%%\n", "the bank adds",
+                    (reporter.medianSeconds(with) / reporter.medianSeconds(without) - 1) * 100,
+                    (reporter.minimumSeconds(with) / reporter.minimumSeconds(without) - 1) * 100);
+    }
 }

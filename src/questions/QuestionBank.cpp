@@ -58,7 +58,7 @@ void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
         if (hasTag(trimmed, CodeTag))
-            allList.append(trimmed.toByteArray());
+            allList.emplaceBack(trimmed.data(), trimmed.size());
     }
 }
 
