@@ -43,8 +43,7 @@ inline std::uint64_t BankLineReader::lineBytesOfBlock(qsizetype blockAt) const
     const __m128i cr = _mm_set1_epi8(CR);
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
     for (int part = 0; part < 4; ++part) {
-        // The buffer comes from operator new[], aligned for 16 bytes.
-        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
         const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
                                           _mm_cmpeq_epi8(bytes, ctrlZ));
         bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
@@ -66,7 +65,7 @@ inline const char* BankLineReader::findLineByte()
 {
     while (m_lineBytes == 0) {
         m_blockAt += BlockSize;
-        if (m_buffer.get() + m_blockAt >= m_end)
+        if (m_blockAt >= m_end - m_buffer.get())
             return m_end;
         m_lineBytes = lineBytesOfBlock(m_blockAt);
     }
@@ -122,7 +121,7 @@ bool BankLineReader::next(QByteArrayView& line)
     if (!m_skipRest && !m_finished && m_longLine.isEmpty()) {
         while (m_lineBytes == 0) {
             m_blockAt += BlockSize;
-            if (m_buffer.get() + m_blockAt >= m_end)
+            if (m_blockAt >= m_end - m_buffer.get())
                 return nextInGeneral(line);
             m_lineBytes = lineBytesOfBlock(m_blockAt);
         }
