@@ -397,7 +397,7 @@ void TfrmMain::showSessionState()
     // What the user typed into the question memo stays until another text comes.
     if (m_session.questionText() != m_shownQuestionText) {
         m_shownQuestionText = m_session.questionText();
-        mmRemark->setPlainText(decodeText(m_shownQuestionText));
+        mmRemark->document()->setPlainText(decodeText(m_shownQuestionText));
     }
     showAnswerSlots();
     btLast->setEnabled(m_session.canStep());
