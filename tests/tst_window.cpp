@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void unreadableFileAtStart();
     void hints();
     void typedQuestionTextStaysUntilAnotherQuestion();
+    void longQuestionShowsItsBeginning();
     void hiddenPageAndPageSwitchingKeys();
     void tabOrder();
 
@@ -534,6 +536,19 @@ void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
     QCOMPARE(w.text("mmRemark"), typed);
     w.click("btNext");
     QCOMPARE(w.text("mmRemark"), QStringLiteral("题目2"));
+}
+
+// A question longer than the memo shows from its first line.
+void WindowTest::longQuestionShowsItsBeginning()
+{
+    const QByteArray longQuestion = QString(QStringLiteral("很长的题目。")).repeated(200).toUtf8();
+    makeDataFolder("[I]Q1\r\n[Q]" + longQuestion + "\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
+    WindowUnderTest w(dataFolder());
+    QPlainTextEdit* memo = w.window().mmRemark;
+    QCOMPARE(memo->toPlainText().toUtf8(), longQuestion);
+    QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QCOMPARE(memo->textCursor().position(), 0);
 }
 
 void WindowTest::hiddenPageAndPageSwitchingKeys()

@@ -398,6 +398,7 @@ void TfrmMain::showSessionState()
     if (m_session.questionText() != m_shownQuestionText) {
         m_shownQuestionText = m_session.questionText();
         mmRemark->document()->setPlainText(decodeText(m_shownQuestionText));
+        mmRemark->moveCursor(QTextCursor::Start);
     }
     showAnswerSlots();
     btLast->setEnabled(m_session.canStep());
