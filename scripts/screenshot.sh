@@ -42,7 +42,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     echo "the window did not appear" >&2
     exit 1
   fi
-  echo "window $window: $(xprop -id "$window" _NET_WM_NAME)"
+  # The caption shown is the caption of the window, with nothing appended.
+  title=$(xprop -id "$window" _NET_WM_NAME)
+  echo "window $window: $title"
+  if [[ "$title" != *"= \"无线电学习软件\"" ]]; then
+    echo "unexpected window title" >&2
+    exit 1
+  fi
   sleep 1
   import -window "$window" "$OUT"
 '
