@@ -63,6 +63,7 @@ private Q_SLOTS:
     void hints();
     void typedQuestionTextStaysUntilAnotherQuestion();
     void longQuestionShowsItsBeginning();
+    void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
     void tabOrder();
 
@@ -536,6 +537,20 @@ void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
     QCOMPARE(w.text("mmRemark"), typed);
     w.click("btNext");
     QCOMPARE(w.text("mmRemark"), QStringLiteral("题目2"));
+}
+
+// "&" in an answer is shown as it is and makes no keyboard shortcut.
+void WindowTest::answerWithAmpersand()
+{
+    makeDataFolder("[I]Q1\r\n[Q]q\r\n[A]R&D\r\n[B]&b\r\n[C]c&&\r\n[D]d\r\n[P]\r\n");
+    WindowUnderTest w(dataFolder());
+    QStringList shown;
+    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD}) {
+        QVERIFY2(rb->shortcut().isEmpty(), qPrintable(rb->text()));
+        shown.append(rb->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"&b", "R&D", "c&&", "d"}));
 }
 
 // A question longer than the memo shows from its first line.
