@@ -92,13 +92,17 @@ void registerWindowBenchmarks(const BenchBank& bank, const QString& emptyDataFol
 
 void printWindowSummary(const RatioReporter& reporter, const BenchBank& bank)
 {
-    std::printf("\nWindow start (TfrmMain created and first shown, offscreen)\n");
-    std::printf("  %-36s %11s %11s\n", "", "median us", "least us");
+    bool headed = false;
     for (const StartEnd end : {StartEnd::Shown, StartEnd::Painted}) {
         const std::string without = startName(end, "no bank");
         const std::string with = startName(end, std::to_string(bank.questions));
         if (reporter.medianSeconds(without) <= 0 || reporter.medianSeconds(with) <= 0)
             continue;
+        if (!headed) {
+            headed = true;
+            std::printf("\nWindow start (TfrmMain created and first shown, offscreen)\n");
+            std::printf("  %-36s %11s %11s\n", "", "median us", "least us");
+        }
         for (const std::string& name : {without, with})
             std::printf("  %-36s %11.1f %11.1f\n", name.c_str(), reporter.medianSeconds(name) * 1e6,
                         reporter.minimumSeconds(name) * 1e6);

@@ -73,6 +73,8 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
                 " in this run\n");
     for (const BenchBank& bank : banks) {
         const std::string floor = floorName(bank);
+        if (reporter.medianSeconds(floor) <= 0)
+            continue;
         std::printf("\n%lld questions, %.1f MB\n", static_cast<long long>(bank.questions),
                     static_cast<double>(bank.bytes) / 1e6);
         std::printf("  %-36s %11s %11s %9s %9s\n", "", "median us", "least us", "median", "least");
@@ -91,6 +93,8 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
     for (const BenchBank& bank : banks) {
         for (const std::string& name : {lastBlockName(bank), missingBlockName(bank)}) {
             const double peak = reporter.counter(name, "peak_B");
+            if (peak <= 0)
+                continue;
             std::printf("  %-40s peak %8.0f B (%5.0f B above the buffer), total %8.0f B in %3.0f allocations\n",
                         name.c_str(), peak, peak - static_cast<double>(BankLineReader::BufferSize),
                         reporter.counter(name, "alloc_B"), reporter.counter(name, "allocs"));
