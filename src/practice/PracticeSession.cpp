@@ -48,17 +48,14 @@ void PracticeSession::keepingHardList(Action action)
         action();
     } catch (...) {
         m_hardList = std::move(kept);
-        listsChanged();
         throw;
     }
     m_hardList = std::move(kept);
-    listsChanged();
 }
 
 void PracticeSession::startUp()
 {
     LoadHardList(m_dataFolder, m_hardList);
-    listsChanged();
     keepingHardList([this] { practise(); });
 }
 
@@ -82,13 +79,7 @@ void PracticeSession::StartPractice()
     m_currentNumber = 0;
     if (!m_bank.exists())
         return;
-    try {
-        m_bank.ReadAllList(m_allList);
-    } catch (...) {
-        listsChanged();
-        throw;
-    }
-    listsChanged();
+    m_bank.ReadAllList(m_allList);
     StepQuestion(true);
 }
 

@@ -33,7 +33,7 @@ public:
     bool canStep() const { return m_canStep; }
     // "从易错题目中剔除" can be used.
     bool canRemove() const { return m_practisesHardList; }
-    // Changes whenever the all list or the hard list changes.
+    // Differs after every operation that changed the all list or the hard list.
     quint64 listsRevision() const { return m_listsRevision; }
 
     const QString& dataFolder() const { return m_dataFolder; }

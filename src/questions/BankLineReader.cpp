@@ -119,14 +119,10 @@ bool BankLineReader::next(QByteArrayView& line)
     // The common case, kept free of calls: a line that ends within the data
     // read, by LF or by CR LF.
     if (!m_skipRest && !m_finished && m_longLine.isEmpty()) {
-        while (m_lineBytes == 0) {
-            m_blockAt += BlockSize;
-            if (m_blockAt >= m_end - m_buffer.get())
-                return nextInGeneral(line);
-            m_lineBytes = lineBytesOfBlock(m_blockAt);
-        }
-        const int bit = std::countr_zero(m_lineBytes);
-        const char* hit = m_buffer.get() + m_blockAt + bit;
+        const char* hit = findLineByte();
+        if (hit == m_end)
+            return nextInGeneral(line);
+        const qsizetype bit = hit - (m_buffer.get() + m_blockAt);
         if (*hit == LF) {
             line = QByteArrayView(m_pos, hit - m_pos);
             m_pos = hit + 1;
