@@ -2,6 +2,13 @@
 
 #include <QFile>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <stdexcept>
 
 namespace TestFiles {
@@ -26,4 +33,53 @@ QString sampleBankPath()
     return QStringLiteral(DRILL_SAMPLE_BANK);
 }
 
+std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<int()>& work)
+{
+#ifdef Q_OS_UNIX
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            _exit(255);
+        try {
+            _exit(work());
+        } catch (...) {
+            _exit(254);
+        }
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+#else
+    Q_UNUSED(limit);
+    Q_UNUSED(work);
+    return std::nullopt;
+#endif
+}
+
 } // namespace TestFiles
+
+QByteArray testBank(const QStringList& codes)
+{
+    QString bank;
+    for (const QString& code : codes) {
+        const QString n = code.mid(1);
+        bank += QStringLiteral("[I]%1\r\n[Q]题目%2\r\n[A]对%2\r\n[B]错%2一\r\n[C]错%2二\r\n[D]错%2三\r\n[P]\r\n\r\n")
+                    .arg(code, n);
+    }
+    return bank.toUtf8();
+}
+
+QString rightAnswer(const QString& code)
+{
+    return QStringLiteral("对") + code.mid(1);
+}
+
+QString wrongAnswer(const QString& code)
+{
+    return QStringLiteral("错%1二").arg(code.mid(1));
+}

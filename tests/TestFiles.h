@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 // Small helpers for tests that work on real files in temporary folders.
 namespace TestFiles {
@@ -12,4 +16,17 @@ QByteArray read(const QString& path);
 // The sample bank kept in the repository.
 QString sampleBankPath();
 
+// Runs `work` in a child process that may write no file beyond `limit` bytes,
+// with SIGXFSZ ignored: a full disk, for root too. Even the child's own output
+// is limited there, so it reports through the exit code that `work` returns.
+// Empty where this system has no such limit; -1 when the child did not end
+// normally.
+std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<int()>& work);
+
 } // namespace TestFiles
+
+// A question bank in UTF-8 with CR LF line ends. Question "Qn" asks "题目n"
+// with the right answer "对n" and the wrong ones "错n一", "错n二", "错n三".
+QByteArray testBank(const QStringList& codes);
+QString rightAnswer(const QString& code);
+QString wrongAnswer(const QString& code);

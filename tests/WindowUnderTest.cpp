@@ -88,24 +88,3 @@ QStringList WindowUnderTest::answerTexts() const
         texts.append(text(name));
     return texts;
 }
-
-QByteArray testBank(const QStringList& codes)
-{
-    QString bank;
-    for (const QString& code : codes) {
-        const QString n = code.mid(1);
-        bank += QStringLiteral("[I]%1\r\n[Q]题目%2\r\n[A]对%2\r\n[B]错%2一\r\n[C]错%2二\r\n[D]错%2三\r\n[P]\r\n\r\n")
-                    .arg(code, n);
-    }
-    return bank.toUtf8();
-}
-
-QString rightAnswer(const QString& code)
-{
-    return QStringLiteral("对") + code.mid(1);
-}
-
-QString wrongAnswer(const QString& code)
-{
-    return QStringLiteral("错%1二").arg(code.mid(1));
-}

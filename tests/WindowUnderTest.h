@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDialogs.h"
+#include "TestFiles.h"
 #include "uMain.h"
 
 #include <QByteArray>
@@ -41,9 +42,3 @@ private:
 
     std::unique_ptr<TfrmMain> m_window;
 };
-
-// A question bank in UTF-8 with CR LF line ends. Question "Qn" asks "题目n"
-// with the right answer "对n" and the wrong ones "错n一", "错n二", "错n三".
-QByteArray testBank(const QStringList& codes);
-QString rightAnswer(const QString& code);
-QString wrongAnswer(const QString& code);

@@ -12,13 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <memory>
 
 namespace {
@@ -177,26 +170,10 @@ private slots:
         if (fileSizeLimit < 0) {
             boxes = clickAndReport();
         } else {
-#ifdef Q_OS_UNIX
-            // A full disk, for root too: a child process that may write no
-            // file beyond the limit. Even its own output is limited there, so
-            // it reports through its exit code only.
-            const pid_t child = fork();
-            QVERIFY(child >= 0);
-            if (child == 0) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    _exit(255);
-                _exit(clickAndReport());
-            }
-            int status = 0;
-            QCOMPARE(waitpid(child, &status, 0), child);
-            QVERIFY2(WIFEXITED(status), "the child process did not end normally");
-            boxes = WEXITSTATUS(status);
-#else
-            QSKIP("a full disk is made with a file size limit, which this system lacks");
-#endif
+            const std::optional<int> exitCode = TestFiles::exitCodeUnderFileSizeLimit(fileSizeLimit, clickAndReport);
+            if (!exitCode)
+                QSKIP("a full disk is made with a file size limit, which this system lacks");
+            boxes = *exitCode;
         }
         QCOMPARE(boxes, expectedBoxes);
 

@@ -7,12 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 using Entries = QList<QByteArray>;
 
@@ -115,8 +109,7 @@ private slots:
         QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("folder"))).isDir());
     }
 
-#ifdef Q_OS_UNIX
-    // A full disk, made for root too: the child may write no more than a few bytes.
+    // A full disk: the child may write no more than a few bytes.
     void failedWriteKeepsThePreviousFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("full/hald.txt"));
@@ -124,27 +117,20 @@ private slots:
         const QByteArray previous("[I]OLD1\r\n[I]OLD2\r\n");
         TestFiles::write(path, previous);
 
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{16, 16};
-            setrlimit(RLIMIT_FSIZE, &limit);
+        const std::optional<int> exitCode = TestFiles::exitCodeUnderFileSizeLimit(16, [&] {
             try {
                 HardListFile::write(path, Entries(100, QByteArray("[I]NEW-ENTRY-THAT-DOES-NOT-FIT")));
             } catch (const IoError& error) {
-                _exit(error.message().contains(path) ? 0 : 2);
+                return error.message().contains(path) ? 0 : 2;
             }
-            _exit(1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+            return 1;
+        });
+        if (!exitCode)
+            QSKIP("a full disk is made with a file size limit, which this system lacks");
+        QCOMPARE(*exitCode, 0);
         QCOMPARE(TestFiles::read(path), previous);
         QCOMPARE(QDir(m_dir.filePath(QStringLiteral("full"))).entryList(QDir::Files), QStringList{"hald.txt"});
     }
-#endif
 
     void loadHardList()
     {

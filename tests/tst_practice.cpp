@@ -13,13 +13,12 @@ using Entries = QList<QByteArray>;
 
 namespace {
 
-QByteArray block(const QByteArray& code)
-{
-    return "[I]" + code + "\r\n[Q]question " + code + "\r\n[A]right " + code + "\r\n[B]wrong B " + code
-        + "\r\n[C]wrong C " + code + "\r\n[D]wrong D " + code + "\r\n[P]\r\n\r\n";
-}
+const QByteArray ThreeQuestions = testBank({"Q1", "Q2", "Q3"});
 
-const QByteArray ThreeQuestions = block("Q1") + block("Q2") + block("Q3");
+QByteArray utf8(const QString& text)
+{
+    return text.toUtf8();
+}
 
 QSet<QByteArray> texts(const AnswerSlots& answerSlots)
 {
@@ -69,11 +68,14 @@ private:
     // Shows the question on show as the user sees it, for comparisons.
     static void verifyShows(const PracticeSession& s, const QByteArray& code)
     {
+        const QString n = QString::fromLatin1(code.mid(1));
         QCOMPARE(s.questionCode(), code);
-        QCOMPARE(s.questionText(), "question " + code);
+        QCOMPARE(s.questionText(), utf8(QStringLiteral("题目") + n));
         QCOMPARE(texts(s.answerSlots()),
-                 (QSet<QByteArray>{"right " + code, "wrong B " + code, "wrong C " + code, "wrong D " + code}));
-        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), "right " + code));
+                 (QSet<QByteArray>{utf8(rightAnswer(QString::fromLatin1(code))),
+                                   utf8(QStringLiteral("错%1一").arg(n)), utf8(QStringLiteral("错%1二").arg(n)),
+                                   utf8(QStringLiteral("错%1三").arg(n))}));
+        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), utf8(rightAnswer(QString::fromLatin1(code)))));
         for (const AnswerSlot& slot : s.answerSlots()) {
             QCOMPARE(slot.colour, SlotColour::WindowText);
             QVERIFY(!slot.selected);
@@ -231,14 +233,14 @@ private slots:
 
     void whatABlockDoesNotSetStays()
     {
-        TestFiles::write(bankPath(), block("Q1") + "[I]NOQ\r\n[A]x\r\n[B]y\r\n[C]z\r\n[D]w\r\n[P]\r\n"
+        TestFiles::write(bankPath(), testBank({"Q1"}) + "[I]NOQ\r\n[A]x\r\n[B]y\r\n[C]z\r\n[D]w\r\n[P]\r\n"
                                      "[I]NOD\r\n[Q]no answers\r\n[A]late\r\n[P]\r\n"
                                      "[I]AFTER\r\n[Q]q\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[B]too late\r\n[P]\r\n");
         PracticeSession s = session();
         s.practise();
         s.StepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOQ"));
-        QCOMPARE(s.questionText(), QByteArray("question Q1"));
+        QCOMPARE(s.questionText(), utf8(QStringLiteral("题目1")));
         QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"x", "y", "z", "w"}));
 
         answer(s, false);
