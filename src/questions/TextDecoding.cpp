@@ -42,6 +42,23 @@ QString decode(QByteArrayView bytes, bool& valid)
 
 } // namespace
 
+QString decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    if (encoding == TextEncoding::Utf8)
+        return QString::fromUtf8(bytes);
+    QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
+    if (!gb18030.isValid())
+        return QString::fromUtf8(bytes);
+    // The decoder drops a character cut off by the end of the bytes without a
+    // stand-in; an LF after them makes it show one, and comes out itself.
+    QString text = gb18030.decode(bytes.toByteArray() + '\n');
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
 QString decodeText(QByteArrayView bytes)
 {
     bool valid = false;

@@ -12,3 +12,33 @@ QString decodeText(QByteArrayView bytes);
 QString caseInsensitiveKey(QByteArrayView bytes);
 
 bool equalIgnoringCase(QByteArrayView a, QByteArrayView b);
+
+// The one encoding of a whole file. A short GBK line can be valid UTF-8 by
+// chance, so the choice is made for the file, never line by line.
+enum class TextEncoding { Utf8, Gb18030 };
+
+// Decides a file's encoding from all of its bytes, fed in order in pieces
+// that never split a character (lines do not): UTF-8 when the file began with
+// a UTF-8 byte-order mark or every piece was valid UTF-8, otherwise GB18030.
+class EncodingDetector
+{
+public:
+    void sawByteOrderMark() { m_byteOrderMark = true; }
+    void feed(QByteArrayView bytes)
+    {
+        if (m_validUtf8 && !bytes.isValidUtf8())
+            m_validUtf8 = false;
+    }
+    TextEncoding encoding() const
+    {
+        return m_byteOrderMark || m_validUtf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    }
+
+private:
+    bool m_byteOrderMark = false;
+    bool m_validUtf8 = true;
+};
+
+// The text of bytes of a file in `encoding`; bytes that are no text in it
+// come out as replacement characters.
+QString decodeText(QByteArrayView bytes, TextEncoding encoding);

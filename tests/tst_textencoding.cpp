@@ -1,0 +1,91 @@
+#include "TextDecoding.h"
+
+#include <QTest>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+// GBK bytes of texts that happen to be valid UTF-8 as well.
+const QByteArray Gbk50Ohm("50 \xc5\xb7\xc4\xb7");
+const QByteArray Gbk13KiloOhm("13 \xc7\xa7\xc5\xb7");
+const QByteArray GbkLevel("\xcb\xae\xc6\xbd");
+const QByteArray GbkQuestion("\xd6\xd0\xce\xc4\xcc\xe2"); // "中文题", not UTF-8
+
+} // namespace
+
+class TextEncodingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void encodingOfAFile_data()
+    {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<bool>("byteOrderMark");
+        QTest::addColumn<TextEncoding>("encoding");
+
+        QTest::newRow("GBK lines that pass for UTF-8, in a GBK file")
+            << Lines{Gbk50Ohm, Gbk13KiloOhm, GbkLevel, GbkQuestion} << false << TextEncoding::Gb18030;
+        QTest::newRow("the GBK line that fails UTF-8 comes last")
+            << Lines{Gbk50Ohm, "[I]LK0001", GbkQuestion} << false << TextEncoding::Gb18030;
+        QTest::newRow("UTF-8 file") << Lines{QStringLiteral("[Q]欧姆").toUtf8(), "[A]50"} << false
+                                    << TextEncoding::Utf8;
+        QTest::newRow("ASCII only") << Lines{"[I]LK0001", "[A]1"} << false << TextEncoding::Utf8;
+        QTest::newRow("no line") << Lines{} << false << TextEncoding::Utf8;
+        QTest::newRow("byte-order mark wins over a stray byte") << Lines{"[Q]\xff"} << true << TextEncoding::Utf8;
+    }
+
+    void encodingOfAFile()
+    {
+        QFETCH(Lines, lines);
+        QFETCH(bool, byteOrderMark);
+        QFETCH(TextEncoding, encoding);
+        EncodingDetector detector;
+        if (byteOrderMark)
+            detector.sawByteOrderMark();
+        for (const QByteArray& line : lines)
+            detector.feed(line);
+        QCOMPARE(detector.encoding(), encoding);
+    }
+
+    // A GBK file whose first megabyte is ASCII is still read as GBK.
+    void gbkAfterALongAsciiStart()
+    {
+        EncodingDetector detector;
+        const QByteArray ascii(80, 'x');
+        for (int i = 0; i < 1024 * 1024 / ascii.size(); ++i)
+            detector.feed(ascii);
+        QCOMPARE(detector.encoding(), TextEncoding::Utf8);
+        detector.feed(Gbk50Ohm + GbkQuestion);
+        QCOMPARE(detector.encoding(), TextEncoding::Gb18030);
+    }
+
+    void decodeInTheFilesEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("50 ohm in GBK") << Gbk50Ohm << TextEncoding::Gb18030 << QStringLiteral("50 欧姆");
+        QTest::newRow("13 kiloohm in GBK") << Gbk13KiloOhm << TextEncoding::Gb18030 << QStringLiteral("13 千欧");
+        QTest::newRow("level in GBK") << GbkLevel << TextEncoding::Gb18030 << QStringLiteral("水平");
+        QTest::newRow("UTF-8") << QStringLiteral("欧姆").toUtf8() << TextEncoding::Utf8 << QStringLiteral("欧姆");
+        QTest::newRow("ASCII in either") << QByteArray("LK0001") << TextEncoding::Gb18030 << QStringLiteral("LK0001");
+        QTest::newRow("GBK character cut off") << QByteArray("\xd6\xd0\xce") << TextEncoding::Gb18030
+                                               << QStringLiteral("中\ufffd");
+        QTest::newRow("bad UTF-8 shows a stand-in") << QByteArray("a\xff") << TextEncoding::Utf8
+                                                    << QStringLiteral("a\ufffd");
+    }
+
+    void decodeInTheFilesEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, text);
+        QCOMPARE(decodeText(bytes, encoding), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextEncodingTest)
+#include "tst_textencoding.moc"
