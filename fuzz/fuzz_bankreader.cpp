@@ -6,6 +6,7 @@
 
 #include "BankLineReader.h"
 #include "QuestionBank.h"
+#include "TextDecoding.h"
 
 #include <QList>
 
@@ -22,9 +23,12 @@ constexpr char CtrlZ = '\x1a';
 // The untrimmed lines of a bank. A line ends at LF; every CR is dropped (a CR
 // before LF ends nothing by itself, a lone one lets the line go on). A Ctrl-Z
 // ends its line and the rest up to LF is skipped; a Ctrl-Z that starts a line
-// or stands in such a skipped rest ends the file.
+// or stands in such a skipped rest ends the file. A byte-order mark at the
+// start of the file is no part of the first line.
 Lines expectedLines(QByteArrayView content)
 {
+    if (content.startsWith(ByteOrderMark))
+        content = content.sliced(ByteOrderMark.size());
     QByteArray bytes;
     bytes.reserve(content.size());
     for (const char c : content) {
@@ -74,7 +78,18 @@ Lines expectedAllList(const Lines& lines)
     return all;
 }
 
-// "tag|value" for every yielded pair.
+TextEncoding expectedEncoding(QByteArrayView content, const Lines& lines)
+{
+    EncodingDetector detector;
+    if (content.startsWith(ByteOrderMark))
+        detector.sawByteOrderMark();
+    for (const QByteArray& line : lines)
+        detector.feed(line);
+    return detector.encoding();
+}
+
+// "tag|value" for every yielded pair, and last the value of the "[P]" line
+// that ended the block, or nothing when none did.
 Lines expectedBlock(const Lines& lines, QByteArrayView entry)
 {
     Lines pairs;
@@ -85,10 +100,13 @@ Lines expectedBlock(const Lines& lines, QByteArrayView entry)
             found = true;
         if (!found || t.size() <= 1)
             continue;
-        if (t.startsWith("[P]"))
-            break;
+        if (t.startsWith("[P]")) {
+            pairs.append(t.mid(3));
+            return pairs;
+        }
         pairs.append(t.left(3) + '|' + t.mid(3));
     }
+    pairs.append(QByteArray());
     return pairs;
 }
 
@@ -102,10 +120,11 @@ bool isBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-void checkAllList(const QuestionBank& bank, const Lines& lines)
+void checkAllList(const QuestionBank& bank, QByteArrayView content, const Lines& lines)
 {
     Lines all;
-    bank.ReadAllList(all);
+    const TextEncoding encoding = bank.ReadAllList(all);
+    Fuzz::check(encoding == expectedEncoding(content, lines), "the encoding differs from that of the lines");
     for (const QByteArray& entry : all) {
         Fuzz::check(entry.startsWith("[I]"), "an all-list entry does not start with [I]", entry);
         Fuzz::check(!isBlankOrControl(entry.front()) && !isBlankOrControl(entry.back()),
@@ -118,7 +137,7 @@ void checkAllList(const QuestionBank& bank, const Lines& lines)
 void checkBlock(const QuestionBank& bank, const Lines& lines, const QByteArray& entry)
 {
     Lines pairs;
-    bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+    const QByteArray endValue = bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
         Fuzz::check(tag.size() >= 1 && tag.size() <= 3, "a yielded tag is not 1 to 3 bytes", tag);
         Fuzz::check(tag.size() == 3 || value.isEmpty(), "a short tag has a value", value);
         Fuzz::check(!holdsLineByte(tag) && !holdsLineByte(value), "a yielded pair holds CR, LF or Ctrl-Z", value);
@@ -132,7 +151,8 @@ void checkBlock(const QuestionBank& bank, const Lines& lines, const QByteArray& 
                     "the first pair of a found block is not its code line", entry);
     }
     if (!inBank)
-        Fuzz::check(pairs.isEmpty(), "an entry that is not in the bank yielded lines", entry);
+        Fuzz::check(pairs.isEmpty() && endValue.isEmpty(), "an entry that is not in the bank yielded lines", entry);
+    pairs.append(endValue);
     Fuzz::check(pairs == expectedBlock(lines, entry), "the block differs from the line rules", entry);
 }
 
@@ -157,22 +177,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The bank as it is, then behind a filler line that puts a byte of the
     // input on the reader's buffer boundary.
-    const Lines inputLines = expectedLines(input);
     for (const bool shifted : {false, true}) {
         QByteArray content;
-        Lines lines;
         if (shifted) {
             const qsizetype onBoundary = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % (input.size() + 1);
             const qsizetype fillerSize = std::max<qsizetype>(2, BankLineReader::BufferSize - onBoundary);
             content = QByteArray(fillerSize - 1, '#');
-            lines.append(content);
             content += LF;
         }
         content += input;
-        lines += inputLines;
+        const Lines lines = expectedLines(content);
         Fuzz::writeFile(path, content);
 
-        checkAllList(bank, lines);
+        checkAllList(bank, content, lines);
 
         const Lines entries = expectedAllList(lines);
         Lines probes;

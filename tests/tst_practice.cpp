@@ -15,14 +15,11 @@ namespace {
 
 const QByteArray ThreeQuestions = testBank({"Q1", "Q2", "Q3"});
 
-QByteArray utf8(const QString& text)
-{
-    return text.toUtf8();
-}
+using Texts = QSet<QString>;
 
-QSet<QByteArray> texts(const AnswerSlots& answerSlots)
+Texts texts(const AnswerSlots& answerSlots)
 {
-    QSet<QByteArray> result;
+    Texts result;
     for (const AnswerSlot& slot : answerSlots)
         result.insert(slot.text);
     return result;
@@ -41,7 +38,7 @@ int rightSlot(const AnswerSlots& answerSlots)
     return found;
 }
 
-int slotHolding(const AnswerSlots& answerSlots, const QByteArray& text)
+int slotHolding(const AnswerSlots& answerSlots, const QString& text)
 {
     for (int i = 0; i < 4; ++i) {
         if (answerSlots[i].text == text)
@@ -70,12 +67,11 @@ private:
     {
         const QString n = QString::fromLatin1(code.mid(1));
         QCOMPARE(s.questionCode(), code);
-        QCOMPARE(s.questionText(), utf8(QStringLiteral("题目") + n));
+        QCOMPARE(s.questionText(), QStringLiteral("题目") + n);
         QCOMPARE(texts(s.answerSlots()),
-                 (QSet<QByteArray>{utf8(rightAnswer(QString::fromLatin1(code))),
-                                   utf8(QStringLiteral("错%1一").arg(n)), utf8(QStringLiteral("错%1二").arg(n)),
-                                   utf8(QStringLiteral("错%1三").arg(n))}));
-        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), utf8(rightAnswer(QString::fromLatin1(code)))));
+                 (Texts{rightAnswer(QString::fromLatin1(code)), QStringLiteral("错%1一").arg(n),
+                        QStringLiteral("错%1二").arg(n), QStringLiteral("错%1三").arg(n)}));
+        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), rightAnswer(QString::fromLatin1(code))));
         for (const AnswerSlot& slot : s.answerSlots()) {
             QCOMPARE(slot.colour, SlotColour::WindowText);
             QVERIFY(!slot.selected);
@@ -109,7 +105,7 @@ private slots:
         QCOMPARE(s.currentNumber(), 0);
         QVERIFY(s.currentEntry().isEmpty());
         QVERIFY(s.questionText().startsWith("我国现行法律体系"));
-        QCOMPARE(s.answerSlots()[0].text, QByteArray("中华人民共和国业余无线电台管理办法，工业和信息化部"));
+        QCOMPARE(s.answerSlots()[0].text, QStringLiteral("中华人民共和国业余无线电台管理办法，工业和信息化部"));
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::Red);
         for (int i = 0; i < 4; ++i) {
             QVERIFY(!s.answerSlots()[i].text.isEmpty());
@@ -226,7 +222,7 @@ private slots:
         s.practise();
         QCOMPARE(s.questionCode(), QByteArray("B"));
         QCOMPARE(s.currentEntry(), QByteArray("[I]A"));
-        QCOMPARE(s.questionText(), QByteArray("qb"));
+        QCOMPARE(s.questionText(), QStringLiteral("qb"));
         answer(s, false);
         QCOMPARE(s.hardList().entries(), Entries{"[I]B"});
     }
@@ -240,18 +236,18 @@ private slots:
         s.practise();
         s.StepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOQ"));
-        QCOMPARE(s.questionText(), utf8(QStringLiteral("题目1")));
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"x", "y", "z", "w"}));
+        QCOMPARE(s.questionText(), QStringLiteral("题目1"));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"x", "y", "z", "w"}));
 
         answer(s, false);
         const AnswerSlots before = s.answerSlots();
         s.StepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOD"));
-        QCOMPARE(s.questionText(), QByteArray("no answers"));
+        QCOMPARE(s.questionText(), QStringLiteral("no answers"));
         QCOMPARE(s.answerSlots(), before);
 
         s.StepQuestion(true);
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"a", "b", "c", "d"}));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"a", "b", "c", "d"}));
     }
 
     void emptyAnswersGetSlotsOfTheirOwn()
@@ -259,7 +255,7 @@ private slots:
         TestFiles::write(bankPath(), "[I]E\r\n[Q]q\r\n[A]\r\n[B]b\r\n[C]\r\n[D]d\r\n[P]\r\n");
         PracticeSession s = session();
         s.practise();
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"", "b", "d"}));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"", "b", "d"}));
         int empty = 0;
         for (const AnswerSlot& slot : s.answerSlots())
             empty += slot.text.isEmpty() ? 1 : 0;
@@ -405,17 +401,17 @@ private slots:
         AnswerShuffler shuffler(7);
         PracticeSession s(dataFolder(), shuffler);
         constexpr int Draws = 24000;
-        std::map<QByteArray, int> counts;
+        std::map<QString, int> counts;
         for (int i = 0; i < Draws; ++i) {
             s.PlaceAnswers("A", "B", "C", "D");
             const AnswerSlots& answerSlots = s.answerSlots();
-            QByteArray arrangement;
+            QString arrangement;
             for (const AnswerSlot& slot : answerSlots) {
                 arrangement += slot.text;
                 QVERIFY(!slot.selected);
                 QCOMPARE(slot.colour, SlotColour::WindowText);
             }
-            QCOMPARE(answerSlots[rightSlot(answerSlots)].text, QByteArray("A"));
+            QCOMPARE(answerSlots[rightSlot(answerSlots)].text, QStringLiteral("A"));
             ++counts[arrangement];
         }
         QCOMPARE(counts.size(), size_t(24));
@@ -437,7 +433,7 @@ private slots:
             QVERIFY(!slot.selected);
             QCOMPARE(slot.colour, SlotColour::WindowText);
         }
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"A", "B", "C", "D"}));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"A", "B", "C", "D"}));
     }
 
     void shufflersDifferBySeed()

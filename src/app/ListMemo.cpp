@@ -7,14 +7,20 @@ ListMemo::ListMemo(QWidget* parent)
 {
 }
 
-void ListMemo::setEntries(const QList<QByteArray>& entries)
+void ListMemo::setEntries(const QList<QByteArray>& entries, const QList<TextEncoding>& encodings)
 {
-    if (entries == m_entries)
+    if (entries == m_entries && encodings == m_encodings)
         return;
     m_entries = entries;
+    m_encodings = encodings;
     m_documentStale = true;
     if (isVisible())
         fillDocument();
+}
+
+void ListMemo::setEntries(const QList<QByteArray>& entries, TextEncoding encoding)
+{
+    setEntries(entries, QList<TextEncoding>(entries.size(), encoding));
 }
 
 QString ListMemo::toPlainText()
@@ -27,8 +33,8 @@ QStringList ListMemo::lines() const
 {
     QStringList decoded;
     decoded.reserve(m_entries.size());
-    for (const QByteArray& entry : m_entries)
-        decoded.append(decodeText(entry));
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        decoded.append(decodeText(m_entries.at(i), m_encodings.at(i)));
     return decoded;
 }
 

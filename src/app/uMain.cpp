@@ -6,7 +6,6 @@
 #include "IoError.h"
 #include "ListMemo.h"
 #include "OpenFileDialog.h"
-#include "TextDecoding.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
 
@@ -84,9 +83,8 @@ void wrapWithoutScrollBars(QPlainTextEdit* control)
 }
 
 // Radio button captions treat "&" as a mnemonic; answers show it as it is.
-QString captionText(const QByteArray& bytes)
+QString captionText(QString text)
 {
-    QString text = decodeText(bytes);
     text.replace(u'&', QStringLiteral("&&"));
     return text;
 }
@@ -391,13 +389,13 @@ void TfrmMain::slotClicked(int slot)
 
 void TfrmMain::showSessionState()
 {
-    edLable->setText(decodeText(m_session.questionCode()));
-    edLable->setToolTip(decodeText(m_session.currentEntry()));
+    edLable->setText(m_session.questionCodeText());
+    edLable->setToolTip(m_session.currentEntryText());
     edCurNo->setText(QString::number(m_session.currentNumber()));
     // What the user typed into the question memo stays until another text comes.
     if (m_session.questionText() != m_shownQuestionText) {
         m_shownQuestionText = m_session.questionText();
-        mmRemark->document()->setPlainText(decodeText(m_shownQuestionText));
+        mmRemark->document()->setPlainText(m_shownQuestionText);
         mmRemark->moveCursor(QTextCursor::Start);
     }
     showAnswerSlots();
@@ -440,6 +438,6 @@ void TfrmMain::showLists()
     if (m_shownListsRevision == revision)
         return;
     m_shownListsRevision = revision;
-    mmAllList->setEntries(m_session.allList());
-    mmHardList->setEntries(m_session.hardList().entries());
+    mmAllList->setEntries(m_session.allList(), m_session.bankEncoding());
+    mmHardList->setEntries(m_session.hardList().entries(), m_session.hardList().encodings());
 }

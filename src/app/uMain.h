@@ -108,6 +108,6 @@ private:
     std::array<QRadioButton*, 4> m_slotButtons{};
     bool m_formShown = false;
     bool m_slotsBound = false;
-    QByteArray m_shownQuestionText;
+    QString m_shownQuestionText;
     std::optional<quint64> m_shownListsRevision;
 };

@@ -1,6 +1,7 @@
 #include "BankLineReader.h"
 
 #include "IoError.h"
+#include "TextDecoding.h"
 
 #include <bit>
 
@@ -86,14 +87,38 @@ inline void BankLineReader::consumeTo(const char* p)
 
 bool BankLineReader::refill()
 {
-    const qint64 got = m_file.read(m_buffer.get(), BufferSize);
+    const bool atFileStart = m_atFileStart;
+    const qint64 got = atFileStart ? readFirstBytes() : m_file.read(m_buffer.get(), BufferSize);
     if (got < 0)
         throw IoError::forFile(QStringLiteral("Cannot read file"), m_path, m_file.errorString());
     m_pos = m_buffer.get();
     m_end = m_pos + got;
     m_blockAt = 0;
     m_lineBytes = lineBytesOfBlock(0);
+    if (atFileStart && m_byteOrderMark) {
+        m_pos += ByteOrderMark.size(); // holds no line byte, so m_lineBytes stays right
+        if (m_pos == m_end)
+            return refill();
+    }
     return got > 0;
+}
+
+// The first read brings at least the bytes of a byte-order mark, unless the
+// file is shorter; they tell whether it has one.
+qint64 BankLineReader::readFirstBytes()
+{
+    m_atFileStart = false;
+    qint64 got = 0;
+    while (got < ByteOrderMark.size()) {
+        const qint64 more = m_file.read(m_buffer.get() + got, BufferSize - got);
+        if (more < 0)
+            return more;
+        if (more == 0)
+            break;
+        got += more;
+    }
+    m_byteOrderMark = QByteArrayView(m_buffer.get(), got).startsWith(ByteOrderMark);
+    return got;
 }
 
 // Skips the rest of a line that a Ctrl-Z ended. False when the file ends

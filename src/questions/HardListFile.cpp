@@ -9,11 +9,20 @@
 
 namespace HardListFile {
 
-QList<QByteArray> parse(QByteArrayView content)
+namespace {
+
+// A byte 0 ends the content.
+QByteArrayView beforeByteZero(QByteArrayView content)
 {
     const qsizetype nul = content.indexOf('\0');
-    if (nul >= 0)
-        content = content.first(nul);
+    return nul >= 0 ? content.first(nul) : content;
+}
+
+} // namespace
+
+QList<QByteArray> parse(QByteArrayView content)
+{
+    content = beforeByteZero(content);
 
     QList<QByteArray> entries;
     qsizetype start = 0;
@@ -33,6 +42,11 @@ QList<QByteArray> parse(QByteArrayView content)
     return entries;
 }
 
+TextEncoding encodingOf(QByteArrayView content)
+{
+    return ::encodingOf(beforeByteZero(content));
+}
+
 QByteArray format(const QList<QByteArray>& entries)
 {
     qsizetype size = 0;
@@ -47,15 +61,20 @@ QByteArray format(const QList<QByteArray>& entries)
     return content;
 }
 
-QList<QByteArray> read(const QString& path)
+QByteArray readContent(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IoError::forFile(QStringLiteral("Cannot open file"), path, file.errorString());
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw IoError::forFile(QStringLiteral("Cannot read file"), path, file.errorString());
-    return parse(content);
+    return content;
+}
+
+QList<QByteArray> read(const QString& path)
+{
+    return parse(readContent(path));
 }
 
 void write(const QString& path, const QList<QByteArray>& entries)
@@ -72,5 +91,6 @@ void LoadHardList(const QString& dataFolder, HardList& hardList)
     const QString path = DataFolder::hardListFile(dataFolder);
     if (!DataFolder::isExistingFile(path))
         return;
-    hardList = HardList(HardListFile::read(path));
+    const QByteArray content = HardListFile::readContent(path);
+    hardList = HardList(HardListFile::parse(content), HardListFile::encodingOf(content));
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "TextDecoding.h"
+
 class HardList;
 
 // The hard list file "hald.txt": every entry followed by CR LF.
@@ -15,10 +17,16 @@ namespace HardListFile {
 // are empty entries. A byte 0 ends the content. Nothing is trimmed.
 QList<QByteArray> parse(QByteArrayView content);
 
+// The one encoding of the entries of file content, decided from the content
+// that parse() cuts into entries.
+TextEncoding encodingOf(QByteArrayView content);
+
 // Every entry followed by CR LF, and nothing else.
 QByteArray format(const QList<QByteArray>& entries);
 
-// Throws IoError when the file cannot be opened or read.
+// The bytes of the file; throws IoError when it cannot be opened or read.
+QByteArray readContent(const QString& path);
+// The entries of the file; throws IoError.
 QList<QByteArray> read(const QString& path);
 
 // Writes into a temporary file beside `path` and puts it in place only when
@@ -29,5 +37,6 @@ void write(const QString& path, const QList<QByteArray>& entries);
 } // namespace HardListFile
 
 // When "hald.txt" exists in the data folder (as a file), the hard list takes
-// its entries; otherwise the list stays as it is. Throws IoError.
+// its entries, in the file's encoding; otherwise the list stays as it is.
+// Throws IoError.
 void LoadHardList(const QString& dataFolder, HardList& hardList);

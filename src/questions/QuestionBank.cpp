@@ -51,18 +51,23 @@ bool QuestionBank::exists() const
     return DataFolder::isExistingFile(m_path);
 }
 
-void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
+TextEncoding QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 {
     BankLineReader reader(m_path);
+    EncodingDetector encoding;
     QByteArrayView line;
     while (reader.next(line)) {
+        encoding.feed(line);
         const QByteArrayView trimmed = trimmedLine(line);
         if (hasTag(trimmed, CodeTag))
             allList.emplaceBack(trimmed.data(), trimmed.size());
     }
+    if (reader.sawByteOrderMark())
+        encoding.sawByteOrderMark();
+    return encoding.encoding();
 }
 
-void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
+QByteArray QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
 {
     BankLineReader reader(m_path);
     QByteArrayView line;
@@ -78,7 +83,8 @@ void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& ha
             continue;
         const QByteArrayView tag = trimmed.first(std::min(TagSize, trimmed.size()));
         if (tag == EndTag)
-            return;
+            return trimmed.sliced(tag.size()).toByteArray();
         handler(tag, trimmed.sliced(tag.size()));
     }
+    return QByteArray();
 }
