@@ -15,6 +15,13 @@ namespace {
 
 const QByteArray ThreeQuestions = testBank({"Q1", "Q2", "Q3"});
 
+// GBK bytes of "中文题目", and of "50 欧姆", "13 千欧" and "水平", which happen
+// to be valid UTF-8 as well.
+const QByteArray GbkQuestion("\xd6\xd0\xce\xc4\xcc\xe2\xc4\xbf");
+const QByteArray Gbk50Ohm("50 \xc5\xb7\xc4\xb7");
+const QByteArray Gbk13KiloOhm("13 \xc7\xa7\xc5\xb7");
+const QByteArray GbkLevel("\xcb\xae\xc6\xbd");
+
 using Texts = QSet<QString>;
 
 Texts texts(const AnswerSlots& answerSlots)
@@ -263,6 +270,83 @@ private slots:
         const int right = rightSlot(s.answerSlots());
         QVERIFY(right >= 0);
         QVERIFY(s.answerSlots()[right].text.isEmpty());
+    }
+
+    void bankTextInTheBanksEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<TextEncoding>("encoding");
+
+        const QByteArray gbk = "[I]G\r\n[Q]" + GbkQuestion + "\r\n[A]" + Gbk50Ohm + "\r\n[B]" + Gbk13KiloOhm
+                               + "\r\n[C]" + GbkLevel + "\r\n[D]d\r\n[P]\r\n";
+        QTest::newRow("GBK, CR LF") << gbk << TextEncoding::Gb18030;
+        const QByteArray utf8 = QStringLiteral("[I]G\n[Q]中文题目\n[A]50 欧姆\n[B]13 千欧\n[C]水平\n[D]d\n[P]\n").toUtf8();
+        QTest::newRow("UTF-8, LF") << utf8 << TextEncoding::Utf8;
+        QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xef\xbb\xbf" + utf8) << TextEncoding::Utf8;
+    }
+
+    void bankTextInTheBanksEncoding()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(TextEncoding, encoding);
+        TestFiles::write(bankPath(), bank);
+        PracticeSession s = session();
+        s.practise();
+        QCOMPARE(s.bankEncoding(), encoding);
+        QCOMPARE(s.questionCodeText(), QStringLiteral("G"));
+        QCOMPARE(s.currentEntryText(), QStringLiteral("[I]G"));
+        QCOMPARE(s.questionText(), QStringLiteral("中文题目"));
+        QCOMPARE(texts(s.answerSlots()),
+                 (Texts{QStringLiteral("50 欧姆"), QStringLiteral("13 千欧"), QStringLiteral("水平"), "d"}));
+    }
+
+    void oneEncodingUntilTheNextPracticeStart()
+    {
+        TestFiles::write(bankPath(), "[I]G\r\n[Q]" + GbkQuestion + "\r\n[P]\r\n");
+        PracticeSession s = session();
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+
+        // A UTF-8 bank imported meanwhile is read at the next practice start.
+        TestFiles::write(bankPath(), QStringLiteral("[I]G\n[Q]欧姆\n[P]\n").toUtf8());
+        s.StepQuestion(true);
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+        QVERIFY(s.questionText() != QStringLiteral("欧姆"));
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Utf8);
+        QCOMPARE(s.questionText(), QStringLiteral("欧姆"));
+    }
+
+    // What stays on show keeps the text it was read as.
+    void sampleStaysReadableAfterAGbkStart()
+    {
+        TestFiles::write(bankPath(), "[Q]" + GbkQuestion + "\r\n");
+        PracticeSession s = session();
+        const QString sample = s.questionText();
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+        QCOMPARE(s.questionText(), sample);
+        QCOMPARE(s.answerSlots()[0].text, QStringLiteral("中华人民共和国业余无线电台管理办法，工业和信息化部"));
+    }
+
+    void hardListLookupInEachFilesEncoding()
+    {
+        // "欧" in the bank, "哦" in hald.txt, both GBK: as UTF-8 they would be "ŷ" and "Ŷ".
+        TestFiles::write(bankPath(), "[I]\xc5\xb7\r\n[Q]" + GbkQuestion + "\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
+        TestFiles::write(hardListPath(), "[I]\xc5\xb6\r\n[I]\xd6\xd0\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.questionCodeText(), QStringLiteral("欧"));
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]\xc5\xb6", "[I]\xd6\xd0", "[I]\xc5\xb7"}));
+        QCOMPARE(s.hardList().encodingAt(2), TextEncoding::Gb18030);
+
+        // The same code from a UTF-8 hard-list file is the same entry.
+        TestFiles::write(hardListPath(), QStringLiteral("[I]欧\r\n").toUtf8());
+        PracticeSession again = session();
+        again.startUp();
+        answer(again, false);
+        QCOMPARE(again.hardList().size(), 1);
     }
 
     void practisingTheHardList()
