@@ -17,7 +17,9 @@ bool isAscii(QByteArrayView bytes)
 QString decode(QByteArrayView bytes, TextEncoding encoding, bool& valid)
 {
     if (encoding == TextEncoding::Utf8) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        // A byte-order mark inside a file is a character of its text.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QString text = utf8.decode(bytes);
         valid = !utf8.hasError();
         return text;
