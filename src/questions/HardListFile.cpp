@@ -9,11 +9,17 @@
 
 namespace HardListFile {
 
+namespace {
+
+constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
+
+} // namespace
+
 QList<QByteArray> parse(QByteArrayView content)
 {
-    const qsizetype nul = content.indexOf('\0');
-    if (nul >= 0)
-        content = content.first(nul);
+    // A byte-order mark that an editor put in front is no part of the first entry.
+    if (content.startsWith(Utf8ByteOrderMark))
+        content = content.sliced(Utf8ByteOrderMark.size());
 
     QList<QByteArray> entries;
     qsizetype start = 0;
