@@ -205,15 +205,17 @@ void ImportTest::failedImportSaysSo_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("dataFolderExists");
+    QTest::addColumn<QString>("failedFile"); // relative to the temporary folder
 
-    QTest::newRow("typed name of a missing file") << "missing.txt" << true;
-    QTest::newRow("missing data folder") << "chosen.txt" << false;
+    QTest::newRow("typed name of a missing file") << "missing.txt" << true << "missing.txt";
+    QTest::newRow("missing data folder") << "chosen.txt" << false << "data/data.txt";
 }
 
 void ImportTest::failedImportSaysSo()
 {
     QFETCH(QString, source);
     QFETCH(bool, dataFolderExists);
+    QFETCH(QString, failedFile);
 
     TestFiles::write(bankPath(), OldBank);
     TestFiles::write(path("chosen.txt"), testBank({"Q1"}));
@@ -223,7 +225,16 @@ void ImportTest::failedImportSaysSo()
 
     w.dialogs.answerFileDialog(path(source));
     w.click("btLoad");
-    QCOMPARE(w.dialogs.messages, QStringList{"复制文件失败!"});
+    // The first line as ever, and the reason on the next: the file that
+    // failed, by its full path, and the system's reason.
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    const QStringList lines = w.dialogs.messages.front().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("复制文件失败!"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("无法")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].contains(QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(path(failedFile)))),
+             qPrintable(lines[1]));
+    QVERIFY2(!lines[1].endsWith(QStringLiteral("：")), qPrintable(lines[1]));
     QVERIFY(w.dialogs.errors.isEmpty());
     if (dataFolderExists) {
         QCOMPARE(TestFiles::read(bankPath()), OldBank);

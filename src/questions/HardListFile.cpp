@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace HardListFile {
 
 namespace {
@@ -56,11 +58,12 @@ QByteArray format(const QList<QByteArray>& entries)
 QList<QByteArray> read(const QString& path)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError::forFile(QStringLiteral("Cannot open file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Open, path, failureReason(file));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw IoError::forFile(QStringLiteral("Cannot read file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Read, path, failureReason(file));
     return parse(content);
 }
 

@@ -2,23 +2,31 @@
 
 #include "IoError.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 ReplacingFileWriter::ReplacingFileWriter(const QString& path)
     : m_path(path)
     , m_file(path)
 {
     // Unbuffered: a buffered QSaveFile can take a short write for a whole one.
+    if (QFileInfo(path).isDir())
+        throw IoError::forFile(FileAction::Create, m_path, systemErrorText(EISDIR));
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw IoError::forFile(QStringLiteral("Cannot create file"), m_path, m_file.errorString());
+        throw IoError::forFile(FileAction::Create, m_path, failureReason(m_file));
 }
 
 void ReplacingFileWriter::write(QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
+        errno = 0;
         const qint64 written = m_file.write(bytes.data(), bytes.size());
         if (written <= 0) {
-            const QString reason = m_file.errorString();
+            const QString reason = failureReason(m_file);
             m_file.cancelWriting();
-            throw IoError::forFile(QStringLiteral("Cannot write file"), m_path, reason);
+            throw IoError::forFile(FileAction::Write, m_path, reason);
         }
         bytes = bytes.sliced(written);
     }
@@ -26,6 +34,7 @@ void ReplacingFileWriter::write(QByteArrayView bytes)
 
 void ReplacingFileWriter::commit()
 {
+    errno = 0;
     if (!m_file.commit())
-        throw IoError::forFile(QStringLiteral("Cannot write file"), m_path, m_file.errorString());
+        throw IoError::forFile(FileAction::Write, m_path, failureReason(m_file));
 }
