@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "IoError.h"
+#include "RegularFile.h"
 #include "ReplacingFileWriter.h"
 
 #include <QFile>
@@ -18,9 +19,7 @@ constexpr qint64 ChunkSize = 64 * 1024;
 void copyOverBank(const QString& sourcePath, const QString& dataFolder)
 {
     QFile source(sourcePath);
-    errno = 0;
-    if (!source.open(QIODevice::ReadOnly))
-        throw IoError::forFile(FileAction::Open, sourcePath, failureReason(source));
+    openRegularFileForReading(source);
     ReplacingFileWriter target(DataFolder::bankFile(dataFolder));
     const auto chunk = std::make_unique<char[]>(ChunkSize);
     for (;;) {

@@ -17,6 +17,8 @@ struct BankImportResult
 // place of "data.txt" only when the whole file was copied, so a failed import
 // leaves the previous "data.txt" as it was. The source is streamed in chunks,
 // never loaded whole. The data folder is never created.
+// Only a regular file is copied, after following links: a FIFO, a device or a
+// folder fails at once.
 // Fails on a missing or unreadable source, a missing data folder, a target
 // that cannot be replaced, and a lack of memory.
 BankImportResult ImportBankFile(const QString& sourcePath, const QString& dataFolder);
