@@ -54,10 +54,11 @@ QFileDevice::Permissions newFilePermissions()
     return permissions;
 }
 
+// A file system that cannot sync (EINVAL) is no failure of the write.
 bool syncToDisk(QFileDevice& file)
 {
 #ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
+    return ::fsync(file.handle()) == 0 || errno == EINVAL;
 #elif defined(Q_OS_WIN)
     return ::_commit(file.handle()) == 0;
 #else
