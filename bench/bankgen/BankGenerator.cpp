@@ -126,9 +126,9 @@ void writeBank(const QString& path, qsizetype questions, std::uint64_t seed)
     const QByteArray bank = generate(questions, seed);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw IoError::forFile(QStringLiteral("Cannot create file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Create, path, file.errorString());
     if (file.write(bank) != bank.size() || !file.flush())
-        throw IoError::forFile(QStringLiteral("Cannot write file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Write, path, file.errorString());
 }
 
 } // namespace BankGenerator

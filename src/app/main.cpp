@@ -1,5 +1,6 @@
 #include "AppIdentity.h"
 #include "DataFolder.h"
+#include "DataFolderLock.h"
 #include "QtUserDialogs.h"
 #include "uMain.h"
 
@@ -11,8 +12,11 @@ int main(int argc, char* argv[])
     applyAppIdentity();
 
     QtUserDialogs dialogs;
-    TfrmMain frmMain(DataFolder::forProgramFolder(QCoreApplication::applicationDirPath()), dialogs,
-                     AnswerShuffler::fromEntropy());
+    const QString dataFolder = DataFolder::forProgramFolder(QCoreApplication::applicationDirPath());
+    DataFolderLock dataFolderLock(dataFolder);
+    if (!dataFolderLock.claim(dialogs))
+        return 1;
+    TfrmMain frmMain(dataFolder, dialogs, AnswerShuffler::fromEntropy());
     frmMain.show();
     return app.exec();
 }

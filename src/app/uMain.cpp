@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -311,11 +312,16 @@ void TfrmMain::runHandler(Work work)
         work();
     } catch (const IoError& e) {
         error = e.message();
+    } catch (const std::bad_alloc&) {
+        error = outOfMemoryText();
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
     try {
         showSessionState();
+    } catch (const std::bad_alloc&) {
+        if (!error)
+            error = outOfMemoryText();
     } catch (const std::exception& e) {
         if (!error)
             error = QString::fromLocal8Bit(e.what());
@@ -339,10 +345,11 @@ void TfrmMain::btLoadClick()
         std::optional<QString> chosen = OpenDialog1->execute(m_dialogs);
         if (!chosen)
             return;
-        if (ImportBankFile(*chosen, m_session.dataFolder()))
+        const BankImportResult imported = ImportBankFile(*chosen, m_session.dataFolder());
+        if (imported)
             m_dialogs.showMessage(QStringLiteral("导入完毕，点击练习开始训练!"));
         else
-            m_dialogs.showMessage(QStringLiteral("复制文件失败!"));
+            m_dialogs.showMessage(QStringLiteral("复制文件失败!\n") + imported.failureReason);
     });
 }
 

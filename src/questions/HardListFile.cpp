@@ -7,13 +7,21 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace HardListFile {
+
+namespace {
+
+constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
+
+} // namespace
 
 QList<QByteArray> parse(QByteArrayView content)
 {
-    const qsizetype nul = content.indexOf('\0');
-    if (nul >= 0)
-        content = content.first(nul);
+    // A byte-order mark that an editor put in front is no part of the first entry.
+    if (content.startsWith(Utf8ByteOrderMark))
+        content = content.sliced(Utf8ByteOrderMark.size());
 
     QList<QByteArray> entries;
     qsizetype start = 0;
@@ -50,11 +58,12 @@ QByteArray format(const QList<QByteArray>& entries)
 QList<QByteArray> read(const QString& path)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError::forFile(QStringLiteral("Cannot open file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Open, path, failureReason(file));
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw IoError::forFile(QStringLiteral("Cannot read file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Read, path, failureReason(file));
     return parse(content);
 }
 

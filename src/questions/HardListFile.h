@@ -12,7 +12,8 @@ namespace HardListFile {
 
 // Cuts file content into entries. CR LF, a lone CR and a lone LF each end an
 // entry; a break at the very end starts no further entry; other empty lines
-// are empty entries. A byte 0 ends the content. Nothing is trimmed.
+// are empty entries. A UTF-8 byte-order mark at the start is skipped; every
+// other byte, a byte 0 included, belongs to an entry. Nothing is trimmed.
 QList<QByteArray> parse(QByteArrayView content);
 
 // Every entry followed by CR LF, and nothing else.
