@@ -1,6 +1,8 @@
 #include "AppIdentity.h"
-#include "DataFolder.h"
+#include "DataFolderStart.h"
+#include "GbkCheck.h"
 #include "QtUserDialogs.h"
+#include "TextDecoding.h"
 #include "uMain.h"
 
 #include <QApplication>
@@ -11,8 +13,10 @@ int main(int argc, char* argv[])
     applyAppIdentity();
 
     QtUserDialogs dialogs;
-    TfrmMain frmMain(DataFolder::forProgramFolder(QCoreApplication::applicationDirPath()), dialogs,
-                     AnswerShuffler::fromEntropy());
+    warnWhenGbkCannotBeRead(canDecodeGbk(), dialogs);
+    const DataFolderChoice dataFolder = prepareDataFolder(dialogs);
+    TfrmMain frmMain(dataFolder.path, dialogs, AnswerShuffler::fromEntropy());
+    frmMain.setDataFolderChoice(dataFolder);
     frmMain.show();
     return app.exec();
 }

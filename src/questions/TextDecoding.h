@@ -12,3 +12,6 @@ QString decodeText(QByteArrayView bytes);
 QString caseInsensitiveKey(QByteArrayView bytes);
 
 bool equalIgnoringCase(QByteArrayView a, QByteArrayView b);
+
+// Whether this build of Qt has a GB18030 converter (ICU or the platform's).
+bool canDecodeGbk();
