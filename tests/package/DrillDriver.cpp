@@ -2,9 +2,10 @@
 // waits for the main window, imports the bank named by DRILL_DRIVER_BANK
 // through the open-file dialog, starts practice, tries the answers until one
 // turns red (wrong, so the question is in the hard list), saves the hard list,
-// and writes what it saw to DRILL_DRIVER_REPORT ("key=value" lines, UTF-8). Every box is answered with its OK button and its
-// text is reported. The program ends with exit code 0 when every step was
-// done, 3 when the steps did not finish within a minute.
+// and writes what it saw to DRILL_DRIVER_REPORT ("key=value" lines, UTF-8).
+// Every box is answered with its OK button and its text is reported. The
+// program ends with exit code 0 when every step was done, 3 when the steps
+// did not finish within a minute.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
