@@ -17,6 +17,9 @@ DataFolderLock::DataFolderLock(const QString& dataFolder)
 
 bool DataFolderLock::claim(UserDialogs& dialogs)
 {
+    // No folder to hold a lock: the program runs without one.
+    if (m_dataFolder.isEmpty())
+        return true;
     if (m_lock.tryLock()) {
         TemporaryFiles::removeLeftovers(m_dataFolder);
         return true;

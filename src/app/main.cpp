@@ -1,7 +1,9 @@
 #include "AppIdentity.h"
-#include "DataFolder.h"
 #include "DataFolderLock.h"
+#include "DataFolderStart.h"
+#include "GbkCheck.h"
 #include "QtUserDialogs.h"
+#include "TextDecoding.h"
 #include "uMain.h"
 
 #include <QApplication>
@@ -12,11 +14,13 @@ int main(int argc, char* argv[])
     applyAppIdentity();
 
     QtUserDialogs dialogs;
-    const QString dataFolder = DataFolder::forProgramFolder(QCoreApplication::applicationDirPath());
-    DataFolderLock dataFolderLock(dataFolder);
+    warnWhenGbkCannotBeRead(canDecodeGbk(), dialogs);
+    const DataFolderChoice dataFolder = prepareDataFolder(dialogs);
+    DataFolderLock dataFolderLock(dataFolder.path);
     if (!dataFolderLock.claim(dialogs))
         return 1;
-    TfrmMain frmMain(dataFolder, dialogs, AnswerShuffler::fromEntropy());
+    TfrmMain frmMain(dataFolder.path, dialogs, AnswerShuffler::fromEntropy());
+    frmMain.setDataFolderChoice(dataFolder);
     frmMain.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "BankImport.h"
 #include "DataFolder.h"
+#include "DataFolderNote.h"
 #include "IoError.h"
 #include "ListMemo.h"
 #include "OpenFileDialog.h"
@@ -211,6 +212,19 @@ void TfrmMain::createAboutPage()
     auto* aboutLayout = new QVBoxLayout(TabSheet3);
     aboutLayout->setContentsMargins(0, 0, 0, 0);
     aboutLayout->addWidget(Memo1);
+    lbDataFolder = new QLabel(TabSheet3);
+    lbDataFolder->setObjectName(QStringLiteral("lbDataFolder"));
+    lbDataFolder->setWordWrap(true);
+    lbDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbDataFolder->setText(dataFolderNote({m_session.dataFolder(), DataFolderChoice::Place::BesideProgram}));
+    aboutLayout->addWidget(lbDataFolder);
+}
+
+void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
+{
+    Q_ASSERT(choice.path == m_session.dataFolder());
+    m_session.setCreatesDataFolder(choice.isPerUser());
+    lbDataFolder->setText(dataFolderNote(choice));
 }
 
 void TfrmMain::arrangeTabOrder()
@@ -345,6 +359,7 @@ void TfrmMain::btLoadClick()
         std::optional<QString> chosen = OpenDialog1->execute(m_dialogs);
         if (!chosen)
             return;
+        m_session.prepareDataFolderForWriting();
         const BankImportResult imported = ImportBankFile(*chosen, m_session.dataFolder());
         if (imported)
             m_dialogs.showMessage(QStringLiteral("导入完毕，点击练习开始训练!"));

@@ -18,6 +18,10 @@ QString actionText(FileAction action)
         return QStringLiteral("无法读取文件");
     case FileAction::Create:
         return QStringLiteral("无法创建文件");
+    case FileAction::CreateFolder:
+        return QStringLiteral("无法创建文件夹");
+    case FileAction::CopyTo:
+        return QStringLiteral("无法复制文件到");
     case FileAction::Write:
         break;
     }

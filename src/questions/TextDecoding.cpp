@@ -80,3 +80,8 @@ bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
     return caseInsensitiveKey(a) == caseInsensitiveKey(b);
 }
+
+bool canDecodeGbk()
+{
+    return QStringDecoder("GB18030").isValid();
+}

@@ -13,6 +13,9 @@ QString caseInsensitiveKey(QByteArrayView bytes);
 
 bool equalIgnoringCase(QByteArrayView a, QByteArrayView b);
 
+// Whether this build of Qt has a GB18030 converter (ICU or the platform's).
+bool canDecodeGbk();
+
 // The one encoding of a whole file. A short GBK line can be valid UTF-8 by
 // chance, so the choice is made for the file, never line by line.
 enum class TextEncoding { Utf8, Gb18030 };
