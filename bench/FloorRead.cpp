@@ -12,13 +12,13 @@ qint64 countLineFeeds(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw IoError::forFile(QStringLiteral("Cannot open file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Open, path, file.errorString());
     const auto buffer = std::make_unique<char[]>(BankLineReader::BufferSize);
     qint64 lineFeeds = 0;
     for (;;) {
         const qint64 got = file.read(buffer.get(), BankLineReader::BufferSize);
         if (got < 0)
-            throw IoError::forFile(QStringLiteral("Cannot read file"), path, file.errorString());
+            throw IoError::forFile(FileAction::Read, path, file.errorString());
         if (got == 0)
             return lineFeeds;
         const char* p = buffer.get();

@@ -13,9 +13,11 @@ namespace {
 
 using Entries = QList<QByteArray>;
 
-bool holdsBreakOrNul(QByteArrayView entry)
+constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+
+bool holdsBreak(QByteArrayView entry)
 {
-    return entry.contains('\r') || entry.contains('\n') || entry.contains('\0');
+    return entry.contains('\r') || entry.contains('\n');
 }
 
 QByteArray joinedWithCrLf(const Entries& entries)
@@ -31,15 +33,14 @@ void checkContent(QByteArrayView content)
 {
     const Entries entries = HardListFile::parse(content);
     for (const QByteArray& entry : entries)
-        Fuzz::check(!holdsBreakOrNul(entry), "a parsed entry holds CR, LF or byte 0", entry);
+        Fuzz::check(!holdsBreak(entry), "a parsed entry holds CR or LF", entry);
 
     const QByteArray formatted = HardListFile::format(entries);
     Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
     Fuzz::check(HardListFile::parse(formatted) == entries, "parse, format, parse changed the entries");
 
-    // Only a byte 0 can cut content short; up to it every byte but the breaks is kept.
-    const qsizetype nul = content.indexOf('\0');
-    const QByteArrayView kept = nul >= 0 ? content.first(nul) : content;
+    // Every byte but the breaks and a byte-order mark at the start is kept, bytes 0 included.
+    const QByteArrayView kept = content.startsWith(ByteOrderMark) ? content.sliced(ByteOrderMark.size()) : content;
     qsizetype bytes = 0;
     for (const char c : kept)
         bytes += (c != '\r' && c != '\n') ? 1 : 0;
@@ -49,21 +50,29 @@ void checkContent(QByteArrayView content)
     Fuzz::check(entryBytes == bytes, "parse lost or added bytes");
 }
 
-// The input cut at every byte 0 into entries, which may hold CR and LF.
+// The input's first byte cuts the rest into entries, which may hold CR, LF
+// and bytes 0.
 void checkEntries(QByteArrayView input)
 {
+    if (input.isEmpty())
+        return;
     Entries entries;
-    for (const QByteArrayView piece : QByteArray(input.data(), input.size()).split('\0'))
+    for (const QByteArrayView piece : input.sliced(1).toByteArray().split(input.front()))
         entries.append(piece.toByteArray());
 
     const QByteArray formatted = HardListFile::format(entries);
     Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
 
-    // Every entry comes back on its own; one holding breaks comes back cut at them.
+    // Every entry comes back on its own; one holding breaks comes back cut at
+    // them. A byte-order mark is skipped only at the start of the file.
     Entries expected;
-    for (const QByteArray& entry : entries) {
-        const Entries pieces = HardListFile::parse(entry + "\r\n");
-        if (!holdsBreakOrNul(entry))
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray& entry = entries.at(i);
+        const bool first = i == 0;
+        Entries pieces = HardListFile::parse((first ? QByteArray() : QByteArray("\r\n")) + entry + "\r\n");
+        if (!first)
+            pieces.removeFirst();
+        if (!holdsBreak(entry) && !(first && entry.startsWith(ByteOrderMark)))
             Fuzz::check(pieces == Entries{entry}, "an entry without breaks did not come back unchanged", entry);
         expected += pieces;
     }

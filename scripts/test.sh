@@ -21,3 +21,9 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Each fuzz target for a short, bounded time (scripts/fuzz.sh runs them longer).
 bash "$root/scripts/fuzz.sh" 25
+
+# The Debian package installed on a clean Debian 12 root and driven there as a
+# user (scripts/test-package.sh); it says why when this machine cannot run it.
+package_status=0
+bash "$root/scripts/test-package.sh" || package_status=$?
+[[ $package_status -eq 0 || $package_status -eq 77 ]] || exit "$package_status"

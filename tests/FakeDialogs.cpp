@@ -1,8 +1,13 @@
 #include "FakeDialogs.h"
 
+#include <new>
+#include <utility>
+
 std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
 {
     fileDialogStarts.append(startFile);
+    if (std::exchange(fileDialogRunsOutOfMemory, false))
+        throw std::bad_alloc();
     if (m_fileAnswers.isEmpty()) {
         ++unexpectedFileDialogs;
         return std::nullopt;

@@ -26,6 +26,8 @@ public:
     QStringList fileDialogStarts;
     // The dialog was shown with no prepared answer.
     int unexpectedFileDialogs = 0;
+    // The next open-file dialog runs out of memory (throws std::bad_alloc).
+    bool fileDialogRunsOutOfMemory = false;
 
 private:
     QList<std::optional<QString>> m_fileAnswers;

@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,32 @@ std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<
     return WEXITSTATUS(status);
 #else
     Q_UNUSED(limit);
+    Q_UNUSED(work);
+    return std::nullopt;
+#endif
+}
+
+std::optional<int> exitCodeAsOrdinaryUser(const std::function<int()>& work)
+{
+#ifdef Q_OS_UNIX
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(CannotDropRoot);
+        try {
+            _exit(work());
+        } catch (...) {
+            _exit(254);
+        }
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+#else
     Q_UNUSED(work);
     return std::nullopt;
 #endif

@@ -23,6 +23,15 @@ QString sampleBankPath();
 // normally.
 std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<int()>& work);
 
+// Exit code of a child that could not give up root's rights.
+constexpr int CannotDropRoot = 253;
+
+// Runs `work` in a child process as an ordinary user: a child of root gives
+// up root's rights first (user and group "nobody"), so that file permissions
+// bind it. Empty where this system has no such processes; -1 when the child
+// did not end normally.
+std::optional<int> exitCodeAsOrdinaryUser(const std::function<int()>& work);
+
 } // namespace TestFiles
 
 // A question bank in UTF-8 with CR LF line ends. Question "Qn" asks "题目n"

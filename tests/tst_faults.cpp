@@ -26,7 +26,7 @@ enum Box : int {
     ErrorNamingTarget = 1,  // one error box, naming the target's full path
     OtherError = 2,         // an error box that does not name it, or several
     Saved = 4,              // "保存完毕!"
-    CopyFailed = 8,         // "复制文件失败!"
+    CopyFailed = 8,         // "复制文件失败!", then the reason naming the target
     Imported = 16,          // "导入完毕，点击练习开始训练!"
     OtherMessage = 32,
 };
@@ -41,7 +41,8 @@ int boxesShown(const FakeDialogs& dialogs, const QString& target)
     for (const QString& message : dialogs.messages) {
         if (message == QStringLiteral("保存完毕!"))
             boxes |= Saved;
-        else if (message == QStringLiteral("复制文件失败!"))
+        else if (message.startsWith(QStringLiteral("复制文件失败!\n"))
+                 && message.contains(QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(target))))
             boxes |= CopyFailed;
         else if (message == QStringLiteral("导入完毕，点击练习开始训练!"))
             boxes |= Imported;

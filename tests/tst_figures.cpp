@@ -163,10 +163,14 @@ private Q_SLOTS:
                                                   "kept.png"}));
         QCOMPARE(TestFiles::read(figures() + QStringLiteral("/a.png")), QByteArray("image a.png"));
         QCOMPARE(TestFiles::read(figures() + QStringLiteral("/kept.png")), QByteArray("kept"));
-        if (fifo)
-            QCOMPARE(result.failures, (QList<FigureImportFailure>{{"pipe.png", "not a regular file"}}));
-        else
+        if (fifo) {
+            QCOMPARE(result.failures.size(), 1);
+            QCOMPARE(result.failures.front().fileName, QStringLiteral("pipe.png"));
+            QCOMPARE(result.failures.front().message,
+                     QStringLiteral("无法打开文件“%1”：不是普通文件").arg(QDir::toNativeSeparators(source() + "/pipe.png")));
+        } else {
             QVERIFY(result.failures.isEmpty());
+        }
         verifyBankAndHardListUntouched();
     }
 
@@ -185,12 +189,13 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(figures() + QStringLiteral("/good.png")), QByteArray("good"));
         QCOMPARE(result.failures.size(), unreadable ? 2 : 1);
         QCOMPARE(result.failures.front().fileName, QStringLiteral("blocked.png"));
-        QVERIFY2(result.failures.front().reason.contains(QDir::toNativeSeparators(figures() + "/blocked.png")),
-                 qPrintable(result.failures.front().reason));
+        QVERIFY2(result.failures.front().message.contains(QDir::toNativeSeparators(figures() + "/blocked.png")),
+                 qPrintable(result.failures.front().message));
         QVERIFY(QFileInfo(figures() + QStringLiteral("/blocked.png")).isDir());
         if (unreadable) {
             QCOMPARE(result.failures.back().fileName, QStringLiteral("mem.png"));
-            QVERIFY(!result.failures.back().reason.isEmpty());
+            QVERIFY2(result.failures.back().message.startsWith(QStringLiteral("无法读取文件")),
+                     qPrintable(result.failures.back().message));
             QVERIFY(!QFileInfo::exists(figures() + QStringLiteral("/mem.png")));
         }
         QCOMPARE(filesIn(figures()), (QStringList{"blocked.png", "good.png"}));
@@ -229,7 +234,7 @@ private Q_SLOTS:
             FigureImport::importFolder(m_dir->filePath(sourceName), dataFolder());
             QFAIL("no error raised");
         } catch (const IoError& error) {
-            QVERIFY2(error.message().contains(QDir::toNativeSeparators(m_dir->filePath(namedPath)) + u'"'),
+            QVERIFY2(error.message().contains(QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(m_dir->filePath(namedPath)))),
                      qPrintable(error.message()));
         }
         QCOMPARE(QFileInfo(dataFolder()).isDir(), dataFolderExists);

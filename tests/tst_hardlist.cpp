@@ -36,8 +36,18 @@ private slots:
         QTest::newRow("blank line inside") << QByteArray("[I]A\r\n\r\n[I]B\r\n") << Entries{"[I]A", "", "[I]B"};
         QTest::newRow("LF then CR is two breaks") << QByteArray("[I]A\n\r[I]B") << Entries{"[I]A", "", "[I]B"};
         QTest::newRow("CR CR LF") << QByteArray("[I]A\r\r\n") << Entries{"[I]A", ""};
-        QTest::newRow("byte 0 ends the content") << QByteArray("[I]A\r\n[I]B\0[I]C\r\n", 17) << Entries{"[I]A", "[I]B"};
-        QTest::newRow("byte 0 first") << QByteArray("\0[I]A", 5) << Entries{};
+        QTest::newRow("byte 0 inside an entry")
+            << QByteArray("[I]A\r\n[I]B\0[I]C\r\n[I]D\r\n", 23) << Entries{"[I]A", QByteArray("[I]B\0[I]C", 9), "[I]D"};
+        QTest::newRow("byte 0 first") << QByteArray("\0[I]A", 5) << Entries{QByteArray("\0[I]A", 5)};
+        QTest::newRow("only a byte 0") << QByteArray(1, '\0') << Entries{QByteArray(1, '\0')};
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbf[I]A\r\n[I]B\r\n") << Entries{"[I]A", "[I]B"};
+        QTest::newRow("only a byte-order mark") << QByteArray("\xef\xbb\xbf") << Entries{};
+        QTest::newRow("byte-order mark, then a blank line") << QByteArray("\xef\xbb\xbf\r\n[I]A") << Entries{"", "[I]A"};
+        QTest::newRow("second byte-order mark belongs to the entry")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[I]A") << Entries{"\xef\xbb\xbf[I]A"};
+        QTest::newRow("byte-order mark after the start is a byte of an entry")
+            << QByteArray("[I]A\r\n\xef\xbb\xbf[I]B") << Entries{"[I]A", "\xef\xbb\xbf[I]B"};
+        QTest::newRow("cut byte-order mark") << QByteArray("\xef\xbb[I]A") << Entries{"\xef\xbb[I]A"};
         QTest::newRow("nothing trimmed, Ctrl-Z is a byte")
             << QByteArray(" [I]a \t\x1a\r\n\t\r\n") << Entries{" [I]a \t\x1a", "\t"};
         QTest::newRow("GBK bytes") << QByteArray("[I]\xd6\xd0\r\n") << Entries{"[I]\xd6\xd0"};
@@ -78,7 +88,7 @@ private slots:
     void fileRoundTrip()
     {
         const QString path = m_dir.filePath(QStringLiteral("hald.txt"));
-        const Entries entries{"[I]LK0001", "[I]\xb4\xf0", "", " [I]x "};
+        const Entries entries{"[I]LK0001", "[I]\xb4\xf0", "", QByteArray("[I]\0ZERO", 8), " [I]x ", QByteArray(1, '\0')};
         TestFiles::write(path, "old content that is longer than the new one\r\n");
         HardListFile::write(path, entries);
         QCOMPARE(TestFiles::read(path), HardListFile::format(entries));
@@ -167,15 +177,15 @@ private slots:
             << QByteArray("[I]\xc5\xb7\r\n[I]\xcb\xae\xc6\xbd\r\n[I]\xd6\xd0\r\n") << TextEncoding::Gb18030;
         QTest::newRow("UTF-8") << QStringLiteral("[I]欧\r\n").toUtf8() << TextEncoding::Utf8;
         QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[I]\xd6\xd0\r\n") << TextEncoding::Utf8;
-        QTest::newRow("GBK after a byte 0 is no content") << QByteArray("[I]A\r\n\0[I]\xd6\xd0", 12)
-                                                           << TextEncoding::Utf8;
+        QTest::newRow("a byte 0 is a byte of an entry") << QByteArray("[I]A\r\n\0[I]\xd6\xd0", 12)
+                                                        << TextEncoding::Gb18030;
     }
 
     void encodingOfTheFile()
     {
         QFETCH(QByteArray, content);
         QFETCH(TextEncoding, encoding);
-        QCOMPARE(HardListFile::encodingOf(content), encoding);
+        QCOMPARE(encodingOf(content), encoding);
     }
 
     void unreadableHardListFile()

@@ -275,24 +275,13 @@ private slots:
         }
 
         // Every question was answered; those answered wrongly went into the
-        // hard list, which is saved and read back. Reading stops at a byte 0.
+        // hard list, which is saved and read back whole, bytes 0 included.
         const Entries hard = session.hardList().entries();
         if (!session.saveHardList()) {
             QVERIFY(hard.isEmpty());
             return;
         }
-        Entries expected;
-        for (const QByteArray& entry : hard) {
-            const qsizetype nul = entry.indexOf('\0');
-            if (nul < 0) {
-                expected.append(entry);
-                continue;
-            }
-            if (nul > 0)
-                expected.append(entry.left(nul));
-            break;
-        }
-        QCOMPARE(HardListFile::read(hardListPath()), expected);
+        QCOMPARE(HardListFile::read(hardListPath()), hard);
     }
 
     void millionCodeLines()

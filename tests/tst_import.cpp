@@ -4,10 +4,21 @@
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 
+#include "IoError.h"
+#include "RegularFile.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 class ImportTest : public QObject
 {
@@ -21,6 +32,8 @@ private Q_SLOTS:
     void copiesEveryByte();
     void failureLeavesPreviousBank_data();
     void failureLeavesPreviousBank();
+    void onlyRegularFilesAreCopied_data();
+    void onlyRegularFilesAreCopied();
     void missingDataFolderIsNotCreated();
     void importOfTheBankItselfKeepsIt();
 
@@ -127,6 +140,76 @@ void ImportTest::failureLeavesPreviousBank()
     verifyDataFolderHolds({"data.txt"});
 }
 
+void ImportTest::onlyRegularFilesAreCopied_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("linkTarget"); // empty: no link
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("FIFO") << "fifo" << "" << false;
+    QTest::newRow("link to a FIFO") << "fifo" << "fifo" << false;
+    QTest::newRow("/dev/zero") << "/dev/zero" << "" << false;
+    QTest::newRow("link to /dev/zero") << "" << "/dev/zero" << false;
+    QTest::newRow("/dev/urandom") << "/dev/urandom" << "" << false;
+    QTest::newRow("folder") << "folder" << "" << false;
+    QTest::newRow("link to a folder") << "folder" << "folder" << false;
+    QTest::newRow("link to a regular file") << "file" << "file" << true;
+}
+
+// Each import runs in a child process that may write no file beyond 1 MB and
+// is ended by an alarm after 5 s: an import that reads a device for ever or
+// waits for a FIFO's writer fails the test instead of filling the disk or
+// hanging it.
+void ImportTest::onlyRegularFilesAreCopied()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, copied);
+
+    QString special = kind;
+    if (kind == u"fifo") {
+        special = path("fifo");
+        QVERIFY(mkfifo(QFile::encodeName(special).constData(), 0600) == 0);
+    } else if (kind == u"folder") {
+        special = path("folder");
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    } else if (kind == u"file") {
+        special = path("file");
+        TestFiles::write(special, testBank({"Q1"}));
+    }
+    QString source = special;
+    if (!linkTarget.isEmpty()) {
+        source = path("link");
+        QVERIFY(QFile::link(linkTarget.startsWith(u'/') ? linkTarget : special, source));
+    }
+    if (!QFileInfo::exists(source))
+        QSKIP("no such device here");
+    TestFiles::write(bankPath(), OldBank);
+
+    const QString expectedReason = kind == u"folder" ? systemErrorText(EISDIR) : notRegularFileText();
+    enum Outcome { AsExpected, Other, TooSlow };
+    const std::optional<int> outcome = TestFiles::exitCodeUnderFileSizeLimit(1024 * 1024, [&] {
+        alarm(5);
+        QElapsedTimer timer;
+        timer.start();
+        const BankImportResult result = ImportBankFile(source, dataFolder());
+        if (timer.elapsed() >= 1000)
+            return int(TooSlow);
+        if (copied)
+            return result ? int(AsExpected) : int(Other);
+        const QString expected = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(source), expectedReason);
+        return result.failureReason == expected ? int(AsExpected) : int(Other);
+    });
+    QVERIFY(outcome);
+    QCOMPARE(*outcome, int(AsExpected));
+    QCOMPARE(TestFiles::read(bankPath()), copied ? testBank({"Q1"}) : OldBank);
+    verifyDataFolderHolds({"data.txt"});
+#else
+    QSKIP("FIFOs and devices are files of Unix systems");
+#endif
+}
+
 void ImportTest::missingDataFolderIsNotCreated()
 {
     QVERIFY(QDir(dataFolder()).removeRecursively());
@@ -205,15 +288,17 @@ void ImportTest::failedImportSaysSo_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("dataFolderExists");
+    QTest::addColumn<QString>("failedFile"); // relative to the temporary folder
 
-    QTest::newRow("typed name of a missing file") << "missing.txt" << true;
-    QTest::newRow("missing data folder") << "chosen.txt" << false;
+    QTest::newRow("typed name of a missing file") << "missing.txt" << true << "missing.txt";
+    QTest::newRow("missing data folder") << "chosen.txt" << false << "data/data.txt";
 }
 
 void ImportTest::failedImportSaysSo()
 {
     QFETCH(QString, source);
     QFETCH(bool, dataFolderExists);
+    QFETCH(QString, failedFile);
 
     TestFiles::write(bankPath(), OldBank);
     TestFiles::write(path("chosen.txt"), testBank({"Q1"}));
@@ -223,7 +308,16 @@ void ImportTest::failedImportSaysSo()
 
     w.dialogs.answerFileDialog(path(source));
     w.click("btLoad");
-    QCOMPARE(w.dialogs.messages, QStringList{"复制文件失败!"});
+    // The first line as ever, and the reason on the next: the file that
+    // failed, by its full path, and the system's reason.
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    const QStringList lines = w.dialogs.messages.front().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("复制文件失败!"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("无法")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].contains(QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(path(failedFile)))),
+             qPrintable(lines[1]));
+    QVERIFY2(!lines[1].endsWith(QStringLiteral("：")), qPrintable(lines[1]));
     QVERIFY(w.dialogs.errors.isEmpty());
     if (dataFolderExists) {
         QCOMPARE(TestFiles::read(bankPath()), OldBank);

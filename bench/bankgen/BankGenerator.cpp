@@ -114,9 +114,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw IoError::forFile(QStringLiteral("Cannot create file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Create, path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush())
-        throw IoError::forFile(QStringLiteral("Cannot write file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Write, path, file.errorString());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void writeFigure(const QString& path, const QString& caption, QSize size)
     }
     QImageWriter writer(path);
     if (!writer.write(image))
-        throw IoError::forFile(QStringLiteral("Cannot write file"), path, writer.errorString());
+        throw IoError::forFile(FileAction::Write, path, writer.errorString());
 }
 
 } // namespace FigureGenerator

@@ -1,10 +1,10 @@
 #include "FigureImage.h"
 
-#include "DataFolder.h"
+#include "IoError.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
-
 
 namespace {
 
@@ -19,23 +19,21 @@ quint32 littleEndian32(QByteArrayView bytes)
 
 // The JPEG and BMP decoders fill the rest of a file that was cut short with
 // grey and report success; a figure with a part missing would mislead.
-bool isCutShort(const QString& path)
+bool isCutShort(QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false; // the reader says why
     const QByteArray head = file.read(6);
+    bool cutShort = false;
     if (head.startsWith("\xff\xd8\xff")) {
         // Every JPEG ends with the marker FF D9, which the coded data never holds.
         if (file.size() > TailSize)
             file.seek(file.size() - TailSize);
-        return !file.readAll().contains("\xff\xd9");
-    }
-    if (head.size() == 6 && head.startsWith("BM")) {
+        cutShort = !file.readAll().contains("\xff\xd9");
+    } else if (head.size() == 6 && head.startsWith("BM")) {
         const quint32 declared = littleEndian32(QByteArrayView(head).sliced(2));
-        return declared != 0 && qint64(declared) > file.size();
+        cutShort = declared != 0 && qint64(declared) > file.size();
     }
-    return false;
+    file.seek(0);
+    return cutShort;
 }
 
 QSize scaledToFit(QSize size, QSize bound)
@@ -60,9 +58,18 @@ namespace FigureImage {
 
 QImage load(const QString& path, QSize bound)
 {
-    if (path.isEmpty() || !DataFolder::isExistingFile(path) || isCutShort(path))
+    if (path.isEmpty())
         return QImage();
-    QImageReader reader(path);
+    QFile file(path);
+    try {
+        // A pipe is never waited on, nor a device read.
+        openRegularFileForReading(file);
+    } catch (const IoError&) {
+        return QImage();
+    }
+    if (isCutShort(file))
+        return QImage();
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!size.isValid())
         return QImage();

@@ -1,6 +1,9 @@
 #include "AppIdentity.h"
-#include "DataFolder.h"
+#include "DataFolderLock.h"
+#include "DataFolderStart.h"
+#include "GbkCheck.h"
 #include "QtUserDialogs.h"
+#include "TextDecoding.h"
 #include "uMain.h"
 
 #include <QApplication>
@@ -11,8 +14,13 @@ int main(int argc, char* argv[])
     applyAppIdentity();
 
     QtUserDialogs dialogs;
-    TfrmMain frmMain(DataFolder::forProgramFolder(QCoreApplication::applicationDirPath()), dialogs,
-                     AnswerShuffler::fromEntropy());
+    warnWhenGbkCannotBeRead(canDecodeGbk(), dialogs);
+    const DataFolderChoice dataFolder = prepareDataFolder(dialogs);
+    DataFolderLock dataFolderLock(dataFolder.path);
+    if (!dataFolderLock.claim(dialogs))
+        return 1;
+    TfrmMain frmMain(dataFolder.path, dialogs, AnswerShuffler::fromEntropy());
+    frmMain.setDataFolderChoice(dataFolder);
     frmMain.show();
     return app.exec();
 }

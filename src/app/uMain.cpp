@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "BankImport.h"
 #include "DataFolder.h"
+#include "DataFolderNote.h"
 #include "IoError.h"
 #include "ListMemo.h"
 #include "OpenFileDialog.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -208,6 +210,19 @@ void TfrmMain::createAboutPage()
     auto* aboutLayout = new QVBoxLayout(TabSheet3);
     aboutLayout->setContentsMargins(0, 0, 0, 0);
     aboutLayout->addWidget(Memo1);
+    lbDataFolder = new QLabel(TabSheet3);
+    lbDataFolder->setObjectName(QStringLiteral("lbDataFolder"));
+    lbDataFolder->setWordWrap(true);
+    lbDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbDataFolder->setText(dataFolderNote({m_session.dataFolder(), DataFolderChoice::Place::BesideProgram}));
+    aboutLayout->addWidget(lbDataFolder);
+}
+
+void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
+{
+    Q_ASSERT(choice.path == m_session.dataFolder());
+    m_session.setCreatesDataFolder(choice.isPerUser());
+    lbDataFolder->setText(dataFolderNote(choice));
 }
 
 void TfrmMain::arrangeTabOrder()
@@ -309,11 +324,16 @@ void TfrmMain::runHandler(Work work)
         work();
     } catch (const IoError& e) {
         error = e.message();
+    } catch (const std::bad_alloc&) {
+        error = outOfMemoryText();
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
     try {
         showSessionState();
+    } catch (const std::bad_alloc&) {
+        if (!error)
+            error = outOfMemoryText();
     } catch (const std::exception& e) {
         if (!error)
             error = QString::fromLocal8Bit(e.what());
@@ -337,10 +357,12 @@ void TfrmMain::btLoadClick()
         std::optional<QString> chosen = OpenDialog1->execute(m_dialogs);
         if (!chosen)
             return;
-        if (ImportBankFile(*chosen, m_session.dataFolder()))
+        m_session.prepareDataFolderForWriting();
+        const BankImportResult imported = ImportBankFile(*chosen, m_session.dataFolder());
+        if (imported)
             m_dialogs.showMessage(QStringLiteral("导入完毕，点击练习开始训练!"));
         else
-            m_dialogs.showMessage(QStringLiteral("复制文件失败!"));
+            m_dialogs.showMessage(QStringLiteral("复制文件失败!\n") + imported.failureReason);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerShuffler.h"
+#include "DataFolderChoice.h"
 #include "ListMemo.h"
 #include "PracticeSession.h"
 
@@ -36,6 +37,9 @@ public:
     ~TfrmMain() override;
 
     const PracticeSession& session() const { return m_session; }
+    // How the data folder given to the constructor was chosen: the "关于" page
+    // names it, and a per-user folder is made when first written into.
+    void setDataFolderChoice(const DataFolderChoice& choice);
 
     // The controls; each field's name is also its control's object name.
     QFrame* Panel1 = nullptr;
@@ -66,6 +70,7 @@ public:
     QPushButton* btCoutList = nullptr;
     ListMemo* mmHardList = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QLabel* lbDataFolder = nullptr;
 
 public Q_SLOTS:
     void btLoadClick();

@@ -246,6 +246,13 @@ bool PracticeSession::saveHardList()
 {
     if (m_hardList.isEmpty())
         return false;
+    prepareDataFolderForWriting();
     HardListFile::write(DataFolder::hardListFile(m_dataFolder), m_hardList.entries());
     return true;
+}
+
+void PracticeSession::prepareDataFolderForWriting() const
+{
+    if (m_createsDataFolder)
+        DataFolder::ensureExists(m_dataFolder);
 }

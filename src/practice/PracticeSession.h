@@ -57,6 +57,12 @@ public:
     quint64 listsRevision() const { return m_listsRevision; }
 
     const QString& dataFolder() const { return m_dataFolder; }
+    // A per-user data folder is made when the program first writes into it;
+    // the folder beside the program never is (off by default).
+    void setCreatesDataFolder(bool creates) { m_createsDataFolder = creates; }
+    // Called before anything is written into the data folder: makes it when
+    // the session may, and throws IoError when it cannot be made.
+    void prepareDataFolderForWriting() const;
 
     // --- operations --------------------------------------------------------
     // The window's first show: read "hald.txt" when there is one, then
@@ -101,6 +107,7 @@ private:
     void keepingHardList(Action action);
 
     QString m_dataFolder;
+    bool m_createsDataFolder = false;
     QuestionBank m_bank;
     AnswerShuffler m_shuffler;
 

@@ -4,6 +4,7 @@
 #include "TextDecoding.h"
 
 #include <bit>
+#include <cerrno>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,8 +22,9 @@ BankLineReader::BankLineReader(const QString& path)
     : m_path(path)
     , m_file(path)
 {
+    errno = 0;
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw IoError::forFile(QStringLiteral("Cannot open file"), m_path, m_file.errorString());
+        throw IoError::forFile(FileAction::Open, m_path, failureReason(m_file));
     // Zeroed, so that a block that runs past the data read never looks at
     // memory that was not written.
     m_buffer = std::make_unique<char[]>(BufferSize);
@@ -88,9 +90,10 @@ inline void BankLineReader::consumeTo(const char* p)
 bool BankLineReader::refill()
 {
     const bool atFileStart = m_atFileStart;
+    errno = 0;
     const qint64 got = atFileStart ? readFirstBytes() : m_file.read(m_buffer.get(), BufferSize);
     if (got < 0)
-        throw IoError::forFile(QStringLiteral("Cannot read file"), m_path, m_file.errorString());
+        throw IoError::forFile(FileAction::Read, m_path, failureReason(m_file));
     m_pos = m_buffer.get();
     m_end = m_pos + got;
     m_blockAt = 0;

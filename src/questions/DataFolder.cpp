@@ -1,32 +1,63 @@
 #include "DataFolder.h"
 
+#include "IoError.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace DataFolder {
 
-QString forProgramFolder(const QString& programFolder)
+namespace {
+
+QString fileIn(const QString& dataFolder, QLatin1String name)
 {
-    QString folder = programFolder;
-    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
-        folder.chop(1);
-    if (folder == u"/")
-        return QStringLiteral("/data");
-    return folder + QStringLiteral("/data");
+    if (dataFolder.isEmpty())
+        return {};
+    return dataFolder + u'/' + name;
 }
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+} // namespace
 
 QString bankFile(const QString& dataFolder)
 {
-    return dataFolder + QStringLiteral("/data.txt");
+    return fileIn(dataFolder, QLatin1String("data.txt"));
 }
 
 QString hardListFile(const QString& dataFolder)
 {
-    return dataFolder + QStringLiteral("/hald.txt");
+    return fileIn(dataFolder, QLatin1String("hald.txt"));
 }
 
 bool isExistingFile(const QString& path)
 {
     return QFileInfo(path).isFile();
+}
+
+void ensureExists(const QString& dataFolder)
+{
+    if (!QDir::isAbsolutePath(dataFolder))
+        throw IoError(QStringLiteral("无法创建数据文件夹：系统没有给出存放本用户数据的文件夹"));
+    if (QFileInfo(dataFolder).isDir())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(nativePath(dataFolder), error);
+    if (error || !QFileInfo(dataFolder).isDir()) {
+        const QString reason = error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("不是文件夹");
+        throw IoError::forFile(FileAction::CreateFolder, dataFolder, reason);
+    }
 }
 
 } // namespace DataFolder

@@ -2,12 +2,14 @@
 
 #include "FigureName.h"
 #include "IoError.h"
+#include "RegularFile.h"
 #include "ReplacingFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -27,7 +29,9 @@ std::filesystem::path nativePath(const QString& path)
 
 QString reasonOf(const std::error_code& error)
 {
-    return QString::fromLocal8Bit(error.message());
+    return error.category() == std::generic_category() || error.category() == std::system_category()
+               ? systemErrorText(error.value())
+               : QString::fromLocal8Bit(error.message());
 }
 
 QString figuresFolderMade(const QString& dataFolder)
@@ -35,13 +39,12 @@ QString figuresFolderMade(const QString& dataFolder)
     const QString folder = FigureName::figuresFolder(dataFolder);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        throw IoError::forFile(QStringLiteral("Cannot create folder"), folder,
-                               QStringLiteral("a file of this name is in the way"));
+        throw IoError::forFile(FileAction::CreateFolder, folder, QStringLiteral("已有同名的文件"));
     // One level only: a missing data folder makes this fail.
     std::error_code error;
     std::filesystem::create_directory(nativePath(folder), error);
     if (error)
-        throw IoError::forFile(QStringLiteral("Cannot create folder"), folder, reasonOf(error));
+        throw IoError::forFile(FileAction::CreateFolder, folder, reasonOf(error));
     return folder;
 }
 
@@ -50,34 +53,29 @@ void checkListable(const QString& folder)
     std::error_code error;
     std::filesystem::directory_iterator listing(nativePath(folder), error);
     if (error)
-        throw IoError::forFile(QStringLiteral("Cannot open folder"), folder, reasonOf(error));
+        throw IoError::forFile(FileAction::OpenFolder, folder, reasonOf(error));
 }
 
-// Empty when the file was copied, else the reason why not.
-QString copyFigure(const QFileInfo& source, const QString& target)
+// Throws IoError.
+void copyFigure(const QString& source, const QString& target)
 {
-    QFile in(source.filePath());
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    try {
-        ReplacingFileWriter out(target);
-        const auto chunk = std::make_unique<char[]>(ChunkSize);
-        for (;;) {
-            const qint64 got = in.read(chunk.get(), ChunkSize);
-            if (got < 0)
-                return in.errorString();
-            if (got == 0)
-                break;
-            out.write(QByteArrayView(chunk.get(), got));
-        }
-        // Closed before the copy takes its place, which may be the source
-        // itself when the figures folder is imported again.
-        in.close();
-        out.commit();
-    } catch (const IoError& error) {
-        return error.message();
+    QFile in(source);
+    openRegularFileForReading(in);
+    ReplacingFileWriter out(target);
+    const auto chunk = std::make_unique<char[]>(ChunkSize);
+    for (;;) {
+        errno = 0;
+        const qint64 got = in.read(chunk.get(), ChunkSize);
+        if (got < 0)
+            throw IoError::forFile(FileAction::Read, source, failureReason(in));
+        if (got == 0)
+            break;
+        out.write(QByteArrayView(chunk.get(), got));
     }
-    return QString();
+    // Closed before the copy takes its place, which may be the source itself
+    // when the figures folder is imported again.
+    in.close();
+    out.commit();
 }
 
 } // namespace
@@ -95,16 +93,12 @@ FigureImportResult importFolder(const QString& sourceFolder, const QString& data
     for (const QFileInfo& entry : entries) {
         if (!FigureName::isImageFileName(entry.fileName()) || entry.isDir())
             continue;
-        // A pipe or a device would block the reading or never end it.
-        if (!entry.isFile()) {
-            result.failures.append({entry.fileName(), QStringLiteral("not a regular file")});
-            continue;
-        }
-        const QString reason = copyFigure(entry, figures + u'/' + entry.fileName());
-        if (reason.isEmpty())
+        try {
+            copyFigure(entry.filePath(), figures + u'/' + entry.fileName());
             ++result.imported;
-        else
-            result.failures.append({entry.fileName(), reason});
+        } catch (const IoError& error) {
+            result.failures.append({entry.fileName(), error.message()});
+        }
     }
     return result;
 }

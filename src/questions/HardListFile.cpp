@@ -4,25 +4,19 @@
 #include "HardList.h"
 #include "IoError.h"
 #include "ReplacingFileWriter.h"
+#include "TextDecoding.h"
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace HardListFile {
-
-namespace {
-
-// A byte 0 ends the content.
-QByteArrayView beforeByteZero(QByteArrayView content)
-{
-    const qsizetype nul = content.indexOf('\0');
-    return nul >= 0 ? content.first(nul) : content;
-}
-
-} // namespace
 
 QList<QByteArray> parse(QByteArrayView content)
 {
-    content = beforeByteZero(content);
+    // A byte-order mark that an editor put in front is no part of the first entry.
+    if (content.startsWith(ByteOrderMark))
+        content = content.sliced(ByteOrderMark.size());
 
     QList<QByteArray> entries;
     qsizetype start = 0;
@@ -42,11 +36,6 @@ QList<QByteArray> parse(QByteArrayView content)
     return entries;
 }
 
-TextEncoding encodingOf(QByteArrayView content)
-{
-    return ::encodingOf(beforeByteZero(content));
-}
-
 QByteArray format(const QList<QByteArray>& entries)
 {
     qsizetype size = 0;
@@ -64,11 +53,12 @@ QByteArray format(const QList<QByteArray>& entries)
 QByteArray readContent(const QString& path)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError::forFile(QStringLiteral("Cannot open file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Open, path, failureReason(file));
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw IoError::forFile(QStringLiteral("Cannot read file"), path, file.errorString());
+        throw IoError::forFile(FileAction::Read, path, failureReason(file));
     return content;
 }
 
@@ -92,5 +82,5 @@ void LoadHardList(const QString& dataFolder, HardList& hardList)
     if (!DataFolder::isExistingFile(path))
         return;
     const QByteArray content = HardListFile::readContent(path);
-    hardList = HardList(HardListFile::parse(content), HardListFile::encodingOf(content));
+    hardList = HardList(HardListFile::parse(content), encodingOf(content));
 }

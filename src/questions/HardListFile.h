@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include "TextDecoding.h"
-
 class HardList;
 
 // The hard list file "hald.txt": every entry followed by CR LF.
@@ -14,12 +12,9 @@ namespace HardListFile {
 
 // Cuts file content into entries. CR LF, a lone CR and a lone LF each end an
 // entry; a break at the very end starts no further entry; other empty lines
-// are empty entries. A byte 0 ends the content. Nothing is trimmed.
+// are empty entries. A UTF-8 byte-order mark at the start is skipped; every
+// other byte, a byte 0 included, belongs to an entry. Nothing is trimmed.
 QList<QByteArray> parse(QByteArrayView content);
-
-// The one encoding of the entries of file content, decided from the content
-// that parse() cuts into entries.
-TextEncoding encodingOf(QByteArrayView content);
 
 // Every entry followed by CR LF, and nothing else.
 QByteArray format(const QList<QByteArray>& entries);

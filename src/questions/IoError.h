@@ -4,15 +4,32 @@
 
 #include <stdexcept>
 
-// A file that could not be opened, read or written. The message names the
-// file's full path and the system's reason, ready to be shown to the user.
+class QFileDevice;
+
+// What was being done to a file when it failed.
+enum class FileAction { Open, Read, Create, Write, CreateFolder, OpenFolder, CopyTo };
+
+// A file that could not be opened, read or written. The message says in
+// Chinese what failed, names the file's full path and gives the system's
+// reason, ready to be shown to the user.
 class IoError : public std::runtime_error
 {
 public:
     explicit IoError(const QString& message);
 
-    // "<what> "<absolute path>": <reason>"
-    static IoError forFile(const QString& what, const QString& path, const QString& reason);
+    // 无法打开文件“<absolute path>”：<reason>
+    static IoError forFile(FileAction action, const QString& path, const QString& reason);
 
     QString message() const;
 };
+
+// The system's reason for the call on `file` that has just failed, in the
+// user's language. It reads errno, so it must be called right after the
+// failing call, with errno cleared before that call.
+QString failureReason(const QFileDevice& file);
+
+// The system's text for an errno value, in the user's language.
+QString systemErrorText(int errorNumber);
+
+// The message of a std::bad_alloc.
+QString outOfMemoryText();

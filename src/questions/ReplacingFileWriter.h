@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
+#include <QTemporaryFile>
 
-// Writes a new file into a temporary file beside the target and puts it in
-// place of the target only when all of it was written: a write that fails
-// half-way (a full disk) leaves the previous file byte for byte as it was.
+#include <memory>
+
+// Writes a new file into a temporary file beside the target, named as
+// TemporaryFiles says, and renames it over the target only when all of it
+// was written: a write that fails half-way (a full disk) leaves the previous
+// file byte for byte as it was, and a killed program leaves a file that the
+// next start knows as its own.
+//
+// One case writes the target in place instead: a folder that is read-only
+// while the target in it is a writable file, where no temporary file can be
+// made beside the target.
 // Every failure throws IoError naming the target's full path.
 class ReplacingFileWriter
 {
@@ -17,7 +26,12 @@ public:
     // Puts the new file in place. Without it the temporary file is removed.
     void commit();
 
+    bool writesInPlace() const { return !m_temporary; }
+
 private:
+    QFileDevice& device();
+
     QString m_path;
-    QSaveFile m_file;
+    std::unique_ptr<QTemporaryFile> m_temporary; // null when writing in place
+    QFile m_inPlace;
 };

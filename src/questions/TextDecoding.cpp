@@ -76,3 +76,8 @@ QString caseInsensitiveKey(QByteArrayView bytes, TextEncoding encoding)
     // surrogate comes out of no decoding, so no text has this key.
     return QChar(0xd800) + QString::fromLatin1(bytes);
 }
+
+bool canDecodeGbk()
+{
+    return QStringDecoder("GB18030").isValid();
+}

@@ -47,3 +47,6 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // decoded in `encoding` and case-folded. Bytes that are no text in `encoding`
 // are equal only to the same bytes.
 QString caseInsensitiveKey(QByteArrayView bytes, TextEncoding encoding);
+
+// Whether this build of Qt has a GB18030 converter (ICU or the platform's).
+bool canDecodeGbk();

@@ -1,0 +1,38 @@
+#include "DataFolderLock.h"
+
+#include "TemporaryFiles.h"
+#include "UserDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+DataFolderLock::DataFolderLock(const QString& dataFolder)
+    : m_dataFolder(dataFolder)
+    , m_lock(dataFolder + QStringLiteral("/.radio-exam-drill.lock"))
+{
+    // Held for the whole run, so its age says nothing: only a lock whose
+    // program no longer runs is stale.
+    m_lock.setStaleLockTime(0);
+}
+
+bool DataFolderLock::claim(UserDialogs& dialogs)
+{
+    // No folder to hold a lock: the program runs without one.
+    if (m_dataFolder.isEmpty())
+        return true;
+    if (m_lock.tryLock()) {
+        TemporaryFiles::removeLeftovers(m_dataFolder);
+        return true;
+    }
+    if (m_lock.error() == QLockFile::LockFailedError) {
+        dialogs.showMessage(usedByAnotherWindowText(m_dataFolder));
+        return false;
+    }
+    return true;
+}
+
+QString DataFolderLock::usedByAnotherWindowText(const QString& dataFolder)
+{
+    const QString fullPath = QDir::toNativeSeparators(QFileInfo(dataFolder).absoluteFilePath());
+    return QStringLiteral("另一个窗口正在使用数据文件夹“%1”，请在那个窗口中继续练习。本程序现在退出。").arg(fullPath);
+}

@@ -1,0 +1,23 @@
+#include "SampleBank.h"
+
+#include "DataFolder.h"
+#include "IoError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+bool copySampleBank(const QString& sampleBank, const QString& dataFolder)
+{
+    const QString target = DataFolder::bankFile(dataFolder);
+    if (dataFolder.isEmpty() || QFileInfo::exists(target) || !DataFolder::isExistingFile(sampleBank))
+        return false;
+    DataFolder::ensureExists(dataFolder);
+    // QFile::copy never replaces a file that is already there.
+    QFile sample(sampleBank);
+    errno = 0;
+    if (!sample.copy(target))
+        throw IoError::forFile(FileAction::CopyTo, target, failureReason(sample));
+    return true;
+}

@@ -1,0 +1,151 @@
+// Two programs on one data folder. The first program is a child process:
+// this test program started again with "--claim <folder>", which claims the
+// folder, prints what came of it and holds the claim until its input closes.
+
+#include "DataFolderLock.h"
+#include "FakeDialogs.h"
+#include "TemporaryFiles.h"
+#include "TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int ChildTimeoutMs = 30 * 1000;
+
+int runAsFirstProgram(const QString& dataFolder)
+{
+    FakeDialogs dialogs;
+    DataFolderLock lock(dataFolder);
+    std::puts(lock.claim(dialogs) ? "claimed" : "refused");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+enum class FirstProgram { Running, Ended, Crashed };
+
+} // namespace
+
+class DataFolderLockTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    }
+
+    void secondProgram_data()
+    {
+        QTest::addColumn<FirstProgram>("first");
+        QTest::addColumn<bool>("claimed");
+
+        QTest::newRow("first still running: turned away") << FirstProgram::Running << false;
+        QTest::newRow("first ended") << FirstProgram::Ended << true;
+        QTest::newRow("first crashed: its lock taken over") << FirstProgram::Crashed << true;
+    }
+
+    void secondProgram()
+    {
+        QFETCH(FirstProgram, first);
+        QFETCH(bool, claimed);
+
+        QProcess firstProgram;
+        firstProgram.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
+        QVERIFY(firstProgram.waitForStarted(ChildTimeoutMs));
+        QVERIFY(firstProgram.waitForReadyRead(ChildTimeoutMs));
+        QCOMPARE(firstProgram.readLine().trimmed(), QByteArray("claimed"));
+
+        // What an import of the first program is writing just now.
+        const QString inFlight = dataFolder() + QStringLiteral("/.radio-exam-drill-AbCd12.tmp");
+        TestFiles::write(inFlight, "half a bank");
+        if (first == FirstProgram::Ended) {
+            firstProgram.closeWriteChannel();
+            QVERIFY(firstProgram.waitForFinished(ChildTimeoutMs));
+            QCOMPARE(firstProgram.exitCode(), 0);
+        } else if (first == FirstProgram::Crashed) {
+            firstProgram.kill();
+            QVERIFY(firstProgram.waitForFinished(ChildTimeoutMs));
+        }
+
+        FakeDialogs dialogs;
+        DataFolderLock second(dataFolder());
+        QCOMPARE(second.claim(dialogs), claimed);
+        if (claimed) {
+            QVERIFY(dialogs.messages.isEmpty());
+            // Only now can no other program be writing it: the leftover goes.
+            QVERIFY(!QFileInfo::exists(inFlight));
+        } else {
+            const QString text = dialogs.messages.value(0);
+            QCOMPARE(dialogs.messages.size(), 1);
+            QVERIFY2(text.startsWith(QStringLiteral("另一个窗口正在使用数据文件夹")), qPrintable(text));
+            QVERIFY2(text.contains(QDir::toNativeSeparators(dataFolder())), qPrintable(text));
+            QVERIFY(QFileInfo::exists(inFlight));
+        }
+        QVERIFY(dialogs.errors.isEmpty());
+
+        if (firstProgram.state() != QProcess::NotRunning) {
+            firstProgram.closeWriteChannel();
+            QVERIFY(firstProgram.waitForFinished(ChildTimeoutMs));
+        }
+    }
+
+    // A claim is given back when its lock goes at the end of the run: the
+    // next program gets the folder.
+    void claimIsGivenBackAtExit()
+    {
+        {
+            FakeDialogs dialogs;
+            DataFolderLock lock(dataFolder());
+            QVERIFY(lock.claim(dialogs));
+        }
+        QProcess next;
+        next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
+        QVERIFY(next.waitForReadyRead(ChildTimeoutMs));
+        QCOMPARE(next.readLine().trimmed(), QByteArray("claimed"));
+        next.closeWriteChannel();
+        QVERIFY(next.waitForFinished(ChildTimeoutMs));
+    }
+
+    // No lock file can be made in a missing folder: the program goes on
+    // without one and does not create the folder.
+    void missingFolderIsUsedWithoutLock()
+    {
+        QVERIFY(QDir(dataFolder()).removeRecursively());
+        FakeDialogs dialogs;
+        DataFolderLock lock(dataFolder());
+        QVERIFY(lock.claim(dialogs));
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(dataFolder()));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--claim") == 0)
+        return runAsFirstProgram(QString::fromLocal8Bit(argv[2]));
+    DataFolderLockTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_datafolder_lock.moc"

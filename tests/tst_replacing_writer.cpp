@@ -1,0 +1,204 @@
+// Writing a file by replacing it: the temporary file beside the target has a
+// name that the next start knows as ours and removes when a killed program
+// left it, and a read-only folder whose file is writable gets its file
+// written in place.
+
+#include "HardListFile.h"
+#include "IoError.h"
+#include "ReplacingFileWriter.h"
+#include "TemporaryFiles.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QByteArray Previous("[I]OLD1\r\n[I]OLD2\r\n");
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class ReplacingWriterTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString folder() const { return path(QStringLiteral("data")); }
+    QString target() const { return folder() + QStringLiteral("/hald.txt"); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+        TestFiles::write(target(), Previous);
+    }
+
+    void cleanup()
+    {
+        // A read-only folder would keep the temporary folder from being removed.
+        QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void leftoversOfOursAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // file, folder or link
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("ours") << ".radio-exam-drill-AbCd12.tmp" << "file" << true;
+        QTest::newRow("ours, all letters") << ".radio-exam-drill-qwErTy.tmp" << "file" << true;
+        QTest::newRow("a folder of our name") << ".radio-exam-drill-AbCd12.tmp" << "folder" << false;
+        QTest::newRow("a link of our name") << ".radio-exam-drill-AbCd12.tmp" << "link" << false;
+        QTest::newRow("five random letters") << ".radio-exam-drill-AbCd1.tmp" << "file" << false;
+        QTest::newRow("seven random letters") << ".radio-exam-drill-AbCd123.tmp" << "file" << false;
+        QTest::newRow("other characters") << ".radio-exam-drill-Ab-d12.tmp" << "file" << false;
+        QTest::newRow("other ending") << ".radio-exam-drill-AbCd12.tmp~" << "file" << false;
+        QTest::newRow("without the dot") << "radio-exam-drill-AbCd12.tmp" << "file" << false;
+        QTest::newRow("another program's temporary file") << "data.txt.AbCd12" << "file" << false;
+        QTest::newRow("the lock file") << ".radio-exam-drill.lock" << "file" << false;
+        QTest::newRow("the user's backup") << "data.txt.backup" << "file" << false;
+    }
+
+    void leftoversOfOursAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+
+        const QString planted = folder() + u'/' + name;
+        const QString outside = path(QStringLiteral("outside.txt"));
+        TestFiles::write(outside, "the user's file");
+        if (kind == u"file")
+            TestFiles::write(planted, "half a bank");
+        else if (kind == u"folder")
+            QVERIFY(QDir(folder()).mkdir(name));
+        else
+            QVERIFY(QFile::link(outside, planted));
+
+        QCOMPARE(TemporaryFiles::removeLeftovers(folder()), removed ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(planted) || QFileInfo(planted).isSymLink(), !removed);
+        QCOMPARE(TestFiles::read(target()), Previous);
+        QCOMPARE(TestFiles::read(outside), QByteArray("the user's file"));
+    }
+
+    // A write killed half-way leaves the target as it was, and nothing
+    // beside it but a file of our name, which the next start removes.
+    void killedWriteLeavesOnlyOurLeftover()
+    {
+        const std::optional<int> exitCode = TestFiles::exitCodeUnderFileSizeLimit(1 << 30, [&]() -> int {
+            ReplacingFileWriter writer(target());
+            writer.write("[I]NEW1\r\n");
+            _exit(0); // killed: no commit, no clean-up
+        });
+        if (!exitCode)
+            QSKIP("no child processes here");
+        QCOMPARE(*exitCode, 0);
+        QCOMPARE(TestFiles::read(target()), Previous);
+        for (const QString& name : entriesOf(folder()))
+            QVERIFY2(name == u"hald.txt" || TemporaryFiles::isOurName(name), qPrintable(name));
+
+        TemporaryFiles::removeLeftovers(folder());
+        QCOMPARE(entriesOf(folder()), QStringList{"hald.txt"});
+    }
+
+    void temporaryFileCarriesOurName()
+    {
+        ReplacingFileWriter writer(target());
+        QVERIFY(!writer.writesInPlace());
+        writer.write("[I]NEW\r\n");
+        writer.commit();
+        QCOMPARE(TestFiles::read(target()), QByteArray("[I]NEW\r\n"));
+        QCOMPARE(entriesOf(folder()), QStringList{"hald.txt"});
+        QVERIFY(TemporaryFiles::isOurName(QFileInfo(TemporaryFiles::templateIn(folder()))
+                                              .fileName()
+                                              .replace(QStringLiteral("XXXXXX"), QStringLiteral("aB3dE9"))));
+    }
+
+    void replacedFileKeepsItsPermissions()
+    {
+        const auto readOnlyForOthers = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+            | QFileDevice::WriteUser;
+        QVERIFY(QFile::setPermissions(target(), readOnlyForOthers));
+        HardListFile::write(target(), {"[I]A"});
+        QCOMPARE(QFile::permissions(target()), readOnlyForOthers);
+
+        // A new file gets what any new file of this process gets.
+        const QString plain = folder() + QStringLiteral("/plain.txt");
+        TestFiles::write(plain, "x");
+        const QString created = folder() + QStringLiteral("/new.txt");
+        HardListFile::write(created, {"[I]A"});
+        QCOMPARE(QFile::permissions(created), QFile::permissions(plain));
+    }
+
+    // A folder that refuses new files while its file stays writable: the
+    // file is written in place. Permissions bind only an ordinary user, so a
+    // child of root gives up root's rights for the write.
+    void readOnlyFolderWithWritableFile_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("targetWritable");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("writable file: written in place") << true << true << true;
+        QTest::newRow("read-only file: refused") << true << false << false;
+        QTest::newRow("no file: refused") << false << false << false;
+    }
+
+    void readOnlyFolderWithWritableFile()
+    {
+        QFETCH(bool, targetExists);
+        QFETCH(bool, targetWritable);
+        QFETCH(bool, written);
+
+        using P = QFileDevice;
+        const auto everyone = P::ReadOwner | P::ReadUser | P::ReadGroup | P::ReadOther;
+        QVERIFY(QFile::setPermissions(m_dir->path(), everyone | P::WriteOwner | P::ExeOwner | P::ExeUser
+                                                         | P::ExeGroup | P::ExeOther));
+        if (!targetExists)
+            QVERIFY(QFile::remove(target()));
+        else
+            QVERIFY(QFile::setPermissions(target(), targetWritable ? everyone | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther
+                                                                   : everyone));
+        QVERIFY(QFile::setPermissions(folder(), everyone | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther));
+
+        enum Outcome { Written = 0, WrittenAtomically = 1, Refused = 2, RefusedWithoutPath = 3 };
+        const std::optional<int> exitCode = TestFiles::exitCodeAsOrdinaryUser([&]() -> int {
+            try {
+                ReplacingFileWriter writer(target());
+                writer.write("[I]NEW\r\n");
+                writer.commit();
+                return writer.writesInPlace() ? Written : WrittenAtomically;
+            } catch (const IoError& error) {
+                return error.message().contains(QDir::toNativeSeparators(target())) ? Refused : RefusedWithoutPath;
+            }
+        });
+        if (!exitCode)
+            QSKIP("no child processes here");
+        if (*exitCode == TestFiles::CannotDropRoot)
+            QSKIP("root cannot give up its rights here, and permissions do not bind root");
+        QCOMPARE(*exitCode, int(written ? Written : Refused));
+        if (targetExists)
+            QCOMPARE(TestFiles::read(target()), written ? QByteArray("[I]NEW\r\n") : Previous);
+        QCOMPARE(entriesOf(folder()), targetExists ? QStringList{"hald.txt"} : QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(ReplacingWriterTest)
+#include "tst_replacing_writer.moc"
