@@ -32,18 +32,28 @@ class ExamBankTest : public QObject
 private:
     QTemporaryDir m_folder;
 
-    BankQuestions readBank(const QByteArray& bytes)
+    struct Bank
+    {
+        QList<BankQuestion> questions;
+        BankQuestionsRead read;
+    };
+
+    Bank readBank(const QByteArray& bytes)
     {
         const QString path = m_folder.filePath(QStringLiteral("data.txt"));
         TestFiles::write(path, bytes);
-        return BankQuestions::read(path);
+        Bank bank;
+        bank.read = ReadAllQuestions(path, [&](const BankQuestionView& question) {
+            bank.questions.append(question.toOwned());
+        });
+        return bank;
     }
 
-    static Summaries summaries(const BankQuestions& bank)
+    static Summaries summaries(const Bank& bank)
     {
         Summaries all;
-        for (qsizetype i = 0; i < bank.size(); ++i)
-            all.append(summary(bank.at(i)));
+        for (const BankQuestion& question : bank.questions)
+            all.append(summary(question));
         return all;
     }
 
@@ -86,22 +96,21 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bank);
         QFETCH(Summaries, questions);
-        const BankQuestions read = readBank(bank);
+        const Bank read = readBank(bank);
         QCOMPARE(summaries(read), questions);
-        for (qsizetype i = 0; i < read.size(); ++i)
-            QCOMPARE(read.entry(i), QByteArrayView("[I]" + read.at(i).code));
+        QCOMPARE(read.read.questions, questions.size());
+        for (const BankQuestion& question : read.questions)
+            QCOMPARE(question.entry, "[I]" + question.code);
     }
 
     // The first of two questions with the same code counts, as a practice
     // lookup finds the first; codes are told apart byte for byte.
     void sameCodeTwice()
     {
-        const BankQuestions bank = readBank(
+        const Bank bank = readBank(
             "[I]a\n[Q]first\n[D]x\n[P]\n[I]A\n[Q]capital\n[D]x\n[P]\n[I]a\n[Q]second\n[D]x\n[P]\n[I]a\n[Q]third\n");
-        QCOMPARE(bank.size(), 2);
-        QCOMPARE(bank.at(0).question, QByteArray("first"));
-        QCOMPARE(bank.at(1).question, QByteArray("capital"));
-        QCOMPARE(bank.droppedDuplicates(), 2);
+        QCOMPARE(summaries(bank), (Summaries{"a|first|,,,x|D|-|||", "A|capital|,,,x|D|-|||"}));
+        QCOMPARE(bank.read.droppedDuplicates, 2);
     }
 
     // Thousands of questions that never meet a "[P]" line each stay whole.
@@ -111,11 +120,11 @@ private Q_SLOTS:
         const int count = 20000;
         for (int i = 0; i < count; ++i)
             bytes += "[I]N" + QByteArray::number(i) + "\n[Q]q" + QByteArray::number(i) + "\n[A]a\n[B]b\n[C]c\n";
-        const BankQuestions bank = readBank(bytes);
-        QCOMPARE(bank.size(), count);
-        for (const qsizetype i : {qsizetype(0), qsizetype(count / 2), qsizetype(count - 1)}) {
-            QCOMPARE(bank.at(i).question, "q" + QByteArray::number(i));
-            QVERIFY(!bank.hasAnswerD(i));
+        const Bank bank = readBank(bytes);
+        QCOMPARE(bank.questions.size(), count);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(bank.questions.at(i).question, "q" + QByteArray::number(i));
+            QVERIFY(!bank.questions.at(i).hasAnswerD);
         }
     }
 
@@ -139,9 +148,38 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, keyLine);
         QFETCH(QString, right);
-        const BankQuestions bank = readBank("[I]a\n" + keyLine + "\n[A]1\n[B]2\n[C]3\n[D]4\n[P]\n");
-        QCOMPARE(bank.size(), 1);
-        QCOMPARE(bank.rightAnswers(0).letters(), right);
+        const Bank bank = readBank("[I]a\n" + keyLine + "\n[A]1\n[B]2\n[C]3\n[D]4\n[P]\n");
+        QCOMPARE(bank.questions.size(), 1);
+        QCOMPARE(bank.questions.front().rightAnswers.letters(), right);
+    }
+
+    // "中B" in UTF-8 is read by GB18030 as two characters, the second of them
+    // holding the byte of B: which of the two the key names is known only
+    // when the whole file has decided its encoding.
+    void keyDecidedByTheWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<QStringList>("keys"); // code:right answers, in the order handed over
+
+        const QByteArray chineseThenB = "[I]k\n[T]\xe4\xb8\xad" "B\n[D]d\n[P]\n";
+        const QByteArray plain = "[I]p\n[T]CD\n[D]d\n[P]\n";
+        QTest::newRow("UTF-8 file") << QByteArray(chineseThenB + plain) << QStringList{"p:CD", "k:B"};
+        QTest::newRow("GBK shows after the key")
+            << QByteArray(chineseThenB + plain + "[Q]" + GbkQuestion + "\n") << QStringList{"p:CD", "k:A"};
+        QTest::newRow("GBK shows before the key")
+            << QByteArray("[Q]" + GbkQuestion + "\n" + chineseThenB + plain) << QStringList{"k:A", "p:CD"};
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + chineseThenB + plain + GbkQuestion)
+                                         << QStringList{"k:B", "p:CD"};
+    }
+
+    void keyDecidedByTheWholeFile()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(QStringList, keys);
+        QStringList read;
+        for (const BankQuestion& question : readBank(bank).questions)
+            read.append(QString::fromLatin1(question.code) + u':' + question.rightAnswers.letters());
+        QCOMPARE(read, keys);
     }
 
     void encoding_data()
@@ -169,10 +207,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, bank);
         QFETCH(TextEncoding, encoding);
         QFETCH(QByteArray, firstCode);
-        const BankQuestions read = readBank(bank);
-        QCOMPARE(read.encoding(), encoding);
-        QVERIFY(!read.isEmpty());
-        QCOMPARE(read.at(0).code, firstCode);
+        const Bank read = readBank(bank);
+        QCOMPARE(read.read.encoding, encoding);
+        QVERIFY(!read.questions.isEmpty());
+        QCOMPARE(read.questions.front().code, firstCode);
     }
 
     void figureAndSection_data()
@@ -200,15 +238,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, bank);
         QFETCH(QString, figure);
         QFETCH(QByteArray, topSection);
-        const BankQuestions read = readBank(bank);
-        QCOMPARE(read.size(), 1);
-        QCOMPARE(read.at(0).figureName(read.encoding()), figure);
-        QCOMPARE(read.at(0).topSection(read.encoding()), topSection);
+        const Bank read = readBank(bank);
+        QCOMPARE(read.questions.size(), 1);
+        QCOMPARE(read.questions.front().figureName(read.read.encoding), figure);
+        QCOMPARE(read.questions.front().topSection(read.read.encoding), topSection);
     }
 
     void missingFileThrows()
     {
-        QVERIFY_THROWS_EXCEPTION(IoError, BankQuestions::read(m_folder.filePath(QStringLiteral("none.txt"))));
+        QVERIFY_THROWS_EXCEPTION(IoError, ReadAllQuestions(m_folder.filePath(QStringLiteral("none.txt")),
+                                                           [](const BankQuestionView&) {}));
     }
 };
 

@@ -15,11 +15,14 @@ class ExamPaperTest : public QObject
 
 private:
     QTemporaryDir m_folder;
+    std::mt19937_64 m_random{2024};
+
+    void writeBank(const QByteArray& bytes) { TestFiles::write(DataFolder::bankFile(m_folder.path()), bytes); }
 
     ExamBank bankOf(const QByteArray& bytes)
     {
-        TestFiles::write(DataFolder::bankFile(m_folder.path()), bytes);
-        return ExamBank::read(m_folder.path());
+        writeBank(bytes);
+        return ExamBank::read(m_folder.path(), m_random);
     }
 
 private Q_SLOTS:
@@ -85,12 +88,12 @@ private Q_SLOTS:
         QTemporaryDir folder;
         if (writeBank)
             TestFiles::write(DataFolder::bankFile(folder.path()), bank);
-        const ExamBank exam = ExamBank::read(folder.path());
+        std::mt19937_64 random(1);
+        const ExamBank exam = ExamBank::read(folder.path(), random);
         QCOMPARE(exam.hasBank(), writeBank);
         const ExamPlan plan = exam.plan(ExamClass::A);
         QCOMPARE(plan.obstacle, obstacle);
         QVERIFY(!plan.canStart());
-        std::mt19937_64 random(1);
         QVERIFY(exam.draw(plan, random).questions.isEmpty());
     }
 
@@ -119,11 +122,11 @@ private Q_SLOTS:
     // rearrangement of its own with its key kept.
     void drawnPaper()
     {
-        const ExamBank exam = bankOf(layoutBank(50, 20));
-        const ExamPlan plan = exam.plan(ExamClass::A);
+        writeBank(layoutBank(50, 20));
         for (std::uint64_t seed = 0; seed < 20; ++seed) {
             std::mt19937_64 random(seed);
-            const ExamPaper paper = exam.draw(plan, random);
+            const ExamBank exam = ExamBank::read(m_folder.path(), random);
+            const ExamPaper paper = exam.draw(exam.plan(ExamClass::A), random);
             QCOMPARE(paper.questions.size(), 40);
             QSet<QByteArray> entries;
             for (qsizetype i = 0; i < paper.questions.size(); ++i) {
@@ -144,33 +147,43 @@ private Q_SLOTS:
         }
     }
 
-    // With one seeded generator, drawing again and again reaches every
-    // question of a bank larger than the paper, in every place on the paper.
+    // With one seeded generator, reading and drawing again and again reaches
+    // every question of a bank larger than the largest paper, in the first
+    // place too, each about as often as the others of its kind.
     void everyQuestionCanBeDrawn()
     {
-        const ExamBank exam = bankOf(layoutBank(40, 12));
-        const ExamPlan plan = exam.plan(ExamClass::A);
+        writeBank(layoutBank(150, 100));
         std::mt19937_64 random(20250601);
-        QSet<QByteArray> drawn;
+        QHash<QByteArray, int> times;
         QSet<QByteArray> first;
-        for (int round = 0; round < 300; ++round) {
-            const ExamPaper paper = exam.draw(plan, random);
+        const int rounds = 1500;
+        for (int round = 0; round < rounds; ++round) {
+            const ExamBank exam = ExamBank::read(m_folder.path(), random);
+            const ExamPaper paper = exam.draw(exam.plan(ExamClass::C), random);
             first.insert(paper.questions.front().code);
             for (const ExamQuestion& question : paper.questions)
-                drawn.insert(question.code);
+                ++times[question.code];
         }
-        QCOMPARE(drawn.size(), 52);
-        QCOMPARE(first.size(), 40);
+        QCOMPARE(times.size(), 250);
+        QCOMPARE(first.size(), 150);
+        // 70 of 150 single-answer and 20 of 100 multiple-answer questions a paper.
+        for (auto it = times.cbegin(); it != times.cend(); ++it) {
+            const double expected = it.key().startsWith('S') ? rounds * 70.0 / 150 : rounds * 20.0 / 100;
+            QVERIFY2(it.value() > expected * 0.7 && it.value() < expected * 1.3,
+                     qPrintable(QString::fromLatin1(it.key()) + u' ' + QString::number(it.value())));
+        }
     }
 
     void sameSeedSamePaper()
     {
-        const ExamBank exam = bankOf(layoutBank(100, 30));
-        const ExamPlan plan = exam.plan(ExamClass::B);
+        writeBank(layoutBank(300, 200));
         std::mt19937_64 one(99);
         std::mt19937_64 two(99);
-        const ExamPaper a = exam.draw(plan, one);
-        const ExamPaper b = exam.draw(plan, two);
+        const ExamBank first = ExamBank::read(m_folder.path(), one);
+        const ExamBank second = ExamBank::read(m_folder.path(), two);
+        const ExamPaper a = first.draw(first.plan(ExamClass::B), one);
+        const ExamPaper b = second.draw(second.plan(ExamClass::B), two);
+        QCOMPARE(a.questions.size(), 60);
         for (qsizetype i = 0; i < a.questions.size(); ++i) {
             QCOMPARE(a.questions.at(i).entry, b.questions.at(i).entry);
             QCOMPARE(a.questions.at(i).answerAt, b.questions.at(i).answerAt);

@@ -8,38 +8,57 @@
 
 namespace {
 
+// The most questions of one kind a paper can hold: a class C paper of a bank
+// with questions of that kind only.
+constexpr qsizetype SampleSize = 90;
+
 // `count` of `from` at random, in random order.
-std::vector<qsizetype> drawn(const std::vector<qsizetype>& from, int count, std::mt19937_64& random)
+std::vector<const BankQuestion*> drawn(const std::vector<BankQuestion>& from, int count, std::mt19937_64& random)
 {
-    std::vector<qsizetype> chosen;
+    std::vector<const BankQuestion*> all;
+    all.reserve(from.size());
+    for (const BankQuestion& question : from)
+        all.push_back(&question);
+    std::vector<const BankQuestion*> chosen;
     chosen.reserve(static_cast<std::size_t>(count));
-    std::sample(from.begin(), from.end(), std::back_inserter(chosen), count, random);
-    // std::sample keeps the order of the bank.
+    std::sample(all.begin(), all.end(), std::back_inserter(chosen), count, random);
+    // std::sample keeps the order it was given.
     std::shuffle(chosen.begin(), chosen.end(), random);
     return chosen;
 }
 
 } // namespace
 
-ExamBank ExamBank::read(const QString& dataFolder)
+void ExamBank::Sample::offer(const BankQuestionView& question, std::mt19937_64& random)
 {
-    const QString path = DataFolder::bankFile(dataFolder);
-    if (!DataFolder::isExistingFile(path))
-        return ExamBank();
-    return ExamBank(BankQuestions::read(path));
+    ++offered;
+    if (static_cast<qsizetype>(kept.size()) < SampleSize) {
+        kept.push_back(question.toOwned());
+        return;
+    }
+    const qsizetype place = std::uniform_int_distribution<qsizetype>(0, offered - 1)(random);
+    if (place < SampleSize)
+        kept[static_cast<std::size_t>(place)] = question.toOwned();
 }
 
-ExamBank::ExamBank(BankQuestions questions)
-    : m_questions(std::move(questions))
+ExamBank ExamBank::read(const QString& dataFolder, std::mt19937_64& random)
 {
-    for (qsizetype i = 0; i < m_questions->size(); ++i) {
-        if (!m_questions->hasAnswerD(i))
-            ++m_withoutAnswerD;
-        else if (m_questions->rightAnswers(i).isMultiple())
-            m_multiple.push_back(i);
+    ExamBank bank;
+    const QString path = DataFolder::bankFile(dataFolder);
+    if (!DataFolder::isExistingFile(path))
+        return bank;
+    bank.m_hasBank = true;
+    const BankQuestionsRead read = ReadAllQuestions(path, [&](const BankQuestionView& question) {
+        if (!question.hasAnswerD)
+            ++bank.m_withoutAnswerD;
+        else if (question.rightAnswers.isMultiple())
+            bank.m_multiple.offer(question, random);
         else
-            m_single.push_back(i);
-    }
+            bank.m_single.offer(question, random);
+    });
+    bank.m_droppedDuplicates = read.droppedDuplicates;
+    bank.m_encoding = read.encoding;
+    return bank;
 }
 
 ExamPlan ExamBank::plan(ExamClass examClass) const
@@ -48,7 +67,7 @@ ExamPlan ExamBank::plan(ExamClass examClass) const
         return ExamPlan::withoutBank(examClass);
     ExamPlan plan = ExamPlan::compose(examClass, singleCount(), multipleCount());
     plan.withoutAnswerD = m_withoutAnswerD;
-    plan.droppedDuplicates = droppedDuplicates();
+    plan.droppedDuplicates = m_droppedDuplicates;
     return plan;
 }
 
@@ -56,25 +75,25 @@ ExamPaper ExamBank::draw(const ExamPlan& plan, std::mt19937_64& random) const
 {
     ExamPaper paper;
     paper.plan = plan;
-    if (!plan.canStart() || !hasBank() || plan.single > singleCount() || plan.multiple > multipleCount())
+    if (!plan.canStart() || !hasBank() || plan.single > static_cast<qsizetype>(m_single.kept.size())
+        || plan.multiple > static_cast<qsizetype>(m_multiple.kept.size()))
         return paper;
-    paper.encoding = m_questions->encoding();
+    paper.encoding = m_encoding;
 
-    std::vector<qsizetype> chosen = drawn(m_single, plan.single, random);
-    const std::vector<qsizetype> multiple = drawn(m_multiple, plan.multiple, random);
+    std::vector<const BankQuestion*> chosen = drawn(m_single.kept, plan.single, random);
+    const std::vector<const BankQuestion*> multiple = drawn(m_multiple.kept, plan.multiple, random);
     chosen.insert(chosen.end(), multiple.begin(), multiple.end());
 
     paper.questions.reserve(static_cast<qsizetype>(chosen.size()));
-    for (const qsizetype i : chosen) {
-        BankQuestion bankQuestion = m_questions->at(i);
+    for (const BankQuestion* bankQuestion : chosen) {
         ExamQuestion question;
-        question.figureName = bankQuestion.figureName(paper.encoding);
-        question.topSection = bankQuestion.topSection(paper.encoding);
-        question.entry = std::move(bankQuestion.entry);
-        question.code = std::move(bankQuestion.code);
-        question.question = std::move(bankQuestion.question);
-        question.answers = std::move(bankQuestion.answers);
-        question.rightAnswers = m_questions->rightAnswers(i);
+        question.entry = bankQuestion->entry;
+        question.code = bankQuestion->code;
+        question.question = bankQuestion->question;
+        question.answers = bankQuestion->answers;
+        question.rightAnswers = bankQuestion->rightAnswers;
+        question.figureName = bankQuestion->figureName(paper.encoding);
+        question.topSection = bankQuestion->topSection(paper.encoding);
         std::shuffle(question.answerAt.begin(), question.answerAt.end(), random);
         paper.questions.append(std::move(question));
     }

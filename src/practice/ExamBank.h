@@ -6,28 +6,32 @@
 
 #include <QString>
 
-#include <optional>
 #include <random>
 #include <vector>
 
-// The questions of "data.txt" that a paper can hold, read in one pass: each
-// code once, only questions with a "[D]" line, split into single- and
-// multiple-answer ones. Papers of any class are planned and drawn from it
-// without reading the file again.
+// What one pass over "data.txt" gives the exam: how many questions of each
+// kind a paper can hold (each code once, only questions with a "[D]" line),
+// and a random sample of each kind, as large as the largest paper. Papers of
+// every class are planned from it, and one paper is drawn from it, without
+// reading the file again.
+//
+// The samples serve one paper: the next paper reads the bank again, so that
+// the two are drawn independently.
 class ExamBank
 {
 public:
     // No bank: a bank that cannot give a paper.
     ExamBank() = default;
-    // Reads "data.txt" of `dataFolder` when it exists as a file; throws IoError.
-    static ExamBank read(const QString& dataFolder);
-    explicit ExamBank(BankQuestions questions);
+    // Reads "data.txt" of `dataFolder` when it exists as a file, sampling with
+    // `random`; throws IoError.
+    static ExamBank read(const QString& dataFolder, std::mt19937_64& random);
 
-    bool hasBank() const { return m_questions.has_value(); }
-    qsizetype singleCount() const { return static_cast<qsizetype>(m_single.size()); }
-    qsizetype multipleCount() const { return static_cast<qsizetype>(m_multiple.size()); }
+    bool hasBank() const { return m_hasBank; }
+    qsizetype singleCount() const { return m_single.offered; }
+    qsizetype multipleCount() const { return m_multiple.offered; }
     qsizetype withoutAnswerD() const { return m_withoutAnswerD; }
-    qsizetype droppedDuplicates() const { return m_questions ? m_questions->droppedDuplicates() : 0; }
+    qsizetype droppedDuplicates() const { return m_droppedDuplicates; }
+    TextEncoding encoding() const { return m_encoding; }
 
     ExamPlan plan(ExamClass examClass) const;
 
@@ -37,8 +41,21 @@ public:
     ExamPaper draw(const ExamPlan& plan, std::mt19937_64& random) const;
 
 private:
-    std::optional<BankQuestions> m_questions;
-    std::vector<qsizetype> m_single;   // positions in m_questions
-    std::vector<qsizetype> m_multiple;
+    // A uniform random sample of the questions offered to it, in one pass:
+    // the algorithm std::sample uses for a stream, kept by hand because one
+    // pass feeds two samples.
+    struct Sample
+    {
+        std::vector<BankQuestion> kept;
+        qsizetype offered = 0;
+
+        void offer(const BankQuestionView& question, std::mt19937_64& random);
+    };
+
+    bool m_hasBank = false;
+    Sample m_single;
+    Sample m_multiple;
     qsizetype m_withoutAnswerD = 0;
+    qsizetype m_droppedDuplicates = 0;
+    TextEncoding m_encoding = TextEncoding::Utf8;
 };

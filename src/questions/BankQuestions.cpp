@@ -3,33 +3,112 @@
 #include "BankLineReader.h"
 #include "FigureName.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
 constexpr qsizetype TagSize = 3;
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Hands `use` the text of `bytes`. Keys and section numbers are mostly ASCII,
 // which needs neither a decoder nor the heap.
 template <typename Use>
 auto withText(QByteArrayView bytes, TextEncoding encoding, Use use)
 {
-    QVarLengthArray<char16_t, 32> ascii;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            const QString text = decodeText(bytes, encoding);
-            return use(QStringView(text));
-        }
-        ascii.append(static_cast<char16_t>(c));
+    if (!isAscii(bytes)) {
+        const QString text = decodeText(bytes, encoding);
+        return use(QStringView(text));
     }
+    QVarLengthArray<char16_t, 32> ascii;
+    for (const char c : bytes)
+        ascii.append(static_cast<char16_t>(c));
     return use(QStringView(ascii.constData(), ascii.size()));
 }
 
+AnswerSet rightAnswersOf(QByteArrayView key, TextEncoding encoding)
+{
+    return withText(key, encoding, [](QStringView text) { return AnswerKey::rightAnswers(text); });
+}
+
+// The entries seen so far, each kept once at an address that never moves.
+class EntrySet
+{
+public:
+    // False when the entry was seen before.
+    bool insert(QByteArrayView entry)
+    {
+        if (m_entries.contains(entry))
+            return false;
+        m_entries.insert(store(entry));
+        return true;
+    }
+
+private:
+    static constexpr qsizetype ChunkSize = 64 * 1024;
+
+    QByteArrayView store(QByteArrayView entry)
+    {
+        // A chunk is never grown past its capacity, so its bytes never move.
+        if (m_chunks.empty() || m_chunks.back().capacity() - m_chunks.back().size() <= entry.size()) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(std::max(ChunkSize, entry.size() + 1));
+        }
+        QByteArray& chunk = m_chunks.back();
+        const qsizetype at = chunk.size();
+        chunk.append(entry);
+        return QByteArrayView(chunk.constData() + at, entry.size());
+    }
+
+    std::vector<QByteArray> m_chunks;
+    QSet<QByteArrayView> m_entries;
+};
+
 } // namespace
+
+BankQuestion BankQuestionView::toOwned() const
+{
+    BankQuestion owned;
+    owned.entry = entry.toByteArray();
+    owned.code = code.toByteArray();
+    owned.question = question.toByteArray();
+    for (std::size_t i = 0; i < 4; ++i)
+        owned.answers[i] = answers[i].toByteArray();
+    owned.hasAnswerD = hasAnswerD;
+    owned.key = key.toByteArray();
+    owned.hasKey = hasKey;
+    owned.figure = figure.toByteArray();
+    owned.endValue = endValue.toByteArray();
+    owned.section = section.toByteArray();
+    owned.rightAnswers = rightAnswers;
+    return owned;
+}
+
+BankQuestionView BankQuestion::view() const
+{
+    BankQuestionView shown;
+    shown.entry = entry;
+    shown.code = code;
+    shown.question = question;
+    for (std::size_t i = 0; i < 4; ++i)
+        shown.answers[i] = answers[i];
+    shown.hasAnswerD = hasAnswerD;
+    shown.key = key;
+    shown.hasKey = hasKey;
+    shown.figure = figure;
+    shown.endValue = endValue;
+    shown.section = section;
+    shown.rightAnswers = rightAnswers;
+    return shown;
+}
 
 QString BankQuestion::figureName(TextEncoding encoding) const
 {
@@ -41,23 +120,34 @@ QString BankQuestion::figureName(TextEncoding encoding) const
 QByteArray BankQuestion::topSection(TextEncoding encoding) const
 {
     const QByteArrayView value = trimmedLine(section);
-    if (withText(value, encoding, [](QStringView text) { return FigureName::isImageFileName(text.trimmed()); }))
+    if (withText(value, encoding, [](QStringView text) { return FigureName::isImageFileName(text); }))
         return QByteArray();
     const qsizetype dot = value.indexOf('.');
     return trimmedLine(dot < 0 ? value : value.first(dot)).toByteArray();
 }
 
-// The one pass over the file.
-class BankQuestions::Reading
+namespace {
+
+// The one pass over the file: gathers the lines of the open question and
+// hands it over when it ends.
+class Reading
 {
 public:
-    explicit Reading(BankQuestions& bank)
-        : m_bank(bank)
+    explicit Reading(const std::function<void(const BankQuestionView&)>& handler)
+        : m_handler(handler)
     {
     }
 
-    void line(QByteArrayView trimmed)
+    void sawByteOrderMark()
     {
+        m_detector.sawByteOrderMark();
+        m_byteOrderMark = true;
+    }
+
+    void line(QByteArrayView line)
+    {
+        m_detector.feed(line);
+        const QByteArrayView trimmed = trimmedLine(line);
         if (trimmed.size() < TagSize || trimmed[0] != '[' || trimmed[2] != ']')
             return;
         const QByteArrayView value = trimmed.sliced(TagSize);
@@ -66,15 +156,18 @@ public:
             close(); // a question whose "[P]" line is missing ends here
             m_open = true;
             m_record = Record{};
+            m_answers = {};
+            m_values.truncate(0);
             m_record.entry = keep(trimmed);
-            m_record.section = m_section;
+            m_record.section = keep(m_section);
             return;
         case 'P':
-            m_section = keep(value);
             if (m_open) {
-                m_record.endValue = m_section;
+                m_record.endValue = keep(value);
                 close();
             }
+            m_section.truncate(0); // keeps its capacity
+            m_section.append(value);
             return;
         default:
             break;
@@ -112,97 +205,117 @@ public:
         }
     }
 
-    void finish() { close(); }
+    BankQuestionsRead finish()
+    {
+        close();
+        m_read.encoding = m_detector.encoding();
+        for (BankQuestion& waiting : m_waiting) {
+            waiting.rightAnswers = rightAnswersOf(waiting.key, m_read.encoding);
+            m_handler(waiting.view());
+        }
+        return m_read;
+    }
 
 private:
+    // Where a value of the open question lies in m_values.
+    struct Span
+    {
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    struct Record
+    {
+        Span entry;
+        Span question;
+        std::array<Span, 4> answers;
+        Span key;
+        Span figure;
+        Span endValue;
+        Span section;
+        bool hasAnswerD = false;
+        bool hasKey = false;
+        bool hasFigure = false;
+    };
+
     Span keep(QByteArrayView value)
     {
-        const Span span{m_bank.m_bytes.size(), value.size()};
-        m_bank.m_bytes.append(value);
+        const Span span{m_values.size(), value.size()};
+        m_values.append(value);
         return span;
     }
+
+    QByteArrayView view(Span span) const { return QByteArrayView(m_values.constData() + span.at, span.size); }
 
     void close()
     {
         if (!m_open)
             return;
-        m_bank.m_questions.push_back(m_record);
         m_open = false;
-        m_answers = {};
+        BankQuestionView question;
+        question.entry = view(m_record.entry);
+        if (!m_entries.insert(question.entry)) {
+            ++m_read.droppedDuplicates;
+            return;
+        }
+        ++m_read.questions;
+        question.code = question.entry.sliced(TagSize);
+        question.question = view(m_record.question);
+        for (std::size_t i = 0; i < 4; ++i)
+            question.answers[i] = view(m_record.answers[i]);
+        question.hasAnswerD = m_record.hasAnswerD;
+        question.key = view(m_record.key);
+        question.hasKey = m_record.hasKey;
+        question.figure = view(m_record.figure);
+        question.endValue = view(m_record.endValue);
+        question.section = view(m_record.section);
+        if (!question.hasKey) {
+            question.rightAnswers = AnswerKey::withoutKey();
+        } else if (m_byteOrderMark || isAscii(question.key)) {
+            question.rightAnswers = rightAnswersOf(question.key, TextEncoding::Utf8);
+        } else if (m_detector.encoding() == TextEncoding::Gb18030) {
+            // Once a line is no UTF-8, the file is GB18030 whatever follows.
+            question.rightAnswers = rightAnswersOf(question.key, TextEncoding::Gb18030);
+        } else {
+            const AnswerSet asUtf8 = rightAnswersOf(question.key, TextEncoding::Utf8);
+            if (asUtf8 != rightAnswersOf(question.key, TextEncoding::Gb18030)) {
+                m_waiting.push_back(question.toOwned());
+                return;
+            }
+            question.rightAnswers = asUtf8;
+        }
+        m_handler(question);
     }
 
-    BankQuestions& m_bank;
+    const std::function<void(const BankQuestionView&)>& m_handler;
+    EncodingDetector m_detector;
+    bool m_byteOrderMark = false;
+    BankQuestionsRead m_read;
+    EntrySet m_entries;
+    // The values of the open question, one after another.
+    QByteArray m_values;
     bool m_open = false;
     Record m_record;
     std::array<Span, 4> m_answers;
-    Span m_section;
+    QByteArray m_section; // the value of the last "[P]" line
+    // Questions whose key waits for the file's encoding.
+    std::vector<BankQuestion> m_waiting;
 };
 
-BankQuestions BankQuestions::read(const QString& path)
+} // namespace
+
+BankQuestionsRead ReadAllQuestions(const QString& path, const std::function<void(const BankQuestionView&)>& handler)
 {
-    BankQuestions bank;
-    bank.m_bytes.reserve(QFileInfo(path).size());
-    EncodingDetector detector;
-    {
-        BankLineReader reader(path);
-        Reading reading(bank);
-        QByteArrayView line;
-        bool first = true;
-        while (reader.next(line)) {
-            if (first) {
-                first = false;
-                if (line.startsWith(ByteOrderMark)) {
-                    detector.sawByteOrderMark();
-                    line = line.sliced(ByteOrderMark.size());
-                }
-            }
-            detector.feed(line);
-            reading.line(trimmedLine(line));
+    BankLineReader reader(path);
+    Reading reading(handler);
+    QByteArrayView line;
+    if (reader.next(line)) {
+        if (line.startsWith(ByteOrderMark)) {
+            reading.sawByteOrderMark();
+            line = line.sliced(ByteOrderMark.size());
         }
-        reading.finish();
+        reading.line(line);
+        while (reader.next(line))
+            reading.line(line);
     }
-    bank.m_encoding = detector.encoding();
-
-    QSet<QByteArrayView> entries;
-    entries.reserve(bank.size());
-    std::size_t kept = 0;
-    for (const Record& record : bank.m_questions) {
-        const QByteArrayView entry = bank.view(record.entry);
-        if (entries.contains(entry))
-            continue;
-        entries.insert(entry);
-        bank.m_questions[kept++] = record;
-    }
-    bank.m_droppedDuplicates = static_cast<qsizetype>(bank.m_questions.size() - kept);
-    bank.m_questions.resize(kept);
-
-    for (Record& record : bank.m_questions) {
-        record.right = record.hasKey ? withText(bank.view(record.key), bank.m_encoding,
-                                                [](QStringView key) { return AnswerKey::rightAnswers(key); })
-                                     : AnswerKey::withoutKey();
-    }
-    return bank;
-}
-
-QByteArrayView BankQuestions::entry(qsizetype i) const
-{
-    return view(m_questions[static_cast<std::size_t>(i)].entry);
-}
-
-BankQuestion BankQuestions::at(qsizetype i) const
-{
-    const Record& record = m_questions[static_cast<std::size_t>(i)];
-    BankQuestion question;
-    question.entry = copy(record.entry);
-    question.code = question.entry.sliced(TagSize);
-    question.question = copy(record.question);
-    for (std::size_t answer = 0; answer < 4; ++answer)
-        question.answers[answer] = copy(record.answers[answer]);
-    question.hasAnswerD = record.hasAnswerD;
-    question.key = copy(record.key);
-    question.hasKey = record.hasKey;
-    question.figure = copy(record.figure);
-    question.endValue = copy(record.endValue);
-    question.section = copy(record.section);
-    return question;
+    return reading.finish();
 }

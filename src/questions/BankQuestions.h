@@ -8,23 +8,48 @@
 #include <QString>
 
 #include <array>
-#include <vector>
+#include <functional>
 
-// One question of a bank, its values as bytes, as the bank holds them.
-struct BankQuestion
+struct BankQuestion;
+
+// One question of a bank, its values as bytes as the bank holds them. The
+// views stay valid only while the handler that receives it runs.
+struct BankQuestionView
 {
-    QByteArray entry;     // "[I]" and the code: the whole trimmed code line
-    QByteArray code;      // the entry without its "[I]"
-    QByteArray question;  // "[Q]"
-    std::array<QByteArray, 4> answers; // "[A]" to "[D]" as they stood at the "[D]" line
-    bool hasAnswerD = false;           // a "[D]" line was seen
-    QByteArray key;       // the first "[T]" line
+    QByteArrayView entry;     // "[I]" and the code: the whole trimmed code line
+    QByteArrayView code;      // the entry without its "[I]"
+    QByteArrayView question;  // "[Q]"
+    std::array<QByteArrayView, 4> answers; // "[A]" to "[D]" as they stood at the "[D]" line
+    bool hasAnswerD = false;               // a "[D]" line was seen
+    QByteArrayView key;       // the first "[T]" line
     bool hasKey = false;
-    QByteArray figure;    // the first "[F]" line
-    QByteArray endValue;  // the "[P]" line that ended the question; empty when none did
+    QByteArrayView figure;    // the first "[F]" line
+    QByteArrayView endValue;  // the "[P]" line that ended the question; empty when none did
     // The last "[P]" line before the code line. In the 2025 layout
     // ([J], [P], [I], [Q], [T], [A]..[D], [F]) it is the section number, "3.3.1".
+    QByteArrayView section;
+    // The key's answers read in the file's one encoding; "[A]" without a key.
+    AnswerSet rightAnswers;
+
+    BankQuestion toOwned() const;
+};
+
+// A copy of a BankQuestionView that owns its bytes.
+struct BankQuestion
+{
+    QByteArray entry;
+    QByteArray code;
+    QByteArray question;
+    std::array<QByteArray, 4> answers;
+    bool hasAnswerD = false;
+    QByteArray key;
+    bool hasKey = false;
+    QByteArray figure;
+    QByteArray endValue;
     QByteArray section;
+    AnswerSet rightAnswers;
+
+    BankQuestionView view() const;
 
     // The figure's file name: the "[F]" value, or in the classic layout an
     // image name in the "[P]" line that ends the question. Empty for none.
@@ -35,62 +60,23 @@ struct BankQuestion
     QByteArray topSection(TextEncoding encoding) const;
 };
 
-// Every question of a bank, read in one pass, with the file's one encoding.
+// What a whole read of a bank found besides its questions.
+struct BankQuestionsRead
+{
+    TextEncoding encoding = TextEncoding::Utf8;
+    qsizetype questions = 0;         // handed over
+    qsizetype droppedDuplicates = 0; // left out: an earlier question had the same entry
+};
+
+// Reads every question of the bank file at `path` in one pass and hands each
+// to `handler`. Throws IoError.
 //
 // A question runs from its "[I]" line to the next "[P]" line, or to the next
 // "[I]" line when a "[P]" line is missing, so that a bank without "[P]" lines
 // still gives each question once. Of two questions with the same entry the
-// first counts, as a practice lookup finds the first; the later ones are
-// dropped.
-class BankQuestions
-{
-public:
-    // Reads the bank file at `path`; throws IoError.
-    static BankQuestions read(const QString& path);
-
-    qsizetype size() const { return static_cast<qsizetype>(m_questions.size()); }
-    bool isEmpty() const { return m_questions.empty(); }
-    TextEncoding encoding() const { return m_encoding; }
-    // Questions left out because an earlier one had the same entry.
-    qsizetype droppedDuplicates() const { return m_droppedDuplicates; }
-
-    // Cheap facts of question `i`, in file order.
-    QByteArrayView entry(qsizetype i) const;
-    bool hasAnswerD(qsizetype i) const { return m_questions[static_cast<std::size_t>(i)].hasAnswerD; }
-    AnswerSet rightAnswers(qsizetype i) const { return m_questions[static_cast<std::size_t>(i)].right; }
-
-    // A copy of question `i`, which holds no reference to this object.
-    BankQuestion at(qsizetype i) const;
-
-private:
-    // Where a value lies in m_bytes.
-    struct Span
-    {
-        qsizetype at = 0;
-        qsizetype size = 0;
-    };
-    struct Record
-    {
-        Span entry;
-        Span question;
-        std::array<Span, 4> answers;
-        Span key;
-        Span figure;
-        Span endValue;
-        Span section;
-        AnswerSet right;
-        bool hasAnswerD = false;
-        bool hasKey = false;
-        bool hasFigure = false;
-    };
-    class Reading;
-
-    QByteArrayView view(Span span) const { return QByteArrayView(m_bytes.constData() + span.at, span.size); }
-    QByteArray copy(Span span) const { return QByteArray(m_bytes.constData() + span.at, span.size); }
-
-    // The values of all questions, one after another.
-    QByteArray m_bytes;
-    std::vector<Record> m_questions;
-    TextEncoding m_encoding = TextEncoding::Utf8;
-    qsizetype m_droppedDuplicates = 0;
-};
+// first counts, as a practice lookup finds the first; later ones are dropped.
+//
+// Questions come in file order, except the few whose key reads differently in
+// UTF-8 and in GB18030 while the file's encoding is still open: they follow at
+// the end, once the whole file has decided it.
+BankQuestionsRead ReadAllQuestions(const QString& path, const std::function<void(const BankQuestionView&)>& handler);
