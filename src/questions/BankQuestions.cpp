@@ -3,16 +3,22 @@
 #include "BankLineReader.h"
 #include "FigureName.h"
 
-#include <QSet>
+#include <QFileInfo>
+#include <QHashFunctions>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
 constexpr qsizetype TagSize = 3;
+// Bytes of a question of a real bank, at the least: to size the set of codes.
+constexpr qint64 TypicalQuestionBytes = 256;
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -40,24 +46,48 @@ AnswerSet rightAnswersOf(QByteArrayView key, TextEncoding encoding)
 }
 
 // The entries seen so far, each kept once at an address that never moves.
+//
+// An open-addressing table of (hash, entry): every question of the bank asks
+// it once, and a QSet of views costs two cache misses a question where this
+// costs one, which made it the largest part of drawing an exam paper.
 class EntrySet
 {
 public:
+    explicit EntrySet(qsizetype expected)
+        : m_slots(std::bit_ceil(2 * static_cast<std::size_t>(std::max<qsizetype>(expected, 8))))
+    {
+    }
+
     // False when the entry was seen before.
     bool insert(QByteArrayView entry)
     {
-        if (m_entries.contains(entry))
-            return false;
-        m_entries.insert(store(entry));
-        return true;
+        const std::size_t hash = qHash(entry, m_seed);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.entry.data() == nullptr) {
+                slot = Slot{hash, store(entry)};
+                if (++m_count * 2 > m_slots.size())
+                    grow();
+                return true;
+            }
+            if (slot.hash == hash && slot.entry == entry)
+                return false;
+        }
     }
 
 private:
     static constexpr qsizetype ChunkSize = 64 * 1024;
 
+    struct Slot
+    {
+        std::size_t hash = 0;
+        QByteArrayView entry; // no data: the slot is free
+    };
+
+    // A copy of `entry` that never moves: chunks are never grown past their capacity.
     QByteArrayView store(QByteArrayView entry)
     {
-        // A chunk is never grown past its capacity, so its bytes never move.
         if (m_chunks.empty() || m_chunks.back().capacity() - m_chunks.back().size() <= entry.size()) {
             m_chunks.emplace_back();
             m_chunks.back().reserve(std::max(ChunkSize, entry.size() + 1));
@@ -68,8 +98,26 @@ private:
         return QByteArrayView(chunk.constData() + at, entry.size());
     }
 
+    void grow()
+    {
+        std::vector<Slot> grown(2 * m_slots.size());
+        const std::size_t mask = grown.size() - 1;
+        for (const Slot& slot : m_slots) {
+            if (slot.entry.data() == nullptr)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (grown[i].entry.data() != nullptr)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        m_slots = std::move(grown);
+    }
+
+    // Seeded per run, so that no bank can be made to collide on purpose.
+    std::size_t m_seed = QHashSeed::globalSeed();
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
     std::vector<QByteArray> m_chunks;
-    QSet<QByteArrayView> m_entries;
 };
 
 } // namespace
@@ -133,8 +181,9 @@ namespace {
 class Reading
 {
 public:
-    explicit Reading(const std::function<void(const BankQuestionView&)>& handler)
+    Reading(const std::function<void(const BankQuestionView&)>& handler, qint64 fileSize)
         : m_handler(handler)
+        , m_entries(static_cast<qsizetype>(std::min<qint64>(fileSize / TypicalQuestionBytes, 1 << 20)))
     {
     }
 
@@ -157,7 +206,7 @@ public:
             m_open = true;
             m_record = Record{};
             m_answers = {};
-            m_values.truncate(0);
+            m_valuesSize = 0;
             m_record.entry = keep(trimmed);
             m_record.section = keep(m_section);
             return;
@@ -237,14 +286,26 @@ private:
         bool hasFigure = false;
     };
 
+    // Every line of the bank passes here: a plain copy, without QByteArray's
+    // checks for sharing and terminating zero.
     Span keep(QByteArrayView value)
     {
-        const Span span{m_values.size(), value.size()};
-        m_values.append(value);
+        const Span span{m_valuesSize, value.size()};
+        if (m_valuesSize + value.size() > m_valuesCapacity) {
+            const qsizetype capacity = std::max<qsizetype>(2 * m_valuesCapacity, m_valuesSize + value.size());
+            auto grown = std::make_unique<char[]>(static_cast<std::size_t>(capacity));
+            if (m_valuesSize > 0)
+                std::memcpy(grown.get(), m_values.get(), static_cast<std::size_t>(m_valuesSize));
+            m_values = std::move(grown);
+            m_valuesCapacity = capacity;
+        }
+        if (!value.isEmpty())
+            std::memcpy(m_values.get() + m_valuesSize, value.data(), static_cast<std::size_t>(value.size()));
+        m_valuesSize += value.size();
         return span;
     }
 
-    QByteArrayView view(Span span) const { return QByteArrayView(m_values.constData() + span.at, span.size); }
+    QByteArrayView view(Span span) const { return QByteArrayView(m_values.get() + span.at, span.size); }
 
     void close()
     {
@@ -292,7 +353,9 @@ private:
     BankQuestionsRead m_read;
     EntrySet m_entries;
     // The values of the open question, one after another.
-    QByteArray m_values;
+    std::unique_ptr<char[]> m_values;
+    qsizetype m_valuesSize = 0;
+    qsizetype m_valuesCapacity = 0;
     bool m_open = false;
     Record m_record;
     std::array<Span, 4> m_answers;
@@ -306,7 +369,7 @@ private:
 BankQuestionsRead ReadAllQuestions(const QString& path, const std::function<void(const BankQuestionView&)>& handler)
 {
     BankLineReader reader(path);
-    Reading reading(handler);
+    Reading reading(handler, QFileInfo(path).size());
     QByteArrayView line;
     if (reader.next(line)) {
         if (line.startsWith(ByteOrderMark)) {
