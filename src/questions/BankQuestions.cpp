@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,31 +48,46 @@ AnswerSet rightAnswersOf(QByteArrayView key, TextEncoding encoding)
 
 // The entries seen so far, each kept once at an address that never moves.
 //
-// An open-addressing table of (hash, entry): every question of the bank asks
-// it once, and a QSet of views costs two cache misses a question where this
-// costs one, which made it the largest part of drawing an exam paper.
+// Every question of the bank asks it once, at a random place: on a bank of
+// 140,000 questions a QSet of views was most of the time of drawing an exam
+// paper, in cache misses. This open-addressing table holds 8 bytes a place (a
+// fingerprint of the hash and the number of the entry), and the place of an
+// entry is fetched into the cache when its code line is read, so that the
+// lines of the question are read while it arrives. The entries themselves,
+// kept in reading order, are compared only when a fingerprint matches.
 class EntrySet
 {
 public:
     explicit EntrySet(qsizetype expected)
-        : m_slots(std::bit_ceil(2 * static_cast<std::size_t>(std::max<qsizetype>(expected, 8))))
+        : m_places(std::bit_ceil(2 * static_cast<std::size_t>(std::max<qsizetype>(expected, 8))))
     {
     }
 
-    // False when the entry was seen before.
-    bool insert(QByteArrayView entry)
+    // The hash of an entry soon to be inserted; starts fetching its place.
+    std::size_t prepare(QByteArrayView entry) const
     {
         const std::size_t hash = qHash(entry, m_seed);
-        const std::size_t mask = m_slots.size() - 1;
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(m_places.data() + (hash & (m_places.size() - 1)));
+#endif
+        return hash;
+    }
+
+    // False when the entry was seen before. `hash` is prepare(entry).
+    bool insert(QByteArrayView entry, std::size_t hash)
+    {
+        const std::uint32_t fingerprint = fingerprintOf(hash);
+        const std::size_t mask = m_places.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.entry.data() == nullptr) {
-                slot = Slot{hash, store(entry)};
-                if (++m_count * 2 > m_slots.size())
+            Place& place = m_places[i];
+            if (place.fingerprint == 0) {
+                place = Place{fingerprint, static_cast<std::uint32_t>(m_entries.size())};
+                m_entries.push_back(store(entry));
+                if (m_entries.size() * 2 > m_places.size())
                     grow();
                 return true;
             }
-            if (slot.hash == hash && slot.entry == entry)
+            if (place.fingerprint == fingerprint && m_entries[place.entry] == entry)
                 return false;
         }
     }
@@ -79,11 +95,17 @@ public:
 private:
     static constexpr qsizetype ChunkSize = 64 * 1024;
 
-    struct Slot
+    struct Place
     {
-        std::size_t hash = 0;
-        QByteArrayView entry; // no data: the slot is free
+        std::uint32_t fingerprint = 0; // 0: the place is free
+        std::uint32_t entry = 0;       // its number in m_entries
     };
+
+    static std::uint32_t fingerprintOf(std::size_t hash)
+    {
+        const auto fingerprint = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+        return fingerprint == 0 ? 1 : fingerprint;
+    }
 
     // A copy of `entry` that never moves: chunks are never grown past their capacity.
     QByteArrayView store(QByteArrayView entry)
@@ -100,23 +122,23 @@ private:
 
     void grow()
     {
-        std::vector<Slot> grown(2 * m_slots.size());
-        const std::size_t mask = grown.size() - 1;
-        for (const Slot& slot : m_slots) {
-            if (slot.entry.data() == nullptr)
+        std::vector<Place> places(2 * m_places.size());
+        const std::size_t mask = places.size() - 1;
+        for (const Place& place : m_places) {
+            if (place.fingerprint == 0)
                 continue;
-            std::size_t i = slot.hash & mask;
-            while (grown[i].entry.data() != nullptr)
+            std::size_t i = qHash(m_entries[place.entry], m_seed) & mask;
+            while (places[i].fingerprint != 0)
                 i = (i + 1) & mask;
-            grown[i] = slot;
+            places[i] = place;
         }
-        m_slots = std::move(grown);
+        m_places = std::move(places);
     }
 
     // Seeded per run, so that no bank can be made to collide on purpose.
     std::size_t m_seed = QHashSeed::globalSeed();
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
+    std::vector<Place> m_places;
+    std::vector<QByteArrayView> m_entries;
     std::vector<QByteArray> m_chunks;
 };
 
@@ -208,6 +230,7 @@ public:
             m_answers = {};
             m_valuesSize = 0;
             m_record.entry = keep(trimmed);
+            m_entryHash = m_entries.prepare(trimmed);
             m_record.section = keep(m_section);
             return;
         case 'P':
@@ -314,7 +337,7 @@ private:
         m_open = false;
         BankQuestionView question;
         question.entry = view(m_record.entry);
-        if (!m_entries.insert(question.entry)) {
+        if (!m_entries.insert(question.entry, m_entryHash)) {
             ++m_read.droppedDuplicates;
             return;
         }
@@ -352,6 +375,7 @@ private:
     bool m_byteOrderMark = false;
     BankQuestionsRead m_read;
     EntrySet m_entries;
+    std::size_t m_entryHash = 0; // of the open question
     // The values of the open question, one after another.
     std::unique_ptr<char[]> m_values;
     qsizetype m_valuesSize = 0;
