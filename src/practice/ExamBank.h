@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include <random>
 #include <vector>
 
@@ -46,7 +48,20 @@ private:
     // pass feeds two samples.
     struct Sample
     {
-        std::vector<BankQuestion> kept;
+        // A question's values packed in one array, reused when another
+        // question takes its place: most questions offered are kept for a
+        // while, and one allocation a value would cost more than reading them.
+        struct Kept
+        {
+            QByteArray bytes;
+            std::array<qsizetype, 9> ends{}; // where each value ends in `bytes`
+            AnswerSet rightAnswers;
+
+            void keep(const BankQuestionView& question);
+            BankQuestion unpacked() const;
+        };
+
+        std::vector<Kept> kept;
         qsizetype offered = 0;
 
         void offer(const BankQuestionView& question, std::mt19937_64& random);
