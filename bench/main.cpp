@@ -9,6 +9,7 @@
 #include "BankGenerator.h"
 #include "BankLineReader.h"
 #include "DataFolder.h"
+#include "ExamBenchmarks.h"
 #include "RatioReporter.h"
 #include "ReaderBenchmarks.h"
 #include "WindowBenchmarks.h"
@@ -83,6 +84,7 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
         printRatio(reporter, "ReadQuestionBlock, last entry", lastBlockName(bank), floor);
         printRatio(reporter, "ReadQuestionBlock, missing entry", missingBlockName(bank), floor);
         printRatio(reporter, "StepQuestion(true), mean over bank", nextClickName(bank), floor);
+        printRatio(reporter, "exam paper drawn (class C)", examDrawName(bank), floor);
     }
 
     std::printf("\nHeap during one ReadQuestionBlock (%s; the reader's buffer is %lld bytes,"
@@ -124,8 +126,10 @@ int main(int argc, char* argv[])
     }
     const std::vector<BenchBank> banks{makeBank(folder, NationalBankQuestions), makeBank(folder, LargeBankQuestions)};
     const BenchBank& national = banks.front();
-    for (const BenchBank& bank : banks)
+    for (const BenchBank& bank : banks) {
         registerReaderBenchmarks(bank);
+        registerExamBenchmarks(bank);
+    }
     registerNextClickBenchmark(national);
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
 
