@@ -9,6 +9,7 @@
 #include "BankGenerator.h"
 #include "BankLineReader.h"
 #include "DataFolder.h"
+#include "ExamBenchmarks.h"
 #include "FigureBenchmarks.h"
 #include "RatioReporter.h"
 #include "ReaderBenchmarks.h"
@@ -106,6 +107,7 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
         printRatio(reporter, "ReadQuestionBlock, last entry", lastBlockName(bank), floor);
         printRatio(reporter, "ReadQuestionBlock, missing entry", missingBlockName(bank), floor);
         printRatio(reporter, "StepQuestion(true), mean over bank", nextClickName(bank), floor);
+        printRatio(reporter, "exam paper drawn (class C)", examDrawName(bank), floor);
     }
 
     std::printf("\nHeap during one ReadQuestionBlock (%s; the reader's buffer is %lld bytes,"
@@ -149,8 +151,10 @@ int main(int argc, char* argv[])
     const std::vector<BenchBank> banks{makeBank(folder, NationalBankQuestions), makeBank(folder, LargeBankQuestions),
                                        makeUtf8Bank(folder, NationalBankQuestions)};
     const BenchBank& national = banks.front();
-    registerReaderBenchmarks(banks[0]);
-    registerReaderBenchmarks(banks[1]);
+    for (const BenchBank& bank : {banks[0], banks[1]}) {
+        registerReaderBenchmarks(bank);
+        registerExamBenchmarks(bank);
+    }
     registerAllListBenchmarks(banks[2]);
     registerNextClickBenchmark(national);
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
