@@ -266,19 +266,28 @@ private slots:
         QCOMPARE(QuestionBank(bankWith(bank)).ReadQuestionBlock(entry, [](QByteArrayView, QByteArrayView) {}), endValue);
     }
 
+    // Records of the 2025 layout: each block runs on over the next record's
+    // "[J]" line to its "[P]" line.
     void sampleBankIsWellFormed()
     {
         Lines all;
         const QuestionBank bank(TestFiles::sampleBankPath());
-        bank.ReadAllList(all);
+        QCOMPARE(bank.ReadAllList(all), TextEncoding::Gb18030);
         QVERIFY(all.size() >= 8);
         for (const QByteArray& entry : all) {
             QByteArrayList tags;
-            bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+            const QByteArray endValue = bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
                 tags.append(tag.toByteArray());
                 QVERIFY2(!value.isEmpty(), entry.constData());
             });
-            QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[A]", "[B]", "[C]", "[D]"}));
+            tags.removeAll("[F]");
+            if (entry == all.last()) {
+                QVERIFY(endValue.isEmpty());
+                QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]"}));
+            } else {
+                QVERIFY(!endValue.isEmpty());
+                QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]", "[J]"}));
+            }
         }
     }
 

@@ -138,6 +138,39 @@ private Q_SLOTS:
         QCOMPARE(s.figureName(), QStringLiteral("f.png"));
     }
 
+    // The sample bank shows what the 2025 layout brings: keys of several
+    // answers, one of them without "A", and a figure that comes with it.
+    void sampleBank()
+    {
+        makeDataFolder();
+        QFile::remove(dataFolder() + QStringLiteral("/data.txt"));
+        QVERIFY(QFile::copy(TestFiles::sampleBankPath(), dataFolder() + QStringLiteral("/data.txt")));
+        const QString sampleFigures = QFileInfo(TestFiles::sampleBankPath()).absolutePath() + QStringLiteral("/figures");
+        FigureImport::importFolder(sampleFigures, dataFolder());
+        PracticeSession s(dataFolder(), AnswerShuffler(1));
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+        int multiple = 0;
+        int keysWithoutA = 0;
+        int figuresThere = 0;
+        for (qsizetype number = 1; number <= s.allList().size(); ++number) {
+            QCOMPARE(s.currentNumber(), number);
+            multiple += s.isMultipleAnswer() ? 1 : 0;
+            keysWithoutA += s.rightAnswers().contains(0) ? 0 : 1;
+            if (!s.figureName().isEmpty()) {
+                QVERIFY2(QFileInfo(s.figurePath()).isFile(), qPrintable(s.figureName()));
+                ++figuresThere;
+            }
+            for (const AnswerSlot& slot : s.answerSlots())
+                QVERIFY(!slot.text.isEmpty() && !slot.text.contains(QChar::ReplacementCharacter));
+            s.StepQuestion(true);
+        }
+        QVERIFY(multiple >= 2);
+        QVERIFY(keysWithoutA >= 1);
+        QVERIFY(figuresThere >= 1);
+        QCOMPARE(filesIn(sampleFigures).size(), figuresThere);
+    }
+
     void importFromAMixedFolder()
     {
         makeDataFolder();
