@@ -100,8 +100,7 @@ private slots:
             << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\x1a\n[I]B\n")
             << Lines{"[I]"};
 
-        // Line ends on both sides of offset 128, where a scan a word or a block at
-        // a time would split them.
+        // The reader scans its buffer in blocks of 64 bytes; offset 128 starts a block.
         QTest::newRow("CR LF split by a block end")
             << QByteArray(paddingTo(124) + "[I]\r\n[I]B\r\n") << Lines{"[I]", "[I]B"};
         QTest::newRow("lone CR at a block end") << QByteArray(paddingTo(124) + "[I]\rX\n") << Lines{"[I]X"};

@@ -2,36 +2,17 @@
 
 #include "IoError.h"
 
-#include <algorithm>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr char LF = '\n';
 constexpr char CR = '\r';
 constexpr char CtrlZ = '\x1a';
-
-char* find(char* begin, char* end, char byte)
-{
-    return static_cast<char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
-}
-
-// Whether the bytes hold a Ctrl-Z or a CR that is not followed by LF: the
-// bytes that make a line more than the bytes before its line break. A CR at
-// the end may be followed by LF in the next read, and counts. The loop has no
-// early exit, so that the compiler can test many bytes at a time.
-bool holdsLineRuleBytes(const char* begin, const char* end)
-{
-    const qsizetype size = end - begin;
-    if (size == 0)
-        return false;
-    unsigned char found = begin[size - 1] == CR || begin[size - 1] == CtrlZ;
-    for (qsizetype i = 0; i + 1 < size; ++i) {
-        const char c = begin[i];
-        found |= static_cast<unsigned char>((c == CtrlZ) | ((c == CR) & (begin[i + 1] != LF)));
-    }
-    return found != 0;
-}
 
 } // namespace
 
@@ -41,106 +22,183 @@ BankLineReader::BankLineReader(const QString& path)
 {
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw IoError::forFile(QStringLiteral("Cannot open file"), m_path, m_file.errorString());
-    m_buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(m_capacity));
+    // Zeroed, so that a block that runs past the data read never looks at
+    // memory that was not written.
+    m_buffer = std::make_unique<char[]>(BufferSize);
+    m_pos = m_end = m_buffer.get();
 }
 
 BankLineReader::~BankLineReader() = default;
 
-bool BankLineReader::next(QByteArrayView& line)
+// One bit for each LF, CR or Ctrl-Z among the block's bytes that were read.
+inline std::uint64_t BankLineReader::lineBytesOfBlock(qsizetype blockAt) const
 {
-    if (m_skipRest) {
-        m_skipRest = false;
-        m_finished = !skipRestOfLine();
+    const qsizetype valid = (m_end - m_buffer.get()) - blockAt;
+    if (valid <= 0)
+        return 0;
+    const char* block = m_buffer.get() + blockAt;
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                                          _mm_cmpeq_epi8(bytes, ctrlZ));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * part);
     }
-    for (;;) {
-        if (m_finished)
-            return false;
-        char* const begin = m_buffer.get() + m_pos;
-        char* const end = m_buffer.get() + m_end;
-        if (char* lf = find(begin, end, LF)) {
-            m_pos = lf + 1 - m_buffer.get();
-            if (m_plainLines) {
-                line = QByteArrayView(begin, lf > begin && lf[-1] == CR ? lf - 1 : lf);
-                return true;
-            }
-            return takeLine(begin, lf, true, line);
-        }
-        // A line without its LF yet: a Ctrl-Z in it ends it all the same.
-        if (m_fileRead || find(begin, end, CtrlZ)) {
-            m_pos = m_end;
-            return takeLine(begin, end, false, line);
-        }
-        m_fileRead = !fill();
+#else
+    for (int i = 0; i < BlockSize; ++i) {
+        const char byte = block[i];
+        if (byte == LF || byte == CR || byte == CtrlZ)
+            bits |= std::uint64_t{1} << i;
     }
+#endif
+    if (valid < BlockSize)
+        bits &= (std::uint64_t{1} << valid) - 1;
+    return bits;
 }
 
-// Applies the line rules to the bytes from `begin` to `stop`, the line's LF
-// or the end of the bytes read. The line is made in place, in the buffer.
-bool BankLineReader::takeLine(char* begin, char* stop, bool endsAtLineFeed, QByteArrayView& line)
+// The first LF, CR or Ctrl-Z at or after m_pos, or m_end.
+inline const char* BankLineReader::findLineByte()
 {
-    char* end = stop;
-    if (endsAtLineFeed && end > begin && end[-1] == CR)
-        --end;
-    char* const ctrlZ = find(begin, end, CtrlZ);
-    char* const kept = std::remove(begin, ctrlZ ? ctrlZ : end, CR);
-    line = QByteArrayView(begin, kept);
-    if (!ctrlZ)
-        return endsAtLineFeed || begin < kept;
-    if (line.isEmpty()) {
-        m_finished = true;
-        return false;
+    while (m_lineBytes == 0) {
+        m_blockAt += BlockSize;
+        if (m_blockAt >= m_end - m_buffer.get())
+            return m_end;
+        m_lineBytes = lineBytesOfBlock(m_blockAt);
     }
-    if (endsAtLineFeed)
-        m_finished = find(ctrlZ + 1, stop, CtrlZ) != nullptr;
-    else if (m_fileRead)
-        m_finished = true;
-    else {
-        m_pos = ctrlZ + 1 - m_buffer.get();
-        m_skipRest = true;
-    }
-    return true;
+    return m_buffer.get() + m_blockAt + std::countr_zero(m_lineBytes);
 }
 
-// Skips the rest of a line that a Ctrl-Z ended, up to and with its LF. False
-// when the file ends within it, by its end or by a second Ctrl-Z.
+// Moves the read position to `p`, within the data read, or just past it.
+inline void BankLineReader::consumeTo(const char* p)
+{
+    m_pos = p;
+    const qsizetype at = p - m_buffer.get();
+    if (at - m_blockAt >= BlockSize) {
+        m_blockAt = at - at % BlockSize;
+        m_lineBytes = lineBytesOfBlock(m_blockAt);
+    }
+    m_lineBytes &= ~std::uint64_t{0} << (at - m_blockAt);
+}
+
+bool BankLineReader::refill()
+{
+    const qint64 got = m_file.read(m_buffer.get(), BufferSize);
+    if (got < 0)
+        throw IoError::forFile(QStringLiteral("Cannot read file"), m_path, m_file.errorString());
+    m_pos = m_buffer.get();
+    m_end = m_pos + got;
+    m_blockAt = 0;
+    m_lineBytes = lineBytesOfBlock(0);
+    return got > 0;
+}
+
+// Skips the rest of a line that a Ctrl-Z ended. False when the file ends
+// within it, by its end or by a second Ctrl-Z.
 bool BankLineReader::skipRestOfLine()
 {
     for (;;) {
-        char* const begin = m_buffer.get() + m_pos;
-        char* const lf = find(begin, m_buffer.get() + m_end, LF);
-        char* const stop = lf ? lf : m_buffer.get() + m_end;
-        if (find(begin, stop, CtrlZ))
+        if (m_pos == m_end && !refill())
             return false;
-        if (lf) {
-            m_pos = lf + 1 - m_buffer.get();
-            return true;
+        const char* hit = findLineByte();
+        if (hit == m_end) {
+            m_pos = m_end;
+            continue;
         }
-        m_pos = m_end;
-        if (m_fileRead || !fill())
-            return false;
+        consumeTo(hit + 1);
+        if (*hit != CR)
+            return *hit == LF;
     }
 }
 
-// Moves the bytes not yet read as a line to the front of the buffer and reads
-// more of the file after them; a line that fills the buffer makes it twice as
-// large. False at the end of the file.
-bool BankLineReader::fill()
+bool BankLineReader::next(QByteArrayView& line)
 {
-    const qsizetype kept = m_end - m_pos;
-    if (kept == m_capacity) {
-        auto larger = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(2 * m_capacity));
-        std::memcpy(larger.get(), m_buffer.get() + m_pos, static_cast<std::size_t>(kept));
-        m_buffer = std::move(larger);
-        m_capacity *= 2;
-    } else if (m_pos > 0) {
-        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, static_cast<std::size_t>(kept));
+    // The common case, kept free of calls: a line that ends within the data
+    // read, by LF or by CR LF.
+    if (!m_skipRest && !m_finished && m_longLine.isEmpty()) {
+        const char* hit = findLineByte();
+        if (hit == m_end)
+            return nextInGeneral(line);
+        const qsizetype bit = hit - (m_buffer.get() + m_blockAt);
+        if (*hit == LF) {
+            line = QByteArrayView(m_pos, hit - m_pos);
+            m_pos = hit + 1;
+            m_lineBytes &= m_lineBytes - 1;
+            return true;
+        }
+        // The LF after a CR is then the next bit of the same block.
+        if (*hit == CR && bit < BlockSize - 1 && hit + 1 < m_end && hit[1] == LF) {
+            line = QByteArrayView(m_pos, hit - m_pos);
+            m_pos = hit + 2;
+            m_lineBytes &= m_lineBytes - 1;
+            m_lineBytes &= m_lineBytes - 1;
+            return true;
+        }
     }
-    m_pos = 0;
-    m_end = kept;
-    const qint64 got = m_file.read(m_buffer.get() + m_end, m_capacity - m_end);
-    if (got < 0)
-        throw IoError::forFile(QStringLiteral("Cannot read file"), m_path, m_file.errorString());
-    m_end += got;
-    m_plainLines = !holdsLineRuleBytes(m_buffer.get(), m_buffer.get() + m_end);
-    return got > 0;
+    return nextInGeneral(line);
+}
+
+bool BankLineReader::nextInGeneral(QByteArrayView& line)
+{
+    if (m_finished)
+        return false;
+    if (m_skipRest) {
+        m_skipRest = false;
+        if (!skipRestOfLine()) {
+            m_finished = true;
+            return false;
+        }
+    }
+
+    if (!m_longLine.isEmpty())
+        m_longLine.truncate(0); // keeps its capacity for the next long line
+    bool anyByte = false;   // a byte of this line was read, a dropped CR included
+    for (;;) {
+        if (m_pos == m_end && !refill()) {
+            m_finished = true;
+            line = m_longLine;
+            return anyByte;
+        }
+        const char* hit = findLineByte();
+        const QByteArrayView piece(m_pos, hit - m_pos);
+        if (hit == m_end) {
+            m_longLine.append(piece);
+            anyByte = true;
+            m_pos = m_end;
+            continue;
+        }
+        switch (*hit) {
+        case LF:
+            consumeTo(hit + 1);
+            break;
+        case CR:
+            if (!(hit + 1 < m_end && hit[1] == LF)) {
+                // A CR not (yet) seen to be followed by LF is dropped; the line goes on.
+                m_longLine.append(piece);
+                anyByte = true;
+                consumeTo(hit + 1);
+                continue;
+            }
+            consumeTo(hit + 2);
+            break;
+        default: // Ctrl-Z
+            if (m_longLine.isEmpty() && piece.isEmpty()) {
+                m_finished = true;
+                return false;
+            }
+            consumeTo(hit + 1);
+            m_skipRest = true;
+            break;
+        }
+        if (m_longLine.isEmpty()) {
+            line = piece;
+        } else {
+            m_longLine.append(piece);
+            line = m_longLine;
+        }
+        return true;
+    }
 }

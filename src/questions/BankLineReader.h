@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 // Reads a question bank file line by line, as a stream, holding no more than
-// its buffer, which grows only for a line longer than itself.
+// its buffer and the longest line that crossed a buffer boundary.
 //
 // A line ends at LF or CR LF. Every CR is dropped, so a CR that is not
 // followed by LF does not end the line: the line goes on after it. A Ctrl-Z
@@ -33,20 +34,26 @@ public:
     bool next(QByteArrayView& line);
 
 private:
-    bool takeLine(char* begin, char* stop, bool endsAtLineFeed, QByteArrayView& line);
+    // The buffer is scanned a block at a time; a block's LF, CR and Ctrl-Z
+    // bytes are kept as bits, so that short lines cost a bit scan each.
+    static constexpr qsizetype BlockSize = 64;
+    static_assert(BufferSize % BlockSize == 0);
+
+    bool nextInGeneral(QByteArrayView& line);
+    bool refill();
     bool skipRestOfLine();
-    bool fill();
+    const char* findLineByte();
+    void consumeTo(const char* p);
+    std::uint64_t lineBytesOfBlock(qsizetype blockAt) const;
 
     QString m_path;
     QFile m_file;
     std::unique_ptr<char[]> m_buffer;
-    qsizetype m_capacity = BufferSize;
-    qsizetype m_pos = 0; // the first byte not yet read as part of a line
-    qsizetype m_end = 0; // the end of the bytes read from the file
-    // The bytes read hold no CR but those before LF and no Ctrl-Z, so each
-    // line is the bytes before its line break.
-    bool m_plainLines = false;
-    bool m_fileRead = false;
+    const char* m_pos = nullptr;
+    const char* m_end = nullptr;
+    qsizetype m_blockAt = 0;  // offset of the block that m_lineBytes describes
+    std::uint64_t m_lineBytes = 0; // its line bytes at or after m_pos
+    QByteArray m_longLine;
     bool m_skipRest = false;
     bool m_finished = false;
 };

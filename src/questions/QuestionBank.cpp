@@ -3,6 +3,7 @@
 #include "BankLineReader.h"
 #include "DataFolder.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -10,6 +11,33 @@ namespace {
 constexpr QByteArrayView CodeTag("[I]");
 constexpr QByteArrayView EndTag("[P]");
 constexpr qsizetype TagSize = 3;
+
+// Whether a trimmed line begins with `tag`, compared without a library call,
+// since every line of the bank is asked.
+bool hasTag(QByteArrayView trimmed, QByteArrayView tag)
+{
+    return trimmed.size() >= TagSize && trimmed[0] == tag[0] && trimmed[1] == tag[1] && trimmed[2] == tag[2];
+}
+
+// Whether `line`, once trimmed, can equal `entry`: trimming only takes bytes
+// of 32 or less off the ends, so most lines are told apart untrimmed.
+bool mayEqualTrimmed(QByteArrayView line, QByteArrayView entry)
+{
+    if (line.size() <= entry.size())
+        return line.size() == entry.size();
+    return static_cast<unsigned char>(line.front()) <= 32 || static_cast<unsigned char>(line.back()) <= 32;
+}
+
+// Byte for byte equality that looks at the last bytes first: lines of the
+// entry's length are mostly answers, which differ there.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.isEmpty())
+        return true;
+    return a.back() == b.back() && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size())) == 0;
+}
 
 } // namespace
 
@@ -29,7 +57,7 @@ void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
     QByteArrayView line;
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
-        if (trimmed.startsWith(CodeTag))
+        if (hasTag(trimmed, CodeTag))
             allList.emplaceBack(trimmed.data(), trimmed.size());
     }
 }
@@ -41,7 +69,7 @@ void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& ha
     bool found = false;
     while (reader.next(line)) {
         if (!found) {
-            if (trimmedLine(line) != entry)
+            if (!mayEqualTrimmed(line, entry) || !sameBytes(trimmedLine(line), entry))
                 continue;
             found = true;
         }
