@@ -14,6 +14,8 @@ using Entries = QList<QByteArray>;
 namespace {
 
 const QByteArray ThreeQuestions = testBank({"Q1", "Q2", "Q3"});
+// One question whose right answer is "A".
+const QByteArray OneQuestionABCD = "[I]X\r\n[Q]q\r\n[A]A\r\n[B]B\r\n[C]C\r\n[D]D\r\n[P]\r\n";
 
 QByteArray utf8(const QString& text)
 {
@@ -400,14 +402,17 @@ private slots:
         QVERIFY(!restarted.canStep());
     }
 
+    // Showing a question places its answers; at the end of the list a step
+    // forward shows the same question again.
     void everyArrangementEquallyLikely()
     {
-        AnswerShuffler shuffler(7);
-        PracticeSession s(dataFolder(), shuffler);
+        TestFiles::write(bankPath(), OneQuestionABCD);
+        PracticeSession s(dataFolder(), AnswerShuffler(7));
+        s.practise();
         constexpr int Draws = 24000;
         std::map<QByteArray, int> counts;
         for (int i = 0; i < Draws; ++i) {
-            s.PlaceAnswers("A", "B", "C", "D");
+            s.StepQuestion(true);
             const AnswerSlots& answerSlots = s.answerSlots();
             QByteArray arrangement;
             for (const AnswerSlot& slot : answerSlots) {
@@ -429,10 +434,13 @@ private slots:
 
     void placingClearsTheSlots()
     {
+        TestFiles::write(bankPath(), OneQuestionABCD);
         PracticeSession s = session();
+        s.practise();
         s.selectSlot(3);
         s.commit();
-        s.PlaceAnswers("A", "B", "C", "D");
+        QCOMPARE(s.answerSlots()[3].colour, rightSlot(s.answerSlots()) == 3 ? SlotColour::Green : SlotColour::Red);
+        s.StepQuestion(true);
         for (const AnswerSlot& slot : s.answerSlots()) {
             QVERIFY(!slot.selected);
             QCOMPARE(slot.colour, SlotColour::WindowText);
