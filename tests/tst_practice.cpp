@@ -1,5 +1,6 @@
 #include "IoError.h"
 #include "PracticeSession.h"
+#include "SampleQuestion.h"
 #include "TestFiles.h"
 
 #include <QSet>
@@ -107,14 +108,13 @@ private slots:
     void startsWithTheSampleQuestion()
     {
         const PracticeSession s = session();
-        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
         QCOMPARE(s.currentNumber(), 0);
         QVERIFY(s.currentEntry().isEmpty());
-        QVERIFY(s.questionText().startsWith("我国现行法律体系"));
-        QCOMPARE(s.answerSlots()[0].text, QByteArray("中华人民共和国业余无线电台管理办法，工业和信息化部"));
+        QCOMPARE(s.questionText(), SampleQuestion::Text.toUtf8());
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::Red);
         for (int i = 0; i < 4; ++i) {
-            QVERIFY(!s.answerSlots()[i].text.isEmpty());
+            QCOMPARE(s.answerSlots()[i].text, SampleQuestion::Answers[i].toUtf8());
             QVERIFY(!s.answerSlots()[i].holdsRightAnswer);
             QVERIFY(!s.answerSlots()[i].selected);
             if (i > 0)
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(s.allList().isEmpty());
         QVERIFY(s.hardList().isEmpty());
         QCOMPARE(s.currentNumber(), 0);
-        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
         QCOMPARE(s.answerSlots(), sample);
         s.StepQuestion(true);
         QCOMPARE(s.currentNumber(), 0);
@@ -174,7 +174,7 @@ private slots:
         s.commit();
         QCOMPARE(s.answerSlots()[2].colour, SlotColour::Red);
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::WindowText);
-        QCOMPARE(s.hardList().entries(), Entries{"[I]LK0001"});
+        QCOMPARE(s.hardList().entries(), Entries{SampleQuestion::Entry.toUtf8()});
     }
 
     void submitting()
@@ -365,7 +365,7 @@ private slots:
         s.selectSlot(1);
         s.commit();
         QVERIFY_THROWS_EXCEPTION(IoError, s.saveHardList());
-        QCOMPARE(s.hardList().entries(), Entries{"[I]LK0001"});
+        QCOMPARE(s.hardList().entries(), Entries{SampleQuestion::Entry.toUtf8()});
     }
 
     void unreadableHardListFileAtStart()
@@ -377,7 +377,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(IoError, s.startUp());
         QVERIFY(s.hardList().isEmpty());
         QVERIFY(!s.canStep());
-        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
         QCOMPARE(s.currentNumber(), 0);
     }
 
