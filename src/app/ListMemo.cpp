@@ -12,15 +12,7 @@ void ListMemo::setEntries(const QList<QByteArray>& entries)
     if (entries == m_entries)
         return;
     m_entries = entries;
-    m_documentStale = true;
-    if (isVisible())
-        fillDocument();
-}
-
-QString ListMemo::toPlainText()
-{
-    fillDocument();
-    return QPlainTextEdit::toPlainText();
+    setPlainText(lines().join(u'\n'));
 }
 
 QStringList ListMemo::lines() const
@@ -30,18 +22,4 @@ QStringList ListMemo::lines() const
     for (const QByteArray& entry : m_entries)
         decoded.append(decodeText(entry));
     return decoded;
-}
-
-void ListMemo::showEvent(QShowEvent* event)
-{
-    fillDocument();
-    QPlainTextEdit::showEvent(event);
-}
-
-void ListMemo::fillDocument()
-{
-    if (!m_documentStale)
-        return;
-    m_documentStale = false;
-    setPlainText(lines().join(u'\n'));
 }

@@ -5,10 +5,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-// A memo of the hidden page that holds a list of entries, one a line. A bank
-// can bring 100,000 entries and a text document takes a while to lay them
-// out, so the lines go into the memo's document only when they are asked for
-// or the memo is shown, which the hidden page never is.
+// A memo of the hidden page that holds a list of entries, one a line.
 class ListMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -19,17 +16,8 @@ public:
     void setEntries(const QList<QByteArray>& entries);
     const QList<QByteArray>& entries() const { return m_entries; }
 
-    // The entries as text, one a line; hides the plain memo's function of the
-    // same name so that the lines are in the document first.
-    QString toPlainText();
     QStringList lines() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void fillDocument();
-
     QList<QByteArray> m_entries;
-    bool m_documentStale = false;
 };
