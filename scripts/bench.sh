@@ -4,9 +4,10 @@
 # DRILL_BENCH_BUILD=<folder> builds somewhere else than build/bench.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" test
 
+cd "$root"
 build="${DRILL_BENCH_BUILD:-$root/build/bench}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRILL_BUILD_BENCH=ON
+cmake --preset bench -B "$build"
 cmake --build "$build" -j "$(nproc)" --target drill_bench
 "$build/bench/drill_bench" "$@"

@@ -4,11 +4,12 @@
 # the figures there.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" run
 
+cd "$root"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRILL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target radio-exam-drill
+cmake --preset release >/dev/null
+cmake --build --preset release
 
 data="$build/bin/data"
 mkdir -p "$data"

@@ -3,15 +3,17 @@
 # in its data folder, and writes a picture of its window to docs/screenshot.png.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" test
 if ! command -v xwininfo >/dev/null; then
   sudo=()
   [[ $(id -u) -eq 0 ]] || sudo=(sudo)
   "${sudo[@]}" apt-get install -y -q --no-install-recommends x11-utils
 fi
 
+# Its own build folder, so that the data folder of build/release stays as it is.
+cd "$root"
 build="$root/build/screenshot"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRILL_BUILD_TESTS=OFF >/dev/null
+cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target radio-exam-drill
 
 data="$build/bin/data"

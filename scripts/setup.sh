@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need,
-# when any of them is missing. Runs apt-get through sudo when not root.
+# Installs the Debian packages one purpose needs, when any of them is missing.
+# Runs apt-get through sudo when not root.
+#   bash scripts/setup.sh run    # build and run the program
+#   bash scripts/setup.sh test   # the above, and what the tests, the
+#                                # benchmarks, fuzzing and the screenshot need
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build git pkg-config
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   fonts-wqy-zenhei
+)
+test_packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
 )
+
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -110,6 +110,9 @@ private slots:
         QTest::newRow("Ctrl-Z rest runs past the buffer end")
             << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\n[I]B\n")
             << Lines{"[I]", "[I]B"};
+        QTest::newRow("second Ctrl-Z in a rest past the buffer end")
+            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\x1a\n[I]B\n")
+            << Lines{"[I]"};
 
         // The reader scans its buffer in blocks of 64 bytes; offset 128 starts a block.
         QTest::newRow("CR LF split by a block end")

@@ -1,5 +1,6 @@
 #include "IoError.h"
 #include "PracticeSession.h"
+#include "SampleQuestion.h"
 #include "TestFiles.h"
 
 #include <QSet>
@@ -14,6 +15,8 @@ using Entries = QList<QByteArray>;
 namespace {
 
 const QByteArray ThreeQuestions = testBank({"Q1", "Q2", "Q3"});
+// One question whose right answer is "A".
+const QByteArray OneQuestionABCD = "[I]X\r\n[Q]q\r\n[A]A\r\n[B]B\r\n[C]C\r\n[D]D\r\n[P]\r\n";
 
 // GBK bytes of "中文题目", and of "50 欧姆", "13 千欧" and "水平", which happen
 // to be valid UTF-8 as well.
@@ -108,14 +111,14 @@ private slots:
     void startsWithTheSampleQuestion()
     {
         const PracticeSession s = session();
-        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
+        QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.currentNumber(), 0);
         QVERIFY(s.currentEntry().isEmpty());
-        QVERIFY(s.questionText().startsWith("我国现行法律体系"));
-        QCOMPARE(s.answerSlots()[0].text, QStringLiteral("中华人民共和国业余无线电台管理办法，工业和信息化部"));
+        QCOMPARE(s.questionText(), SampleQuestion::Text);
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::Red);
         for (int i = 0; i < 4; ++i) {
-            QVERIFY(!s.answerSlots()[i].text.isEmpty());
+            QCOMPARE(s.answerSlots()[i].text, SampleQuestion::Answers[i]);
             QVERIFY(!s.answerSlots()[i].holdsRightAnswer);
             QVERIFY(!s.answerSlots()[i].selected);
             if (i > 0)
@@ -161,7 +164,8 @@ private slots:
         QVERIFY(s.allList().isEmpty());
         QVERIFY(s.hardList().isEmpty());
         QCOMPARE(s.currentNumber(), 0);
-        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
+        QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.answerSlots(), sample);
         s.StepQuestion(true);
         QCOMPARE(s.currentNumber(), 0);
@@ -175,7 +179,7 @@ private slots:
         s.commit();
         QCOMPARE(s.answerSlots()[2].colour, SlotColour::Red);
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::WindowText);
-        QCOMPARE(s.hardList().entries(), Entries{"[I]LK0001"});
+        QCOMPARE(s.hardList().entries(), Entries{SampleQuestion::Entry.toUtf8()});
     }
 
     void submitting()
@@ -443,7 +447,7 @@ private slots:
         s.selectSlot(1);
         s.commit();
         QVERIFY_THROWS_EXCEPTION(IoError, s.saveHardList());
-        QCOMPARE(s.hardList().entries(), Entries{"[I]LK0001"});
+        QCOMPARE(s.hardList().entries(), Entries{SampleQuestion::Entry.toUtf8()});
     }
 
     void unreadableHardListFileAtStart()
@@ -455,7 +459,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(IoError, s.startUp());
         QVERIFY(s.hardList().isEmpty());
         QVERIFY(!s.canStep());
-        QCOMPARE(s.questionCode(), QByteArray("LK0001"));
+        QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
+        QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.currentNumber(), 0);
     }
 
@@ -480,14 +485,17 @@ private slots:
         QVERIFY(!restarted.canStep());
     }
 
+    // Showing a question places its answers; at the end of the list a step
+    // forward shows the same question again.
     void everyArrangementEquallyLikely()
     {
-        AnswerShuffler shuffler(7);
-        PracticeSession s(dataFolder(), shuffler);
+        TestFiles::write(bankPath(), OneQuestionABCD);
+        PracticeSession s(dataFolder(), AnswerShuffler(7));
+        s.practise();
         constexpr int Draws = 24000;
         std::map<QString, int> counts;
         for (int i = 0; i < Draws; ++i) {
-            s.PlaceAnswers("A", "B", "C", "D");
+            s.StepQuestion(true);
             const AnswerSlots& answerSlots = s.answerSlots();
             QString arrangement;
             for (const AnswerSlot& slot : answerSlots) {
@@ -509,10 +517,13 @@ private slots:
 
     void placingClearsTheSlots()
     {
+        TestFiles::write(bankPath(), OneQuestionABCD);
         PracticeSession s = session();
+        s.practise();
         s.selectSlot(3);
         s.commit();
-        s.PlaceAnswers("A", "B", "C", "D");
+        QCOMPARE(s.answerSlots()[3].colour, rightSlot(s.answerSlots()) == 3 ? SlotColour::Green : SlotColour::Red);
+        s.StepQuestion(true);
         for (const AnswerSlot& slot : s.answerSlots()) {
             QVERIFY(!slot.selected);
             QCOMPARE(slot.colour, SlotColour::WindowText);

@@ -1,5 +1,6 @@
 #include "AppIdentity.h"
 #include "OpenFileDialog.h"
+#include "SampleQuestion.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,7 +46,10 @@ private Q_SLOTS:
     void controlsCarryTheirNames();
     void controlsStandWhereTheyBelong_data();
     void controlsStandWhereTheyBelong();
-    void windowFrameFontAndTitle();
+    void windowTitleAndIcon();
+    void windowFrameAndResize();
+    void windowFont();
+    void readOnlyBoxesAndMemos();
     void startWithoutDataFolderShowsTheSampleQuestion();
     void startWithBankAndHardList();
     void stepping_data();
@@ -107,14 +112,30 @@ void WindowTest::controlsCarryTheirNames()
         {form.Image1, "Image1"}, {form.btSaveHardList, "btSaveHardList"}, {form.mmAllList, "mmAllList"},
         {form.OpenDialog1, "OpenDialog1"}, {form.cbCalAll, "cbCalAll"}, {form.btLoadImg, "btLoadImg"},
         {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
-        {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"},
+        {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"}, {form.lbDataFolder, "lbDataFolder"},
     };
-    QCOMPARE(fields.size(), 28);
+    QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
         QVERIFY2(field, name);
         QCOMPARE(field->objectName(), QLatin1String(name));
         QCOMPARE(form.findChildren<QObject*>(QLatin1String(name)).size(), 1);
+        fieldNames.insert(QLatin1String(name));
     }
+
+    // The controls the window is made of, found without its fields: the
+    // widgets on the window, on the panel and on the pages, the pages, and
+    // the open-file dialog. Each of them is one of the fields.
+    QSet<QString> controls;
+    for (QWidget* parent : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Panel1), form.TabSheet1,
+                            form.TabSheet2, form.TabSheet3}) {
+        for (const QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            controls.insert(child->objectName());
+    }
+    for (int page = 0; page < form.PageControl1->count(); ++page)
+        controls.insert(form.PageControl1->widget(page)->objectName());
+    for (const OpenFileDialog* dialog : form.findChildren<OpenFileDialog*>())
+        controls.insert(dialog->objectName());
+    QCOMPARE(controls, fieldNames);
 }
 
 void WindowTest::controlsStandWhereTheyBelong_data()
@@ -130,23 +151,19 @@ void WindowTest::controlsStandWhereTheyBelong_data()
     QTest::newRow("cbCalAll") << "cbCalAll" << QRect(552, 16, 97, 17) << "练习易错题目" << true;
     QTest::newRow("btSaveHardList") << "btSaveHardList" << QRect(696, 8, 147, 33) << "保存易错列表" << true;
     QTest::newRow("Label1") << "Label1" << QRect(16, 24, 60, 12) << "试题代码：" << true;
-    QTest::newRow("edLable") << "edLable" << QRect(80, 16, 121, 20) << "LK0001" << true;
+    QTest::newRow("edLable") << "edLable" << QRect(80, 16, 121, 20) << SampleQuestion::Code << true;
     QTest::newRow("Label2") << "Label2" << QRect(16, 64, 60, 12) << "当前序号：" << true;
     QTest::newRow("edCurNo") << "edCurNo" << QRect(80, 56, 121, 20) << "0" << true;
     QTest::newRow("btCoutList") << "btCoutList" << QRect(256, 8, 121, 41) << "从易错题目中剔除" << false;
     QTest::newRow("btLast") << "btLast" << QRect(424, 8, 113, 49) << "上一题" << true;
     QTest::newRow("btNext") << "btNext" << QRect(584, 8, 113, 49) << "下一题" << true;
     QTest::newRow("btCommit") << "btCommit" << QRect(424, 72, 281, 41) << "提交" << true;
-    QTest::newRow("mmRemark") << "mmRemark" << QRect(16, 120, 625, 89)
-                              << "我国现行法律体系中专门针对无线电管理的最高法律文件及其立法机关是：" << true;
+    QTest::newRow("mmRemark") << "mmRemark" << QRect(16, 120, 625, 89) << SampleQuestion::Text << true;
     QTest::newRow("Image1") << "Image1" << QRect(648, 120, 225, 89) << "" << true;
-    QTest::newRow("rbA") << "rbA" << QRect(16, 240, 849, 33)
-                         << "中华人民共和国业余无线电台管理办法，工业和信息化部" << true;
-    QTest::newRow("rbB") << "rbB" << QRect(16, 288, 857, 33) << "中华人民共和国无线电管理条例，国务院和中央军委"
-                         << true;
-    QTest::newRow("rbC") << "rbC" << QRect(16, 336, 857, 25) << "中华人民共和国电信条例，国务院" << true;
-    QTest::newRow("rbD") << "rbD" << QRect(16, 376, 857, 41) << "中华人民共和国无线电管理办法，工业和信息化部"
-                         << true;
+    QTest::newRow("rbA") << "rbA" << QRect(16, 240, 849, 33) << SampleQuestion::Answers[0] << true;
+    QTest::newRow("rbB") << "rbB" << QRect(16, 288, 857, 33) << SampleQuestion::Answers[1] << true;
+    QTest::newRow("rbC") << "rbC" << QRect(16, 336, 857, 25) << SampleQuestion::Answers[2] << true;
+    QTest::newRow("rbD") << "rbD" << QRect(16, 376, 857, 41) << SampleQuestion::Answers[3] << true;
 }
 
 // The start without a data folder: the enabled states are those after the
@@ -171,13 +188,18 @@ void WindowTest::controlsStandWhereTheyBelong()
     }
 }
 
-void WindowTest::windowFrameFontAndTitle()
+void WindowTest::windowTitleAndIcon()
+{
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.window().windowTitle(), QStringLiteral("无线电学习软件"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("业余无线电台题库练习软件"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+void WindowTest::windowFrameAndResize()
 {
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
-    QCOMPARE(form.windowTitle(), QStringLiteral("无线电学习软件"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("业余无线电台题库练习软件"));
-    QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(form.frameGeometry(), QRect(328, 163, 903, 613));
     QVERIFY(form.minimumSize().width() < 903 && form.maximumSize().width() > 903);
     const QSize inner = form.size();
@@ -188,14 +210,24 @@ void WindowTest::windowFrameFontAndTitle()
     form.resize(1000, 700);
     QCOMPARE(form.Panel1->geometry(), QRect(0, 700 - 51, 1000, 51));
     QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, 1000, 700 - 51));
+}
 
+void WindowTest::windowFont()
+{
+    WindowUnderTest w(dataFolder());
+    TfrmMain& form = w.window();
     QCOMPARE(form.font().pixelSize(), 12);
     QCOMPARE(form.rbA->font(), form.font());
     // Whatever family stands in for SimSun, it draws Chinese characters.
     const QFontMetrics metrics(form.font());
     for (const QChar c : QStringLiteral("无线电学习软件试题代码"))
         QVERIFY2(metrics.inFont(c), qPrintable(QFontInfo(form.font()).family()));
+}
 
+void WindowTest::readOnlyBoxesAndMemos()
+{
+    WindowUnderTest w(dataFolder());
+    TfrmMain& form = w.window();
     const QColor grey = form.edLable->palette().color(QPalette::Base);
     QCOMPARE(form.edCurNo->palette().color(QPalette::Base), grey);
     QVERIFY(grey != form.mmRemark->palette().color(QPalette::Base));
@@ -211,7 +243,7 @@ void WindowTest::windowFrameFontAndTitle()
 void WindowTest::startWithoutDataFolderShowsTheSampleQuestion()
 {
     WindowUnderTest w(dataFolder());
-    QCOMPARE(w.text("edLable"), QStringLiteral("LK0001"));
+    QCOMPARE(w.text("edLable"), SampleQuestion::Code);
     QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
     for (const char* name : {"btLast", "btNext", "btCommit"})
         QVERIFY2(w.isEnabled(name), name);
@@ -352,7 +384,7 @@ void WindowTest::submitWithoutSelectionResetsColours()
     w.click("rbC");
     w.click("btCommit");
     QCOMPARE(textColour(w.window().rbC), Red);
-    QCOMPARE(w.lines("mmHardList"), QStringList{"[I]LK0001"});
+    QCOMPARE(w.lines("mmHardList"), QStringList{SampleQuestion::Entry});
 }
 
 void WindowTest::newQuestionClearsSelection()
@@ -462,7 +494,7 @@ void WindowTest::saveIntoMissingFolderShowsError()
              qPrintable(w.dialogs.errors.first()));
     QVERIFY(!QFileInfo::exists(dataFolder()));
     // The window goes on: the list is still there to be saved.
-    QCOMPARE(w.lines("mmHardList"), QStringList{"[I]LK0001"});
+    QCOMPARE(w.lines("mmHardList"), QStringList{SampleQuestion::Entry});
 }
 
 void WindowTest::unreadableFileAtStart_data()
@@ -491,7 +523,7 @@ void WindowTest::unreadableFileAtStart()
     QVERIFY(w.window().isVisible());
     QCOMPARE(w.dialogs.errors.size(), 1);
     QVERIFY2(w.dialogs.errors.first().contains(QDir::toNativeSeparators(path)), qPrintable(w.dialogs.errors.first()));
-    QCOMPARE(w.text("edLable"), QStringLiteral("LK0001"));
+    QCOMPARE(w.text("edLable"), SampleQuestion::Code);
     QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
     QCOMPARE(textColour(w.window().rbA), Red);
     for (const char* name : {"btLast", "btNext", "btCommit"})

@@ -8,11 +8,6 @@ QString applicationTitle()
     return QStringLiteral("业余无线电台题库练习软件");
 }
 
-QString windowCaption()
-{
-    return QStringLiteral("无线电学习软件");
-}
-
 void applyAppIdentity()
 {
     // The title goes in as the application name, which is also its display

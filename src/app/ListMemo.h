@@ -7,10 +7,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-// A memo of the hidden page that holds a list of entries, one a line. A bank
-// can bring 100,000 entries and a text document takes a while to lay them
-// out, so the lines go into the memo's document only when they are asked for
-// or the memo is shown, which the hidden page never is.
+// A memo of the hidden page that holds a list of entries, one a line.
 class ListMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,18 +20,9 @@ public:
     void setEntries(const QList<QByteArray>& entries, TextEncoding encoding);
     const QList<QByteArray>& entries() const { return m_entries; }
 
-    // The entries as text, one a line; hides the plain memo's function of the
-    // same name so that the lines are in the document first.
-    QString toPlainText();
     QStringList lines() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void fillDocument();
-
     QList<QByteArray> m_entries;
     QList<TextEncoding> m_encodings;
-    bool m_documentStale = false;
 };

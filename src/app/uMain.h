@@ -5,6 +5,8 @@
 #include "ListMemo.h"
 #include "PracticeSession.h"
 
+#include "ui_uMain.h"
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -13,19 +15,14 @@
 
 class OpenFileDialog;
 class QButtonGroup;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
 class UserDialogs;
 
-// The program's one window. It holds the drill in a PracticeSession, forwards
-// every click to it and then shows the session's state in its controls.
-class TfrmMain : public QWidget
+// The program's one window. Its controls come from the form uMain.ui, each
+// field named as its control's object name. It holds the drill in a
+// PracticeSession, forwards every click to it and then shows the session's
+// state in its controls.
+class TfrmMain : public QWidget, public Ui::TfrmMain
 {
     Q_OBJECT
 
@@ -41,36 +38,8 @@ public:
     // names it, and a per-user folder is made when first written into.
     void setDataFolderChoice(const DataFolderChoice& choice);
 
-    // The controls; each field's name is also its control's object name.
-    QFrame* Panel1 = nullptr;
-    QPushButton* btLoad = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QPushButton* btPractice = nullptr;
-    QRadioButton* rbA = nullptr;
-    QRadioButton* rbB = nullptr;
-    QRadioButton* rbC = nullptr;
-    QRadioButton* rbD = nullptr;
-    QPushButton* btLast = nullptr;
-    QPushButton* btNext = nullptr;
-    QPushButton* btCommit = nullptr;
-    QLineEdit* edLable = nullptr;
-    QLabel* Label1 = nullptr;
-    QPlainTextEdit* mmRemark = nullptr;
-    QLabel* Image1 = nullptr;
-    QPushButton* btSaveHardList = nullptr;
-    ListMemo* mmAllList = nullptr;
+    // The one control that is no widget, so not in the form.
     OpenFileDialog* OpenDialog1 = nullptr;
-    QCheckBox* cbCalAll = nullptr;
-    QPushButton* btLoadImg = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* edCurNo = nullptr;
-    QPushButton* btCoutList = nullptr;
-    ListMemo* mmHardList = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QLabel* lbDataFolder = nullptr;
 
 public Q_SLOTS:
     void btLoadClick();
@@ -89,30 +58,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
-    void createPanelControls();
-    void createPracticePage();
-    void createListsPage();
-    void createAboutPage();
-    void arrangeTabOrder();
-    void connectClicks();
+    void completeForm();
+    // Where the window opens, its frame included, as the form gives it.
+    QRect outerGeometry() const;
     void fitOuterSize();
-    void slotClicked(int slot);
+    void choiceClicked(int choice);
     // Runs a handler's work; an error ends it and is shown in the error box.
     template <typename Work>
     void runHandler(Work work);
     // Makes every control show the session's state.
     void showSessionState();
-    void showAnswerSlots();
+    void showChoices();
     void showLists();
     bool switchPage(bool forward);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;
     QButtonGroup* m_answerGroup = nullptr;
-    std::array<QRadioButton*, 4> m_slotButtons{};
+    std::array<QRadioButton*, 4> m_choiceButtons{};
+    int m_panelHeight = 0;
     bool m_formShown = false;
-    bool m_slotsBound = false;
+    bool m_choicesBound = false;
     QString m_shownQuestionText;
     std::optional<quint64> m_shownListsRevision;
 };

@@ -19,7 +19,5 @@ public:
     Arrangement next();
 
 private:
-    std::uint64_t drawBelow(std::uint64_t bound);
-
     std::mt19937_64 m_engine;
 };

@@ -65,14 +65,18 @@ public:
     void prepareDataFolderForWriting() const;
 
     // --- operations --------------------------------------------------------
-    // The window's first show: read "hald.txt" when there is one, then
-    // practise with that hard list kept.
+    // Three ways into practice: startUp() is the window's first show, which
+    // reads "hald.txt" and then practises with that hard list kept;
+    // practise() is the click on "练习", which runs StartPractice() and then
+    // allows stepping and submitting; StartPractice() is the restart they
+    // share, which reloads the all list, empties the hard list and shows the
+    // first question.
     void startUp();
-    // "练习": start practice, then allow stepping and submitting.
     void practise();
     // "练习易错题目" toggled: restart practice on the chosen list, hard list kept.
     void setPractisesHardList(bool checked);
-    // "下一题" (forward) and "上一题" (back).
+    // "下一题" (forward) and "上一题" (back). At either end of the list the
+    // question on show is shown again, its answers placed anew.
     void StepQuestion(bool forward);
     // The user picked a slot (0 to 3) of a one-answer question; the other
     // slots lose their selection.
@@ -86,6 +90,7 @@ public:
     // "保存易错列表": false when the list is empty and nothing was written.
     bool saveHardList();
 
+private:
     // Reload the all list, empty the hard list, number 0, then step forward
     // when the bank exists.
     void StartPractice();
@@ -94,9 +99,8 @@ public:
     // Clear the four slots and put the answers into them in random order,
     // marking the slots of the right ones.
     void PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d,
-                      AnswerSet right = AnswerKey::withoutKey());
+                      AnswerSet right);
 
-private:
     const QList<QByteArray>& activeList() const;
     TextEncoding activeListEncoding(qsizetype at) const;
     void markRightAnswers(AnswerSet right);
