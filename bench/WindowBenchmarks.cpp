@@ -43,6 +43,7 @@ public:
     void showMessage(const QString& text) override { m_shown = text; }
     void showError(const QString& text) override { m_shown = text; }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 
     const QString& shown() const { return m_shown; }
 

@@ -14,3 +14,13 @@ std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
     }
     return m_fileAnswers.takeFirst();
 }
+
+std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)
+{
+    folderDialogStarts.append(startFolder);
+    if (m_folderAnswers.isEmpty()) {
+        ++unexpectedFileDialogs;
+        return std::nullopt;
+    }
+    return m_folderAnswers.takeFirst();
+}

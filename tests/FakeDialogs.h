@@ -9,26 +9,32 @@
 #include <optional>
 
 // Stands in for the real boxes: records every box the window shows and answers
-// the open-file dialog from a queue of prepared answers.
+// the file and folder dialogs from queues of prepared answers.
 class FakeDialogs : public UserDialogs
 {
 public:
     void showMessage(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { errors.append(text); }
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+    std::optional<QString> chooseFolder(const QString& startFolder) override;
 
     // The next answer of the file dialog: a path, or nullopt for "cancel".
     void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
+    // The next answer of the folder dialog: a folder, or nullopt for "cancel".
+    void answerFolderDialog(std::optional<QString> answer) { m_folderAnswers.append(std::move(answer)); }
 
     QStringList messages;
     QStringList errors;
     // The file each open-file dialog started with, in order.
     QStringList fileDialogStarts;
-    // The dialog was shown with no prepared answer.
+    // The folder each folder dialog started in, in order.
+    QStringList folderDialogStarts;
+    // A dialog was shown with no prepared answer.
     int unexpectedFileDialogs = 0;
     // The next open-file dialog runs out of memory (throws std::bad_alloc).
     bool fileDialogRunsOutOfMemory = false;
 
 private:
     QList<std::optional<QString>> m_fileAnswers;
+    QList<std::optional<QString>> m_folderAnswers;
 };

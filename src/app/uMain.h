@@ -13,9 +13,9 @@
 #include <array>
 #include <optional>
 
+class FigureWindow;
 class OpenFileDialog;
 class QButtonGroup;
-class QRadioButton;
 class UserDialogs;
 
 // The program's one window. Its controls come from the form uMain.ui, each
@@ -43,6 +43,7 @@ public:
 
 public Q_SLOTS:
     void btLoadClick();
+    void btLoadImgClick();
     void btLastClick();
     void btNextClick();
     void btPracticeClick();
@@ -63,19 +64,29 @@ private:
     QRect outerGeometry() const;
     void fitOuterSize();
     void choiceClicked(int choice);
+    void tickClicked(int slot, bool ticked);
+    void figureClicked();
     // Runs a handler's work; an error ends it and is shown in the error box.
     template <typename Work>
     void runHandler(Work work);
     // Makes every control show the session's state.
     void showSessionState();
     void showChoices();
+    // Reads the figure of the question on show once for each showing of a
+    // question, or again when `again`.
+    void showFigure(bool again = false);
     void showLists();
     bool switchPage(bool forward);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;
     QButtonGroup* m_answerGroup = nullptr;
-    std::array<QRadioButton*, 4> m_choiceButtons{};
+    std::array<AnswerRadioButton*, 4> m_choiceButtons{};
+    std::array<AnswerCheckBox*, 4> m_tickBoxes{};
+    FigureWindow* m_figureWindow = nullptr;
+    // The folder chosen at the last import of figures in this run.
+    QString m_figureFolder;
+    std::optional<quint64> m_shownFigureRevision;
     int m_panelHeight = 0;
     bool m_formShown = false;
     bool m_choicesBound = false;

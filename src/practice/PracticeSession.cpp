@@ -128,6 +128,7 @@ void PracticeSession::ShowCurrentQuestion()
     const QByteArray endValue = m_bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
         if (!anyLine) {
             anyLine = true;
+            ++m_shownRevision;
             m_figureName.clear();
         }
         if (tag == CodeTag) {

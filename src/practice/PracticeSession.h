@@ -55,6 +55,8 @@ public:
     bool canRemove() const { return m_practisesHardList; }
     // Differs after every operation that changed the all list or the hard list.
     quint64 listsRevision() const { return m_listsRevision; }
+    // Differs after every showing of a question, also of the same one again.
+    quint64 shownRevision() const { return m_shownRevision; }
 
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
@@ -133,4 +135,5 @@ private:
     QString m_figureName;
     bool m_canStep = false;
     quint64 m_listsRevision = 0;
+    quint64 m_shownRevision = 0;
 };
