@@ -356,6 +356,10 @@ void TfrmMain::showChoices()
         tick->setVisible(multiple);
     }
     m_answerGroup->setExclusive(true);
+    // The slots take their heights for their new answers now, not at the
+    // next turn of the event loop, so that the window's state is whole when
+    // a handler ends.
+    TabSheet1->layout()->activate();
     lbMultiple->setVisible(multiple);
     lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
 }
