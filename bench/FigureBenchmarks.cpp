@@ -4,9 +4,9 @@
 #include "BankGenerator.h"
 #include "DataFolder.h"
 #include "FigureGenerator.h"
-#include "FigureImage.h"
 #include "FigureName.h"
-#include "PracticeSession.h"
+#include "UserDialogs.h"
+#include "uMain.h"
 
 #include <QDir>
 
@@ -17,9 +17,18 @@
 namespace {
 
 constexpr qsizetype Questions = 1400;
-// The figure box at the window's normal size.
-constexpr QSize FigureBox(225, 89);
 const std::string ShowName = "show question with figure/" + std::to_string(Questions);
+
+class NoDialogs : public UserDialogs
+{
+public:
+    void showMessage(const QString& text) override { shown = text; }
+    void showError(const QString& text) override { shown = text; }
+    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+
+    QString shown;
+};
 
 // The last question of the bank that has a figure.
 qsizetype lastWithFigure()
@@ -47,19 +56,23 @@ void registerFigureBenchmarks(const QString& folder)
         hardList.write(BankGenerator::nationalEntry(number) + "\r\n");
     hardList.close();
 
+    // One click on "下一题" at the end of the list, which shows the question
+    // again, and the window painted once: what a user waits for.
     withMinimum(benchmark::RegisterBenchmark(ShowName.c_str(), [dataFolder](benchmark::State& state) {
-        PracticeSession session(dataFolder, AnswerShuffler(1));
-        session.startUp();
-        session.setPractisesHardList(true);
-        session.StepQuestion(true);
-        if (session.figureName().isEmpty() || FigureImage::load(session.figurePath(), FigureBox).isNull()) {
+        NoDialogs dialogs;
+        TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
+        window.show();
+        window.cbCalAll->click();
+        window.btNextClick();
+        if (!window.Image1->showsFigure() || !dialogs.shown.isEmpty()) {
             state.SkipWithError("the question shows no figure");
             return;
         }
         for (auto _ : state) {
-            session.StepQuestion(true);
-            benchmark::DoNotOptimize(FigureImage::load(session.figurePath(), FigureBox).width());
+            window.btNextClick();
+            window.repaint();
         }
+        benchmark::DoNotOptimize(window.Image1->shownPixmap().width());
     }));
 }
 
@@ -68,10 +81,10 @@ void printFigureSummary(const RatioReporter& reporter)
     const double median = reporter.medianSeconds(ShowName);
     if (median <= 0)
         return;
-    std::printf("\nShowing question %lld of %lld with its figure (%d x %d JPEG scaled into %d x %d)\n",
+    std::printf("\nShowing question %lld of %lld with its figure (a %d x %d JPEG) in the window, painted once"
+                " (offscreen)\n",
                 static_cast<long long>(lastWithFigure()), static_cast<long long>(Questions),
-                FigureGenerator::DefaultSize.width(), FigureGenerator::DefaultSize.height(), FigureBox.width(),
-                FigureBox.height());
+                FigureGenerator::DefaultSize.width(), FigureGenerator::DefaultSize.height());
     std::printf("  %-36s %11.1f us median %11.1f us least\n", ShowName.c_str(), median * 1e6,
                 reporter.minimumSeconds(ShowName) * 1e6);
 }
