@@ -19,18 +19,38 @@ constexpr char CtrlZ = '\x1a';
 
 BankLineReader::BankLineReader(const QString& path)
     : m_path(path)
-    , m_file(path)
+    , m_ownFile(std::make_unique<QFile>(path))
+    , m_file(*m_ownFile)
 {
-    errno = 0;
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw IoError::forFile(FileAction::Open, m_path, failureReason(m_file));
+    open();
+}
+
+BankLineReader::BankLineReader(QIODevice& device, const QString& path)
+    : m_path(path)
+    , m_file(device)
+{
+    open();
+}
+
+void BankLineReader::open()
+{
+    if (!m_file.isOpen()) {
+        errno = 0;
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw IoError::forFile(FileAction::Open, m_path, failureReason(m_file));
+        m_closesFile = true;
+    }
     // Zeroed, so that a block that runs past the data read never looks at
     // memory that was not written.
     m_buffer = std::make_unique<char[]>(BufferSize);
     m_pos = m_end = m_buffer.get();
 }
 
-BankLineReader::~BankLineReader() = default;
+BankLineReader::~BankLineReader()
+{
+    if (m_closesFile)
+        m_file.close();
+}
 
 // One bit for each LF, CR or Ctrl-Z among the block's bytes that were read.
 inline std::uint64_t BankLineReader::lineBytesOfBlock(qsizetype blockAt) const

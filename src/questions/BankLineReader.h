@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,11 @@ public:
 
     // Opens the file; throws IoError when it cannot be opened.
     explicit BankLineReader(const QString& path);
+    // Reads `device` (a QBuffer in tests) as the file `path`, which names it
+    // in error messages. A closed device is opened here, as the file would
+    // be, and closed again when the reader goes; an open one is read from
+    // where it stands.
+    BankLineReader(QIODevice& device, const QString& path);
     ~BankLineReader();
 
     BankLineReader(const BankLineReader&) = delete;
@@ -46,8 +52,12 @@ private:
     void consumeTo(const char* p);
     std::uint64_t lineBytesOfBlock(qsizetype blockAt) const;
 
+    void open();
+
     QString m_path;
-    QFile m_file;
+    std::unique_ptr<QFile> m_ownFile; // the file opened by its path
+    QIODevice& m_file;
+    bool m_closesFile = false;
     std::unique_ptr<char[]> m_buffer;
     const char* m_pos = nullptr;
     const char* m_end = nullptr;

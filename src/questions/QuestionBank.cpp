@@ -3,6 +3,8 @@
 #include "BankLineReader.h"
 #include "DataFolder.h"
 
+#include <QFile>
+
 #include <cstring>
 #include <utility>
 
@@ -46,14 +48,30 @@ QuestionBank::QuestionBank(QString path)
 {
 }
 
+QuestionBank::QuestionBank(QString path, QIODevice& device)
+    : m_path(std::move(path))
+    , m_device(&device)
+{
+}
+
 bool QuestionBank::exists() const
 {
-    return DataFolder::isExistingFile(m_path);
+    return m_device != nullptr || DataFolder::isExistingFile(m_path);
+}
+
+bool QuestionBank::startsWithUtf16ByteOrderMark() const
+{
+    // Neither mark holds a line byte, so both stand at the start of the first line.
+    QFile file(m_path);
+    BankLineReader reader(m_device ? *m_device : file, m_path);
+    QByteArrayView line;
+    return reader.next(line) && (line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF"));
 }
 
 void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 {
-    BankLineReader reader(m_path);
+    QFile file(m_path);
+    BankLineReader reader(m_device ? *m_device : file, m_path);
     QByteArrayView line;
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
@@ -64,7 +82,8 @@ void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 
 void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
 {
-    BankLineReader reader(m_path);
+    QFile file(m_path);
+    BankLineReader reader(m_device ? *m_device : file, m_path);
     QByteArrayView line;
     bool found = false;
     while (reader.next(line)) {
