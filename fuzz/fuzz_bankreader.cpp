@@ -1,12 +1,13 @@
-// Feeds arbitrary bytes to the question bank reader as "data.txt" and checks
-// both operations against the line rules read the simple way: the whole file
-// in memory, every CR dropped, a byte at a time.
+// Feeds arbitrary bytes to the question bank reader as "data.txt", held by a
+// QBuffer, and checks its lines and both operations against the line rules
+// read the simple way: every CR dropped, a byte at a time.
 
 #include "FuzzSupport.h"
 
 #include "BankLineReader.h"
 #include "QuestionBank.h"
 
+#include <QBuffer>
 #include <QList>
 
 #include <algorithm>
@@ -136,6 +137,21 @@ void checkBlock(const QuestionBank& bank, const Lines& lines, const QByteArray& 
     Fuzz::check(pairs == expectedBlock(lines, entry), "the block differs from the line rules", entry);
 }
 
+// The reader's own lines, with a buffer of one block and of three, so that
+// a short input crosses many buffer ends.
+void checkLines(QByteArray& content, const Lines& expected)
+{
+    QBuffer device(&content);
+    for (const qsizetype bufferSize : {BankLineReader::BlockSize, 3 * BankLineReader::BlockSize}) {
+        BankLineReader reader(device, QStringLiteral("data.txt"), bufferSize);
+        Lines lines;
+        QByteArrayView line;
+        while (reader.next(line))
+            lines.append(line.toByteArray());
+        Fuzz::check(lines == expected, "the lines differ from the line rules");
+    }
+}
+
 // Some bytes of the input as an entry that need not be in the bank.
 QByteArray arbitraryEntry(QByteArrayView input)
 {
@@ -152,37 +168,27 @@ QByteArray arbitraryEntry(QByteArrayView input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView input = Fuzz::input(data, size);
-    static const QString path = Fuzz::scratchFile(QStringLiteral("data.txt"));
-    const QuestionBank bank(path);
-
-    // The bank as it is, then behind a filler line that puts a byte of the
-    // input on the reader's buffer boundary.
     const Lines inputLines = expectedLines(input);
-    for (const bool shifted : {false, true}) {
-        QByteArray content;
-        Lines lines;
-        if (shifted) {
-            const qsizetype onBoundary = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % (input.size() + 1);
-            const qsizetype fillerSize = std::max<qsizetype>(2, BankLineReader::BufferSize - onBoundary);
-            content = QByteArray(fillerSize - 1, '#');
-            lines.append(content);
-            content += LF;
-        }
-        content += input;
-        lines += inputLines;
-        Fuzz::writeFile(path, content);
 
-        checkAllList(bank, lines);
+    // The bank as it is, then behind a filler line that moves every byte of
+    // the input to another place in the reader's buffer.
+    QByteArray content = input.toByteArray();
+    checkLines(content, inputLines);
+    const qsizetype fillerSize = input.isEmpty() ? 1 : 1 + static_cast<unsigned char>(input.back()) % BankLineReader::BlockSize;
+    QByteArray shifted = QByteArray(fillerSize - 1, '#') + LF + content;
+    checkLines(shifted, Lines{QByteArray(fillerSize - 1, '#')} + inputLines);
 
-        const Lines entries = expectedAllList(lines);
-        Lines probes;
-        if (!entries.isEmpty())
-            probes << entries.front() << entries.at(entries.size() / 2) << entries.back();
-        probes << arbitraryEntry(input);
-        if (!lines.isEmpty())
-            probes << trimmed(lines.back());
-        for (const QByteArray& entry : probes)
-            checkBlock(bank, lines, entry);
-    }
+    QBuffer device(&content);
+    const QuestionBank bank(QStringLiteral("data.txt"), device);
+    checkAllList(bank, inputLines);
+    const Lines entries = expectedAllList(inputLines);
+    Lines probes;
+    if (!entries.isEmpty())
+        probes << entries.front() << entries.at(entries.size() / 2) << entries.back();
+    probes << arbitraryEntry(input);
+    if (!inputLines.isEmpty())
+        probes << trimmed(inputLines.back());
+    for (const QByteArray& entry : probes)
+        checkBlock(bank, inputLines, entry);
     return 0;
 }

@@ -25,10 +25,12 @@ BankLineReader::BankLineReader(const QString& path)
     open();
 }
 
-BankLineReader::BankLineReader(QIODevice& device, const QString& path)
+BankLineReader::BankLineReader(QIODevice& device, const QString& path, qsizetype bufferSize)
     : m_path(path)
     , m_file(device)
+    , m_bufferSize(bufferSize)
 {
+    Q_ASSERT(bufferSize > 0 && bufferSize % BlockSize == 0);
     open();
 }
 
@@ -42,7 +44,7 @@ void BankLineReader::open()
     }
     // Zeroed, so that a block that runs past the data read never looks at
     // memory that was not written.
-    m_buffer = std::make_unique<char[]>(BufferSize);
+    m_buffer = std::make_unique<char[]>(static_cast<std::size_t>(m_bufferSize));
     m_pos = m_end = m_buffer.get();
 }
 
@@ -109,7 +111,7 @@ inline void BankLineReader::consumeTo(const char* p)
 bool BankLineReader::refill()
 {
     errno = 0;
-    const qint64 got = m_file.read(m_buffer.get(), BufferSize);
+    const qint64 got = m_file.read(m_buffer.get(), m_bufferSize);
     if (got < 0)
         throw IoError::forFile(FileAction::Read, m_path, failureReason(m_file));
     m_pos = m_buffer.get();
