@@ -8,6 +8,7 @@
 #include "FigureName.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -30,7 +31,7 @@ void checkName(QStringView name)
             const QString file = clean.sliced(folder.size() + 1);
             Fuzz::check(!file.isEmpty() && file != u"." && file != u".." && !file.contains(u'/'),
                         "the path names no file directly in the figures folder", shown);
-            Fuzz::check(QDir(folder).relativeFilePath(clean) == file, "the path is not relative to the figures folder", shown);
+            Fuzz::check(QFileInfo(clean).path() == folder, "the file's folder is not the figures folder", shown);
         }
         Fuzz::check(!path.sliced(folder.size()).contains(u':'), "the name brings a drive or a stream", shown);
     }
