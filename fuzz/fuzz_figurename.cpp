@@ -24,7 +24,7 @@ void checkName(QStringView name)
         if (path.isEmpty())
             continue;
         const QByteArray shown = name.toUtf8();
-        Fuzz::check(path == folder + u'/' + name, "the path is not the folder and the name", shown);
+        Fuzz::check(path == folder + u'/' + name.toString(), "the path is not the folder and the name", shown);
         for (const QString& separators : {path, QString(path).replace(u'\\', u'/')}) {
             const QString clean = QDir::cleanPath(separators);
             Fuzz::check(clean.startsWith(folder + u'/'), "the path leads out of the figures folder", shown);
@@ -32,6 +32,11 @@ void checkName(QStringView name)
             Fuzz::check(!file.isEmpty() && file != u"." && file != u".." && !file.contains(u'/'),
                         "the path names no file directly in the figures folder", shown);
             Fuzz::check(QFileInfo(clean).path() == folder, "the file's folder is not the figures folder", shown);
+            // Windows drops dots and spaces at the end of a name.
+            QString onWindows = file;
+            while (onWindows.endsWith(u'.') || onWindows.endsWith(u' '))
+                onWindows.chop(1);
+            Fuzz::check(!onWindows.isEmpty(), "the name is the figures folder itself on Windows", shown);
         }
         Fuzz::check(!path.sliced(folder.size()).contains(u':'), "the name brings a drive or a stream", shown);
     }

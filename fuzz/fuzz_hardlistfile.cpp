@@ -38,7 +38,13 @@ void checkContent(QByteArrayView content)
 
     const QByteArray formatted = HardListFile::format(entries);
     Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
-    Fuzz::check(HardListFile::parse(formatted) == entries, "parse, format, parse changed the entries");
+    // A first entry that itself starts with a byte-order mark (a file with two)
+    // loses that mark on the way: the file then starts with it. The program's
+    // own entries all start with "[I]".
+    Entries expected = entries;
+    if (!expected.isEmpty() && expected.front().startsWith(ByteOrderMark))
+        expected.front().remove(0, ByteOrderMark.size());
+    Fuzz::check(HardListFile::parse(formatted) == expected, "parse, format, parse changed the entries");
 
     // Every byte but the breaks and a byte-order mark at the start is kept, bytes 0 included.
     const QByteArrayView kept = content.startsWith(ByteOrderMark) ? content.sliced(ByteOrderMark.size()) : content;

@@ -2,6 +2,7 @@
 
 #include "IoError.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 
@@ -42,9 +43,9 @@ void BankLineReader::open()
             throw IoError::forFile(FileAction::Open, m_path, failureReason(m_file));
         m_closesFile = true;
     }
-    // Zeroed, so that a block that runs past the data read never looks at
-    // memory that was not written.
-    m_buffer = std::make_unique<char[]>(static_cast<std::size_t>(m_bufferSize));
+    // Not zeroed: a read of a small bank touches only what it reads (refill
+    // zeroes the rest of the last block).
+    m_buffer.reset(new char[static_cast<std::size_t>(m_bufferSize)]);
     m_pos = m_end = m_buffer.get();
 }
 
@@ -116,6 +117,9 @@ bool BankLineReader::refill()
         throw IoError::forFile(FileAction::Read, m_path, failureReason(m_file));
     m_pos = m_buffer.get();
     m_end = m_pos + got;
+    // A block that runs past the data read never looks at memory that was not written.
+    const auto read = static_cast<qsizetype>(got);
+    std::fill(m_buffer.get() + read, m_buffer.get() + std::min(m_bufferSize, (read + BlockSize - 1) / BlockSize * BlockSize), '\0');
     m_blockAt = 0;
     m_lineBytes = lineBytesOfBlock(0);
     return got > 0;

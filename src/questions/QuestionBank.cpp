@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -48,9 +49,10 @@ QuestionBank::QuestionBank(QString path)
 {
 }
 
-QuestionBank::QuestionBank(QString path, QIODevice& device)
+QuestionBank::QuestionBank(QString path, QIODevice& device, qsizetype bufferSize)
     : m_path(std::move(path))
     , m_device(&device)
+    , m_bufferSize(bufferSize)
 {
 }
 
@@ -62,16 +64,16 @@ bool QuestionBank::exists() const
 bool QuestionBank::startsWithUtf16ByteOrderMark() const
 {
     // Neither mark holds a line byte, so both stand at the start of the first line.
-    QFile file(m_path);
-    BankLineReader reader(m_device ? *m_device : file, m_path);
+    std::optional<QFile> file;
+    BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
     QByteArrayView line;
     return reader.next(line) && (line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF"));
 }
 
 void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 {
-    QFile file(m_path);
-    BankLineReader reader(m_device ? *m_device : file, m_path);
+    std::optional<QFile> file;
+    BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
     QByteArrayView line;
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
@@ -82,8 +84,8 @@ void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 
 void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
 {
-    QFile file(m_path);
-    BankLineReader reader(m_device ? *m_device : file, m_path);
+    std::optional<QFile> file;
+    BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
     QByteArrayView line;
     bool found = false;
     while (reader.next(line)) {

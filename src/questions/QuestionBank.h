@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BankLineReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -22,8 +24,10 @@ public:
     explicit QuestionBank(QString path);
     // The bank that `device` holds (a QBuffer in tests), named `path` in
     // error messages. The device is left closed: every read opens it, reads
-    // it from its start and closes it again. It must outlive the bank.
-    QuestionBank(QString path, QIODevice& device);
+    // it from its start and closes it again. It must outlive the bank. A
+    // smaller reader buffer (see BankLineReader) puts many buffer ends into
+    // a short bank.
+    QuestionBank(QString path, QIODevice& device, qsizetype bufferSize = BankLineReader::BufferSize);
 
     const QString& path() const { return m_path; }
     // The file exists; a bank held by a device always does.
@@ -45,4 +49,5 @@ public:
 private:
     QString m_path;
     QIODevice* m_device = nullptr;
+    qsizetype m_bufferSize = BankLineReader::BufferSize;
 };
