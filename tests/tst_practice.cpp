@@ -124,6 +124,50 @@ private slots:
         QVERIFY(!s.canRemove());
     }
 
+    // What a practice start finds in a bank that gives no question; a start
+    // that finds questions again clears it.
+    void practiceStartReportsAnEmptyBank_data()
+    {
+        QTest::addColumn<bool>("bankExists");
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<EmptyBank>("found");
+
+        QTest::newRow("no bank") << false << QByteArray() << EmptyBank::No;
+        QTest::newRow("questions") << true << ThreeQuestions << EmptyBank::No;
+        QTest::newRow("empty file") << true << QByteArray() << EmptyBank::Plain;
+        QTest::newRow("no [I] line") << true << QByteArray("[Q]q\r\n[A]a\r\n[P]\r\n") << EmptyBank::Plain;
+        QTest::newRow("Ctrl-Z first") << true << ("\x1a" + ThreeQuestions) << EmptyBank::Plain;
+        QTest::newRow("UTF-16 LE") << true << QByteArray("\xFF\xFE[\0I\0]\0Q\0\x31\0\r\0\n\0", 16) << EmptyBank::Utf16;
+        QTest::newRow("UTF-16 BE") << true << QByteArray("\xFE\xFF\0[\0I\0]\0Q\0\x31\0\r\0\n", 16) << EmptyBank::Utf16;
+        QTest::newRow("UTF-16 mark, 8-bit questions") << true << ("\xFF\xFE\r\n" + ThreeQuestions) << EmptyBank::No;
+        QTest::newRow("UTF-16 mark after a line") << true << QByteArray("\r\n\xFF\xFE") << EmptyBank::Plain;
+    }
+
+    void practiceStartReportsAnEmptyBank()
+    {
+        QFETCH(bool, bankExists);
+        QFETCH(QByteArray, bank);
+        QFETCH(EmptyBank, found);
+
+        if (bankExists)
+            TestFiles::write(bankPath(), bank);
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.emptyBank(), found);
+        s.setPractisesHardList(true);
+        QCOMPARE(s.emptyBank(), found);
+        s.practise();
+        QCOMPARE(s.emptyBank(), found);
+        if (found != EmptyBank::No) {
+            QCOMPARE(s.currentNumber(), 0);
+            QCOMPARE(s.questionText(), SampleQuestion::Text.toUtf8());
+        }
+
+        TestFiles::write(bankPath(), ThreeQuestions);
+        s.practise();
+        QCOMPARE(s.emptyBank(), EmptyBank::No);
+    }
+
     void steppingToTheEndsAndBack()
     {
         TestFiles::write(bankPath(), ThreeQuestions);

@@ -67,6 +67,10 @@ private Q_SLOTS:
     void unreadableFileAtStart();
     void hints();
     void typedQuestionTextStaysUntilAnotherQuestion();
+    void erasedQuestionTextComesBack_data();
+    void erasedQuestionTextComesBack();
+    void bankWithoutQuestionsSaysSo_data();
+    void bankWithoutQuestionsSaysSo();
     void longQuestionShowsItsBeginning();
     void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
@@ -569,6 +573,85 @@ void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
     QCOMPARE(w.text("mmRemark"), typed);
     w.click("btNext");
     QCOMPARE(w.text("mmRemark"), QStringLiteral("题目2"));
+}
+
+// Every show of a question puts its text back into the memo, the same
+// question's text included.
+void WindowTest::erasedQuestionTextComesBack_data()
+{
+    QTest::addColumn<bool>("withBank");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("上一题 at number 1") << true << QStringList{"btLast"} << QStringLiteral("题目1");
+    QTest::newRow("练习") << true << QStringList{"btPractice"} << QStringLiteral("题目1");
+    QTest::newRow("check box on and off") << true << QStringList{"cbCalAll", "cbCalAll"} << QStringLiteral("题目1");
+    QTest::newRow("check box on, hard list empty") << true << QStringList{"cbCalAll"} << QStringLiteral("题目1");
+    QTest::newRow("练习 without a bank") << false << QStringList{"btPractice"} << SampleQuestion::Text;
+}
+
+void WindowTest::erasedQuestionTextComesBack()
+{
+    QFETCH(bool, withBank);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, text);
+
+    if (withBank)
+        makeDataFolder(testBank({"Q1", "Q2"}));
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.text("mmRemark"), text);
+    w.window().mmRemark->setFocus();
+    QTest::keyClick(w.window().mmRemark, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.window().mmRemark, Qt::Key_Delete);
+    QCOMPARE(w.text("mmRemark"), QString());
+    for (const QString& name : clicks)
+        w.click(name.toLatin1().constData());
+    QCOMPARE(w.text("mmRemark"), text);
+}
+
+// A bank that exists but gives no question says so in one box at every
+// practice start; number 0 and the sample question stay on show.
+void WindowTest::bankWithoutQuestionsSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("bank");
+    QTest::addColumn<QString>("message");
+
+    const QString noQuestion = QStringLiteral("题库中没有试题。");
+    const QString utf16 = noQuestion + QStringLiteral("\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。");
+    const QString bank = QString::fromUtf8(testBank({"Q1"}));
+    QByteArray littleEndian("\xFF\xFE");
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : bank) {
+        littleEndian += char(c.unicode() & 0xFF);
+        littleEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 little endian") << littleEndian << utf16;
+    QTest::newRow("UTF-16 big endian") << bigEndian << utf16;
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << utf16;
+    QTest::newRow("empty file") << QByteArray() << noQuestion;
+    QTest::newRow("no [I] line") << QByteArray("[Q]题目\r\n[A]对\r\n[B]错\r\n[C]错\r\n[D]错\r\n[P]\r\n") << noQuestion;
+    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\t\n") << noQuestion;
+}
+
+void WindowTest::bankWithoutQuestionsSaysSo()
+{
+    QFETCH(QByteArray, bank);
+    QFETCH(QString, message);
+
+    makeDataFolder(bank);
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.dialogs.messages, QStringList{message});
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
+    QCOMPARE(w.text("edLable"), SampleQuestion::Code);
+    QCOMPARE(w.text("mmRemark"), SampleQuestion::Text);
+
+    w.click("btPractice");
+    w.click("cbCalAll");
+    QCOMPARE(w.dialogs.messages, (QStringList{message, message, message}));
+    QCOMPARE(w.text("edLable"), SampleQuestion::Code);
+    QVERIFY(w.dialogs.errors.isEmpty());
 }
 
 // "&" in an answer is shown as it is and makes no keyboard shortcut.

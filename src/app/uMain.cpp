@@ -184,6 +184,7 @@ void TfrmMain::FormShow()
         connect(m_answerGroup, &QButtonGroup::idClicked, this, &TfrmMain::choiceClicked);
     }
     runHandler([this] { m_session.startUp(); });
+    reportEmptyBank();
 }
 
 void TfrmMain::btLoadClick()
@@ -214,11 +215,13 @@ void TfrmMain::btNextClick()
 void TfrmMain::btPracticeClick()
 {
     runHandler([this] { m_session.practise(); });
+    reportEmptyBank();
 }
 
 void TfrmMain::cbCalAllClick()
 {
     runHandler([this] { m_session.setPractisesHardList(cbCalAll->isChecked()); });
+    reportEmptyBank();
 }
 
 void TfrmMain::btCommitClick()
@@ -244,15 +247,31 @@ void TfrmMain::choiceClicked(int choice)
     runHandler([this, choice] { m_session.selectSlot(choice); });
 }
 
+// After the window shows the state, so that the box stands over number 0 and
+// the sample question.
+void TfrmMain::reportEmptyBank()
+{
+    switch (m_session.emptyBank()) {
+    case EmptyBank::No:
+        return;
+    case EmptyBank::Plain:
+        m_dialogs.showMessage(QStringLiteral("题库中没有试题。"));
+        return;
+    case EmptyBank::Utf16:
+        m_dialogs.showMessage(QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
+        return;
+    }
+}
+
 void TfrmMain::showSessionState()
 {
     edLable->setText(decodeText(m_session.questionCode()));
     edLable->setToolTip(decodeText(m_session.currentEntry()));
     edCurNo->setText(QString::number(m_session.currentNumber()));
-    // What the user typed into the question memo stays until another text comes.
-    if (m_session.questionText() != m_shownQuestionText) {
-        m_shownQuestionText = m_session.questionText();
-        mmRemark->document()->setPlainText(decodeText(m_shownQuestionText));
+    // What the user typed into the question memo stays until a question is shown again.
+    if (m_session.questionShows() != m_shownQuestionShows) {
+        m_shownQuestionShows = m_session.questionShows();
+        mmRemark->document()->setPlainText(decodeText(m_session.questionText()));
         mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();

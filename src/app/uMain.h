@@ -68,6 +68,8 @@ private:
     void runHandler(Work work);
     // Makes every control show the session's state.
     void showSessionState();
+    // The box that says a practice start found no question in the bank.
+    void reportEmptyBank();
     void showChoices();
     void showLists();
     bool switchPage(bool forward);
@@ -79,6 +81,6 @@ private:
     int m_panelHeight = 0;
     bool m_formShown = false;
     bool m_choicesBound = false;
-    QByteArray m_shownQuestionText;
+    std::optional<quint64> m_shownQuestionShows;
     std::optional<quint64> m_shownListsRevision;
 };

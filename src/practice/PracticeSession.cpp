@@ -77,9 +77,13 @@ void PracticeSession::StartPractice()
     m_hardList.clear();
     listsChanged();
     m_currentNumber = 0;
+    ++m_questionShows;
+    m_emptyBank = EmptyBank::No;
     if (!m_bank.exists())
         return;
     m_bank.ReadAllList(m_allList);
+    if (m_allList.isEmpty())
+        m_emptyBank = m_bank.startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
     StepQuestion(true);
 }
 
@@ -92,6 +96,7 @@ void PracticeSession::StepQuestion(bool forward)
     } else if (m_currentNumber > 1) {
         --m_currentNumber;
     }
+    ++m_questionShows;
     ShowCurrentQuestion();
 }
 
