@@ -12,6 +12,8 @@ AnswerCard::AnswerCard(QWidget* parent)
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(2);
+    // The rows stay together at the top however tall the card is made.
+    m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_group->setExclusive(true);
     setStyleSheet(QStringLiteral("QPushButton { min-width: 2.6em; padding: 2px; }"
                                  "QPushButton[answered=\"true\"] { background: #8fd18f; }"

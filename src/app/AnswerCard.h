@@ -8,7 +8,7 @@ class QGridLayout;
 class QPushButton;
 
 // The answer card of the exam: one numbered button a question, in rows of
-// ten. An answered question's button is marked (its property "answered" is
+// five. An answered question's button is marked (its property "answered" is
 // true, drawn green); the question on show is the one button pressed down. A
 // click asks for that question.
 class AnswerCard : public QWidget
@@ -16,7 +16,7 @@ class AnswerCard : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int Columns = 10;
+    static constexpr int Columns = 5;
 
     explicit AnswerCard(QWidget* parent = nullptr);
 
