@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void closingAsksOnlyDuringTheExam_data();
     void closingAsksOnlyDuringTheExam();
     void openedFromTheMainWindowAddsWrongOnesToItsHardList();
+    void unreadableBankShowsTheErrorAndNoExam();
 
 private:
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
@@ -659,6 +661,20 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     main.click("btSaveHardList");
     QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     QVERIFY(main.dialogs.errors.isEmpty());
+}
+
+void ExamWindowTest::unreadableBankShowsTheErrorAndNoExam()
+{
+    // A file that exists and fails when read, for root too.
+    const QString bank = dataFolder() + QStringLiteral("/data.txt");
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), bank));
+    WindowUnderTest main(dataFolder());
+    main.dialogs.errors.clear();
+
+    main.click("btExam");
+    QCOMPARE(main.dialogs.errors.size(), 1);
+    QVERIFY2(main.dialogs.errors.first().contains(bank), qPrintable(main.dialogs.errors.first()));
+    QVERIFY(!main.window().findChild<TfrmExam*>());
 }
 
 QTEST_MAIN(ExamWindowTest)

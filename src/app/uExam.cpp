@@ -202,7 +202,11 @@ void TfrmExam::showQuestion()
     const QString questionText = paper.text(question.question);
     if (mmExamQuestion->toPlainText() != questionText)
         mmExamQuestion->setPlainText(questionText);
-    imgExamFigure->showFigure(m_figuresFolder, question.figureName);
+    // The figure is read when its question comes on show, not at every answer.
+    if (m_figureIndex != index) {
+        m_figureIndex = index;
+        imgExamFigure->showFigure(m_figuresFolder, question.figureName);
+    }
 
     const AnswerSet chosen = session.chosen(index);
     for (int position = 0; position < 4; ++position) {

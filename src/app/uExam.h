@@ -79,5 +79,6 @@ private:
     QTimer* m_timer = nullptr;
     std::array<QAbstractButton*, 4> m_radios{};
     std::array<QAbstractButton*, 4> m_checks{};
+    qsizetype m_figureIndex = -1; // the question whose figure is on show
     bool m_resultShown = false;
 };
