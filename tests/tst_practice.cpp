@@ -264,6 +264,41 @@ private slots:
         QCOMPARE(s.hardList().entries(), Entries{"[i]q1"});
     }
 
+    // The exam's wrong answers join the hard list as the check adds them.
+    void addingEntriesToTheHardList_data()
+    {
+        QTest::addColumn<QByteArray>("hardListFile");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<Entries>("expected");
+        QTest::addColumn<int>("added");
+
+        QTest::newRow("into an empty list") << QByteArray() << Entries{"[I]Q2", "[I]Q3"} << Entries{"[I]Q2", "[I]Q3"} << 2;
+        QTest::newRow("one already there in another case")
+            << QByteArray("[i]q2\r\n") << Entries{"[I]Q2", "[I]Q3"} << Entries{"[i]q2", "[I]Q3"} << 1;
+        QTest::newRow("all there") << QByteArray("[I]Q2\r\n") << Entries{"[I]Q2"} << Entries{"[I]Q2"} << 0;
+        QTest::newRow("twice in what is added") << QByteArray() << Entries{"[I]Q1", "[i]Q1"} << Entries{"[I]Q1"} << 1;
+        QTest::newRow("nothing") << QByteArray("[I]Q1\r\n") << Entries{} << Entries{"[I]Q1"} << 0;
+    }
+
+    void addingEntriesToTheHardList()
+    {
+        QFETCH(QByteArray, hardListFile);
+        QFETCH(Entries, entries);
+        QFETCH(Entries, expected);
+        QFETCH(int, added);
+
+        TestFiles::write(bankPath(), ThreeQuestions);
+        if (!hardListFile.isEmpty())
+            TestFiles::write(hardListPath(), hardListFile);
+        PracticeSession s = session();
+        s.startUp();
+        const quint64 revision = s.listsRevision();
+        QCOMPARE(s.addToHardList(entries), added);
+        QCOMPARE(s.hardList().entries(), expected);
+        // The hidden memo is filled again only when the list changed.
+        QCOMPARE(s.listsRevision() != revision, added > 0);
+    }
+
     void theCheckUsesTheCodeOnShow()
     {
         // Without "[P]" the first block runs on: the later code is on show, the entry asked for stays.

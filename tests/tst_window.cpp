@@ -117,6 +117,7 @@ void WindowTest::controlsCarryTheirNames()
         {form.OpenDialog1, "OpenDialog1"}, {form.cbCalAll, "cbCalAll"}, {form.btLoadImg, "btLoadImg"},
         {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
         {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"}, {form.lbDataFolder, "lbDataFolder"},
+        {form.btExam, "btExam"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -151,6 +152,7 @@ void WindowTest::controlsStandWhereTheyBelong_data()
 
     QTest::newRow("btLoad") << "btLoad" << QRect(16, 8, 105, 33) << "导入习题" << true;
     QTest::newRow("btLoadImg") << "btLoadImg" << QRect(168, 8, 81, 33) << "导入图库" << false;
+    QTest::newRow("btExam") << "btExam" << QRect(264, 8, 97, 33) << "模拟考试" << true;
     QTest::newRow("btPractice") << "btPractice" << QRect(440, 8, 97, 33) << "练习" << true;
     QTest::newRow("cbCalAll") << "cbCalAll" << QRect(552, 16, 97, 17) << "练习易错题目" << true;
     QTest::newRow("btSaveHardList") << "btSaveHardList" << QRect(696, 8, 147, 33) << "保存易错列表" << true;
@@ -714,16 +716,17 @@ void WindowTest::tabOrder()
     form.btLoad->setFocus();
     QCOMPARE(QApplication::focusWidget(), form.btLoad);
     QList<QWidget*> visited;
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 20; ++i) {
         visited.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     // The disabled buttons are passed over; "上一题", "下一题" and "提交" are
     // enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.PageControl1->tabBar(),
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btExam, form.PageControl1->tabBar(),
         form.rbA, form.btLast, form.btNext, form.btCommit, form.edLable, form.mmRemark, form.edCurNo,
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.PageControl1->tabBar(), form.rbA,
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btExam, form.PageControl1->tabBar(),
+        form.rbA,
     };
     QCOMPARE(visited, expected);
 

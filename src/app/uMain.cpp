@@ -9,6 +9,7 @@
 #include "TextDecoding.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
+#include "uExam.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ void TfrmMain::completeForm()
     PageControl1->setFocusProxy(nullptr);
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(btLoadImg, PageControl1->tabBar());
+    QWidget::setTabOrder(btExam, PageControl1->tabBar());
 
     OpenDialog1 = new OpenFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -240,6 +241,26 @@ void TfrmMain::btSaveHardListClick()
 void TfrmMain::btCoutListClick()
 {
     runHandler([this] { m_session.removeCurrentFromHardList(); });
+}
+
+// The mock exam, modal to this window; its wrong answers can join the hard list.
+void TfrmMain::btExamClick()
+{
+    runHandler([this] {
+        auto* exam = new TfrmExam(m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
+                                  [this](const QList<QByteArray>& entries) { return addExamWrongAnswers(entries); },
+                                  this);
+        exam->setAttribute(Qt::WA_DeleteOnClose);
+        exam->setWindowModality(Qt::WindowModal);
+        exam->show();
+    });
+}
+
+qsizetype TfrmMain::addExamWrongAnswers(const QList<QByteArray>& entries)
+{
+    const qsizetype added = m_session.addToHardList(entries);
+    showLists();
+    return added;
 }
 
 void TfrmMain::choiceClicked(int choice)

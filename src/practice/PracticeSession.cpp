@@ -166,6 +166,20 @@ void PracticeSession::commit()
     }
 }
 
+qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries)
+{
+    qsizetype added = 0;
+    for (const QByteArray& entry : entries) {
+        if (m_hardList.contains(entry))
+            continue;
+        m_hardList.append(entry);
+        ++added;
+    }
+    if (added > 0)
+        listsChanged();
+    return added;
+}
+
 void PracticeSession::removeCurrentFromHardList()
 {
     const qsizetype at = m_hardList.indexOf(m_currentEntry);

@@ -76,6 +76,9 @@ public:
     void commit();
     // "从易错题目中剔除": remove the current entry from the hard list.
     void removeCurrentFromHardList();
+    // Appends each of `entries` that the hard list does not hold yet (ignoring
+    // letter case, as the check does); returns how many were added.
+    qsizetype addToHardList(const QList<QByteArray>& entries);
     // "保存易错列表": false when the list is empty and nothing was written.
     bool saveHardList();
 
