@@ -64,7 +64,7 @@ void registerFigureBenchmarks(const QString& folder)
         window.show();
         window.cbCalAll->click();
         window.btNextClick();
-        if (!window.Image1->showsFigure() || !dialogs.shown.isEmpty()) {
+        if (!window.Image1->hasImage() || !dialogs.shown.isEmpty()) {
             state.SkipWithError("the question shows no figure");
             return;
         }
@@ -72,7 +72,7 @@ void registerFigureBenchmarks(const QString& folder)
             window.btNextClick();
             window.repaint();
         }
-        benchmark::DoNotOptimize(window.Image1->shownPixmap().width());
+        benchmark::DoNotOptimize(window.Image1->pixmap().width());
     }));
 }
 

@@ -24,3 +24,13 @@ std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)
     }
     return m_folderAnswers.takeFirst();
 }
+
+bool FakeDialogs::ask(const QString& text)
+{
+    questions.append(text);
+    if (m_questionAnswers.isEmpty()) {
+        ++unexpectedQuestions;
+        return false;
+    }
+    return m_questionAnswers.takeFirst();
+}

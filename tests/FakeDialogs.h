@@ -15,6 +15,7 @@ class FakeDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { errors.append(text); }
+    bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
 
@@ -23,8 +24,14 @@ public:
     // The next answer of the folder dialog: a folder, or nullopt for "cancel".
     void answerFolderDialog(std::optional<QString> answer) { m_folderAnswers.append(std::move(answer)); }
 
+    // The answer to the next question: true for "是". A question without a
+    // prepared answer is answered "否" and counted.
+    void answerQuestion(bool yes) { m_questionAnswers.append(yes); }
+
     QStringList messages;
     QStringList errors;
+    QStringList questions;
+    int unexpectedQuestions = 0;
     // The file each open-file dialog started with, in order.
     QStringList fileDialogStarts;
     // The folder each folder dialog started in, in order.
@@ -37,4 +44,5 @@ public:
 private:
     QList<std::optional<QString>> m_fileAnswers;
     QList<std::optional<QString>> m_folderAnswers;
+    QList<bool> m_questionAnswers;
 };

@@ -1,11 +1,11 @@
-#include "AnswerButtons.h"
 #include "AppIdentity.h"
 #include "BankGenerator.h"
-#include "FigureBox.h"
+#include "FigureView.h"
 #include "FigureGenerator.h"
 #include "FigureWindow.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "WrappingAnswer.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -136,15 +136,15 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
 
     QVERIFY(form.lbMultiple->isVisible());
     QCOMPARE(form.lbMultiple->text(), QStringLiteral("多选题"));
-    const std::array<AnswerCheckBox*, 4> boxes = {form.cbA, form.cbB, form.cbC, form.cbD};
+    const std::array<WrappingCheckBox*, 4> boxes = {form.cbA, form.cbB, form.cbC, form.cbD};
     for (QRadioButton* radio : {form.rbA, form.rbB, form.rbC, form.rbD})
         QVERIFY(radio->isHidden());
-    for (AnswerCheckBox* box : boxes)
+    for (WrappingCheckBox* box : boxes)
         QVERIFY(box->isVisible() && !box->isChecked());
 
     // Each letter is the answer whose text starts with it, wherever it was placed.
-    const auto boxOf = [&](QChar letter) -> AnswerCheckBox* {
-        for (AnswerCheckBox* box : boxes) {
+    const auto boxOf = [&](QChar letter) -> WrappingCheckBox* {
+        for (WrappingCheckBox* box : boxes) {
             if (box->text() == QString(letter.toLower()) + QStringLiteral(" M1"))
                 return box;
         }
@@ -177,7 +177,7 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
     QVERIFY(form.lbFeedback->text().isEmpty());
     for (QRadioButton* radio : {form.rbA, form.rbB, form.rbC, form.rbD})
         QVERIFY(radio->isVisible() && !radio->isChecked());
-    for (AnswerCheckBox* box : boxes)
+    for (WrappingCheckBox* box : boxes)
         QVERIFY(box->isHidden());
 }
 
@@ -266,7 +266,7 @@ void WindowQuestionsTest::enlargedWindowUsesTheRoom()
     const QRect question = form.mmRemark->geometry();
     const QRect figure = form.Image1->geometry();
     const QRect answer = form.rbB->geometry();
-    const QSize shown = form.Image1->shownPixmap().size();
+    const QSize shown = form.Image1->pixmap().size();
 
     form.resize(form.size() + QSize(400, 300));
     QVERIFY(form.mmRemark->width() > question.width() && form.mmRemark->height() > question.height());
@@ -274,7 +274,7 @@ void WindowQuestionsTest::enlargedWindowUsesTheRoom()
     QVERIFY(form.rbB->width() > answer.width());
     QCOMPARE(form.mmRemark->x(), question.x());
     // The figure was read once; it is only scaled anew, larger, never distorted.
-    const QSize larger = form.Image1->shownPixmap().size();
+    const QSize larger = form.Image1->pixmap().size();
     QVERIFY(larger.width() > shown.width());
     QVERIFY(std::abs(double(larger.width()) / larger.height() - 480.0 / 320.0) < 0.02);
     QVERIFY(larger.width() <= form.Image1->width() && larger.height() <= form.Image1->height());
@@ -320,13 +320,13 @@ void WindowQuestionsTest::figureBox()
         QSKIP("no named pipes here");
 
     WindowUnderTest w(dataFolder());
-    FigureBox* box = w.window().Image1;
+    FigureView* box = w.window().Image1;
     QCOMPARE(box->text(), note);
-    QCOMPARE(box->showsFigure(), shown);
-    QCOMPARE(box->shownPixmap().isNull(), !shown);
+    QCOMPARE(box->hasImage(), shown);
+    QCOMPARE(box->pixmap().isNull(), !shown);
     if (shown) {
         // 480 x 320 into 225 x 89: as high as the box, its proportions kept.
-        QCOMPARE(box->shownPixmap().size(), QSize(133, 89));
+        QCOMPARE(box->pixmap().size(), QSize(133, 89));
     }
     QVERIFY(w.dialogs.errors.isEmpty());
 }
@@ -355,7 +355,7 @@ void WindowQuestionsTest::figureAppearsAfterImport()
     w.click("btLoadImg");
     QCOMPARE(w.dialogs.messages, QStringList{"导入完毕，共 2 张图片"});
     QVERIFY(w.dialogs.errors.isEmpty());
-    QVERIFY(form.Image1->showsFigure());
+    QVERIFY(form.Image1->hasImage());
     QVERIFY(form.Image1->text().isEmpty());
     QCOMPARE(QDir(figures()).entryList(QDir::Files), (QStringList{"LK0944.jpg", "other.PNG"}));
     QCOMPARE(w.dialogs.folderDialogStarts, (QStringList{QString(), QString()}));
@@ -394,7 +394,7 @@ void WindowQuestionsTest::figureImportReportsFailures()
     QCOMPARE(report[1], QStringLiteral("以下 1 个文件没有导入："));
     QVERIFY2(report[2].contains(QDir::toNativeSeparators(figures() + QStringLiteral("/blocked.png"))),
              qPrintable(report[2]));
-    QVERIFY(w.window().Image1->showsFigure());
+    QVERIFY(w.window().Image1->hasImage());
     QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/data.txt")), questionWithKey("F1", "A", "good.png"));
 }
 

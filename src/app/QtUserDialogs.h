@@ -9,6 +9,7 @@ class QtUserDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+    bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
 };

@@ -5,12 +5,14 @@
 #include "DataFolderNote.h"
 #include "FigureImage.h"
 #include "FigureImport.h"
+#include "FigureName.h"
 #include "FigureWindow.h"
 #include "IoError.h"
 #include "ListMemo.h"
 #include "OpenFileDialog.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
+#include "uExam.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -30,11 +32,6 @@ const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
 // Failures listed in the box after an import of figures, at the most.
 constexpr qsizetype ListedFailures = 20;
-
-QString missingFigureText(const QString& name)
-{
-    return QStringLiteral("缺少附图 %1，请用“导入图库”导入").arg(name);
-}
 
 QString figureImportReport(const FigureImportResult& result)
 {
@@ -90,7 +87,7 @@ void TfrmMain::completeForm()
     PageControl1->setFocusProxy(nullptr);
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(btLoadImg, PageControl1->tabBar());
+    QWidget::setTabOrder(btExam, PageControl1->tabBar());
 
     OpenDialog1 = new OpenFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -107,7 +104,8 @@ void TfrmMain::completeForm()
     }
     setTextColour(lbFeedback, Red);
     lbMultiple->hide();
-    connect(Image1, &FigureBox::clicked, this, &TfrmMain::figureClicked);
+    Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
+    connect(Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
 }
 
 void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
@@ -215,6 +213,7 @@ void TfrmMain::FormShow()
         connect(m_answerGroup, &QButtonGroup::idClicked, this, &TfrmMain::choiceClicked);
     }
     runHandler([this] { m_session.startUp(); });
+    reportEmptyBank();
 }
 
 void TfrmMain::btLoadClick()
@@ -260,11 +259,13 @@ void TfrmMain::btNextClick()
 void TfrmMain::btPracticeClick()
 {
     runHandler([this] { m_session.practise(); });
+    reportEmptyBank();
 }
 
 void TfrmMain::cbCalAllClick()
 {
     runHandler([this] { m_session.setPractisesHardList(cbCalAll->isChecked()); });
+    reportEmptyBank();
 }
 
 void TfrmMain::btCommitClick()
@@ -285,6 +286,28 @@ void TfrmMain::btCoutListClick()
     runHandler([this] { m_session.removeCurrentFromHardList(); });
 }
 
+// The mock exam, modal to this window; its wrong answers can join the hard list.
+void TfrmMain::btExamClick()
+{
+    runHandler([this] {
+        auto* exam = new TfrmExam(m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
+                                  [this](const QList<QByteArray>& entries, TextEncoding encoding) {
+                                      return addExamWrongAnswers(entries, encoding);
+                                  },
+                                  this);
+        exam->setAttribute(Qt::WA_DeleteOnClose);
+        exam->setWindowModality(Qt::WindowModal);
+        exam->show();
+    });
+}
+
+qsizetype TfrmMain::addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding)
+{
+    const qsizetype added = m_session.addToHardList(entries, encoding);
+    showLists();
+    return added;
+}
+
 void TfrmMain::choiceClicked(int choice)
 {
     runHandler([this, choice] { m_session.selectSlot(choice); });
@@ -300,7 +323,8 @@ void TfrmMain::figureClicked()
     runHandler([this] {
         const QImage figure = FigureImage::load(m_session.figurePath(), QSize());
         if (figure.isNull()) {
-            Image1->showNote(missingFigureText(m_session.figureName()));
+            // Gone since it was shown: the box says so now.
+            showFigure(true);
             return;
         }
         if (!m_figureWindow) {
@@ -311,15 +335,31 @@ void TfrmMain::figureClicked()
     });
 }
 
+// After the window shows the state, so that the box stands over number 0 and
+// the sample question.
+void TfrmMain::reportEmptyBank()
+{
+    switch (m_session.emptyBank()) {
+    case EmptyBank::No:
+        return;
+    case EmptyBank::Plain:
+        m_dialogs.showMessage(QStringLiteral("题库中没有试题。"));
+        return;
+    case EmptyBank::Utf16:
+        m_dialogs.showMessage(QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
+        return;
+    }
+}
+
 void TfrmMain::showSessionState()
 {
     edLable->setText(m_session.questionCodeText());
     edLable->setToolTip(m_session.currentEntryText());
     edCurNo->setText(QString::number(m_session.currentNumber()));
-    // What the user typed into the question memo stays until another text comes.
-    if (m_session.questionText() != m_shownQuestionText) {
-        m_shownQuestionText = m_session.questionText();
-        mmRemark->document()->setPlainText(m_shownQuestionText);
+    // What the user typed into the question memo stays until a question is shown again.
+    if (m_session.questionShows() != m_shownQuestionShows) {
+        m_shownQuestionShows = m_session.questionShows();
+        mmRemark->document()->setPlainText(m_session.questionText());
         mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();
@@ -344,10 +384,10 @@ void TfrmMain::showChoices()
         const QColor colour = state.colour == SlotColour::Green ? Green
                               : state.colour == SlotColour::Red ? Red
                                                                 : windowText;
-        AnswerRadioButton* choice = m_choiceButtons[i];
-        AnswerCheckBox* tick = m_tickBoxes[i];
-        choice->showAnswer(state.text);
-        tick->showAnswer(state.text);
+        WrappingRadioButton* choice = m_choiceButtons[i];
+        WrappingCheckBox* tick = m_tickBoxes[i];
+        showAnswer(*choice, state.text);
+        showAnswer(*tick, state.text);
         choice->setChecked(!multiple && state.selected);
         tick->setChecked(multiple && state.selected);
         setTextColour(choice, colour);
@@ -366,23 +406,10 @@ void TfrmMain::showChoices()
 
 void TfrmMain::showFigure(bool again)
 {
-    if (!again && m_shownFigureRevision == m_session.shownRevision())
+    if (!again && m_shownFigureShows == m_session.questionShows())
         return;
-    m_shownFigureRevision = m_session.shownRevision();
-    const QString& name = m_session.figureName();
-    if (name.isEmpty()) {
-        Image1->showNothing();
-        return;
-    }
-    // Read once at up to the screen's size, so that the box can grow with
-    // the window without reading the file again.
-    const QScreen* shownOn = screen();
-    const QSize bound = shownOn ? shownOn->availableGeometry().size() : QSize(1600, 1200);
-    const QImage figure = FigureImage::load(m_session.figurePath(), bound);
-    if (figure.isNull())
-        Image1->showNote(missingFigureText(name));
-    else
-        Image1->showFigure(figure);
+    m_shownFigureShows = m_session.questionShows();
+    Image1->showFigure(FigureName::figuresFolder(m_session.dataFolder()), m_session.figureName());
 }
 
 void TfrmMain::showLists()

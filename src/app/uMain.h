@@ -2,6 +2,7 @@
 
 #include "AnswerShuffler.h"
 #include "DataFolderChoice.h"
+#include "ExamSources.h"
 #include "ListMemo.h"
 #include "PracticeSession.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class FigureWindow;
 class OpenFileDialog;
@@ -37,6 +39,9 @@ public:
     // How the data folder given to the constructor was chosen: the "关于" page
     // names it, and a per-user folder is made when first written into.
     void setDataFolderChoice(const DataFolderChoice& choice);
+    // The clock and seed every mock exam opened from here is given; without
+    // them the system's clock and a random seed.
+    void setExamSources(ExamSources sources) { m_examSources = std::move(sources); }
 
     // The one control that is no widget, so not in the form.
     OpenFileDialog* OpenDialog1 = nullptr;
@@ -52,6 +57,7 @@ public Q_SLOTS:
     void btCommitClick();
     void btSaveHardListClick();
     void btCoutListClick();
+    void btExamClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,25 +77,29 @@ private:
     void runHandler(Work work);
     // Makes every control show the session's state.
     void showSessionState();
+    // The box that says a practice start found no question in the bank.
+    void reportEmptyBank();
     void showChoices();
     // Reads the figure of the question on show once for each showing of a
     // question, or again when `again`.
     void showFigure(bool again = false);
     void showLists();
     bool switchPage(bool forward);
+    qsizetype addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;
     QButtonGroup* m_answerGroup = nullptr;
-    std::array<AnswerRadioButton*, 4> m_choiceButtons{};
-    std::array<AnswerCheckBox*, 4> m_tickBoxes{};
+    std::array<WrappingRadioButton*, 4> m_choiceButtons{};
+    std::array<WrappingCheckBox*, 4> m_tickBoxes{};
     FigureWindow* m_figureWindow = nullptr;
     // The folder chosen at the last import of figures in this run.
     QString m_figureFolder;
-    std::optional<quint64> m_shownFigureRevision;
+    std::optional<quint64> m_shownFigureShows;
     int m_panelHeight = 0;
     bool m_formShown = false;
     bool m_choicesBound = false;
-    QString m_shownQuestionText;
+    std::optional<quint64> m_shownQuestionShows;
     std::optional<quint64> m_shownListsRevision;
+    std::optional<ExamSources> m_examSources;
 };

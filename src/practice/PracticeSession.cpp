@@ -90,9 +90,13 @@ void PracticeSession::StartPractice()
     m_hardList.clear();
     listsChanged();
     m_currentNumber = 0;
+    ++m_questionShows;
+    m_emptyBank = EmptyBank::No;
     if (!m_bank.exists())
         return;
     m_bankEncoding = m_bank.ReadAllList(m_allList);
+    if (m_allList.isEmpty())
+        m_emptyBank = m_bank.startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
     StepQuestion(true);
 }
 
@@ -105,6 +109,7 @@ void PracticeSession::StepQuestion(bool forward)
     } else if (m_currentNumber > 1) {
         --m_currentNumber;
     }
+    ++m_questionShows;
     ShowCurrentQuestion();
 }
 
@@ -128,7 +133,6 @@ void PracticeSession::ShowCurrentQuestion()
     const QByteArray endValue = m_bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
         if (!anyLine) {
             anyLine = true;
-            ++m_shownRevision;
             m_figureName.clear();
         }
         if (tag == CodeTag) {
@@ -232,6 +236,20 @@ void PracticeSession::recordWrongAnswer()
         return;
     m_hardList.append(entry, m_questionCodeEncoding);
     listsChanged();
+}
+
+qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries, TextEncoding encoding)
+{
+    qsizetype added = 0;
+    for (const QByteArray& entry : entries) {
+        if (m_hardList.contains(entry, encoding))
+            continue;
+        m_hardList.append(entry, encoding);
+        ++added;
+    }
+    if (added > 0)
+        listsChanged();
+    return added;
 }
 
 void PracticeSession::removeCurrentFromHardList()
