@@ -31,18 +31,15 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// The trimmed code lines in file order, as the reader gives the lines.
+// The trimmed code lines in file order, as the reader gives the lines (it
+// passes over a byte-order mark at the start of the file).
 QList<QByteArray> codeLines(QByteArray& content)
 {
     QBuffer device(&content);
     BankLineReader reader(device, QStringLiteral("data.txt"));
     QList<QByteArray> codes;
     QByteArrayView line;
-    bool first = true;
     while (reader.next(line)) {
-        if (first && line.startsWith("\xEF\xBB\xBF"))
-            line = line.sliced(3);
-        first = false;
         const QByteArrayView trimmed = trimmedLine(line);
         if (trimmed.startsWith("[I]"))
             codes.append(trimmed.toByteArray());

@@ -84,7 +84,9 @@ void checkEntries(QByteArrayView input)
         expected += pieces;
     }
     Fuzz::check(HardListFile::parse(formatted) == expected, "format then parse did not give the entries back");
-    Fuzz::check(HardList(HardListFile::parse(formatted)).entries() == expected, "the hard list did not take the entries");
+    const HardList list(HardListFile::parse(formatted), encodingOf(formatted));
+    Fuzz::check(list.entries() == expected && list.encodings().size() == expected.size(),
+                "the hard list did not take the entries");
 }
 
 } // namespace
