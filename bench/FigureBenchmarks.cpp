@@ -24,6 +24,11 @@ class NoDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override { shown = text; }
     void showError(const QString& text) override { shown = text; }
+    bool ask(const QString& text) override
+    {
+        shown = text;
+        return false;
+    }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 
