@@ -80,6 +80,7 @@ public:
     void showError(const QString& text) override { QTextStream(stderr) << text << '\n'; }
     bool ask(const QString&) override { return true; }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 };
 
 } // namespace
