@@ -1,3 +1,4 @@
+#include "AnswerKey.h"
 #include "AppIdentity.h"
 #include "BankGenerator.h"
 #include "FigureView.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void figureAppearsAfterImport();
     void figureImportReportsFailures();
     void figureImportWithoutAPlaceForFigures();
+    void generatedBankByMouse_data();
+    void generatedBankByMouse();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -414,6 +417,73 @@ void WindowQuestionsTest::figureImportWithoutAPlaceForFigures()
              qPrintable(w.dialogs.errors.front()));
     QCOMPARE(TestFiles::read(figures()), QByteArray("a file where the figures folder belongs"));
     QCOMPARE(w.window().Image1->text(), QStringLiteral("缺少附图 good.png，请用“导入图库”导入"));
+}
+
+void WindowQuestionsTest::generatedBankByMouse_data()
+{
+    QTest::addColumn<BankGenerator::TextForm>("form");
+    QTest::newRow("GBK, CR LF") << BankGenerator::TextForm::GbkCrLf;
+    QTest::newRow("UTF-8, LF") << BankGenerator::TextForm::Utf8Lf;
+}
+
+// A bank of the 2025 layout made by the generator, brought in and drilled with
+// the mouse alone: the bank and its figures imported, a question of several
+// right answers ticked, a figure shown.
+void WindowQuestionsTest::generatedBankByMouse()
+{
+    QFETCH(BankGenerator::TextForm, form);
+    constexpr qsizetype Questions = 60;
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    const QString bank = path(QStringLiteral("national.txt"));
+    BankGenerator::writeNationalBank(bank, Questions, form);
+    const QString pictures = path(QStringLiteral("pictures"));
+    QVERIFY(QDir().mkpath(pictures));
+    int figureCount = 0;
+    for (qsizetype number = 1; number <= Questions; ++number) {
+        const QString figure = BankGenerator::nationalFigure(number);
+        if (!figure.isEmpty()) {
+            FigureGenerator::writeFigure(pictures + u'/' + figure, figure);
+            ++figureCount;
+        }
+    }
+
+    WindowUnderTest w(dataFolder());
+    TfrmMain& window = w.window();
+    w.dialogs.answerFileDialog(bank);
+    w.click("btLoad");
+    w.click("btPractice");
+    w.dialogs.answerFolderDialog(pictures);
+    w.click("btLoadImg");
+    QCOMPARE(w.dialogs.messages, (QStringList{QStringLiteral("导入完毕，点击练习开始训练!"),
+                                              QStringLiteral("导入完毕，共 %1 张图片").arg(figureCount)}));
+    QVERIFY(w.dialogs.errors.isEmpty());
+
+    const std::array<WrappingCheckBox*, 4> boxes = {window.cbA, window.cbB, window.cbC, window.cbD};
+    for (qsizetype number = 1; number <= Questions; ++number) {
+        QCOMPARE(window.edCurNo->text(), QString::number(number));
+        QCOMPARE(window.edLable->text(), QString::fromLatin1(BankGenerator::nationalEntry(number).mid(3)));
+        const QString figure = BankGenerator::nationalFigure(number);
+        QCOMPARE(window.Image1->hasImage(), !figure.isEmpty());
+        const AnswerSet key = AnswerKey::rightAnswers(QString::fromLatin1(BankGenerator::nationalKey(number)));
+        QCOMPARE(window.lbMultiple->isVisible(), key.isMultiple());
+        if (key.isMultiple()) {
+            // Tick the boxes that hold the right answers, wherever they were placed.
+            for (int slot = 0; slot < 4; ++slot) {
+                if (key.contains(window.session().answerSlots()[slot].answer))
+                    w.click(qPrintable(boxes[slot]->objectName()));
+            }
+            w.click("btCommit");
+            for (int slot = 0; slot < 4; ++slot) {
+                const bool right = key.contains(window.session().answerSlots()[slot].answer);
+                QCOMPARE(boxes[slot]->isChecked(), right);
+                if (right)
+                    QCOMPARE(boxes[slot]->palette().color(QPalette::WindowText), Green);
+            }
+            QVERIFY(window.lbFeedback->text().isEmpty());
+        }
+        w.click("btNext");
+    }
+    QVERIFY(w.lines("mmHardList").isEmpty());
 }
 
 QTEST_MAIN(WindowQuestionsTest)
