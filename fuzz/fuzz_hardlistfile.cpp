@@ -84,7 +84,7 @@ void checkEntries(QByteArrayView input)
         expected += pieces;
     }
     Fuzz::check(HardListFile::parse(formatted) == expected, "format then parse did not give the entries back");
-    Fuzz::check(HardList(HardListFile::parse(formatted)).entries() == expected, "the hard list did not take the entries");
+    Fuzz::check(HardList(HardListFile::parse(formatted), TextEncoding::Utf8).entries() == expected, "the hard list did not take the entries");
 }
 
 } // namespace
