@@ -38,11 +38,8 @@ QList<QByteArray> codeLines(QByteArray& content)
     BankLineReader reader(device, QStringLiteral("data.txt"));
     QList<QByteArray> codes;
     QByteArrayView line;
-    bool first = true;
+    // The reader itself skips a byte-order mark at the start of the file.
     while (reader.next(line)) {
-        if (first && line.startsWith("\xEF\xBB\xBF"))
-            line = line.sliced(3);
-        first = false;
         const QByteArrayView trimmed = trimmedLine(line);
         if (trimmed.startsWith("[I]"))
             codes.append(trimmed.toByteArray());
