@@ -31,14 +31,14 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// The trimmed code lines in file order, as the reader gives the lines (it
-// passes over a byte-order mark at the start of the file).
+// The trimmed code lines in file order, as the reader gives the lines.
 QList<QByteArray> codeLines(QByteArray& content)
 {
     QBuffer device(&content);
     BankLineReader reader(device, QStringLiteral("data.txt"));
     QList<QByteArray> codes;
     QByteArrayView line;
+    // The reader itself skips a byte-order mark at the start of the file.
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
         if (trimmed.startsWith("[I]"))

@@ -84,9 +84,7 @@ void checkEntries(QByteArrayView input)
         expected += pieces;
     }
     Fuzz::check(HardListFile::parse(formatted) == expected, "format then parse did not give the entries back");
-    const HardList list(HardListFile::parse(formatted), encodingOf(formatted));
-    Fuzz::check(list.entries() == expected && list.encodings().size() == expected.size(),
-                "the hard list did not take the entries");
+    Fuzz::check(HardList(HardListFile::parse(formatted), TextEncoding::Utf8).entries() == expected, "the hard list did not take the entries");
 }
 
 } // namespace

@@ -15,16 +15,6 @@ std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
     return m_fileAnswers.takeFirst();
 }
 
-std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)
-{
-    folderDialogStarts.append(startFolder);
-    if (m_folderAnswers.isEmpty()) {
-        ++unexpectedFileDialogs;
-        return std::nullopt;
-    }
-    return m_folderAnswers.takeFirst();
-}
-
 bool FakeDialogs::ask(const QString& text)
 {
     questions.append(text);
@@ -33,4 +23,14 @@ bool FakeDialogs::ask(const QString& text)
         return false;
     }
     return m_questionAnswers.takeFirst();
+}
+
+std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)
+{
+    folderDialogStarts.append(startFolder);
+    if (m_folderAnswers.isEmpty()) {
+        ++unexpectedFileDialogs;
+        return std::nullopt;
+    }
+    return m_folderAnswers.takeFirst();
 }

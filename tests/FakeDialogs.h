@@ -43,6 +43,6 @@ public:
 
 private:
     QList<std::optional<QString>> m_fileAnswers;
-    QList<std::optional<QString>> m_folderAnswers;
     QList<bool> m_questionAnswers;
+    QList<std::optional<QString>> m_folderAnswers;
 };

@@ -500,7 +500,7 @@ void ExamWindowTest::sectionsOfTheResult()
     auto* chart = exam.control<SectionChart>("sectionChart");
     QStringList rows;
     for (const SectionScore& section : chart->sections())
-        rows.append(QStringLiteral("%1 %2/%3").arg(chart->sectionName(section)).arg(section.right).arg(section.total));
+        rows.append(QStringLiteral("%1 %2/%3").arg(SectionChart::sectionName(section, TextEncoding::Utf8)).arg(section.right).arg(section.total));
     QCOMPARE(rows, (QStringList{"第 2 章 1/3", "第 10 章 1/1", "无章节 1/1"}));
     QVERIFY(chart->isVisible());
     QVERIFY(chart->height() >= chart->minimumSizeHint().height());

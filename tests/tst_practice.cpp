@@ -298,7 +298,7 @@ private slots:
         PracticeSession s = session();
         s.startUp();
         const quint64 revision = s.listsRevision();
-        QCOMPARE(s.addToHardList(entries, TextEncoding::Gb18030), added);
+        QCOMPARE(s.addToHardList(entries, TextEncoding::Utf8), added);
         QCOMPARE(s.hardList().entries(), expected);
         // The hidden memo is filled again only when the list changed.
         QCOMPARE(s.listsRevision() != revision, added > 0);

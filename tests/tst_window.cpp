@@ -117,9 +117,9 @@ void WindowTest::controlsCarryTheirNames()
         {form.OpenDialog1, "OpenDialog1"}, {form.cbCalAll, "cbCalAll"}, {form.btLoadImg, "btLoadImg"},
         {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
         {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"}, {form.lbDataFolder, "lbDataFolder"},
+        {form.btExam, "btExam"},
         {form.cbA, "cbA"}, {form.cbB, "cbB"}, {form.cbC, "cbC"}, {form.cbD, "cbD"},
         {form.lbMultiple, "lbMultiple"}, {form.lbFeedback, "lbFeedback"},
-        {form.btExam, "btExam"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {

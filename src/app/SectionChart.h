@@ -16,12 +16,12 @@ class SectionChart : public QWidget
 public:
     explicit SectionChart(QWidget* parent = nullptr);
 
-    // `encoding` is that of the bank the sections' numbers came from.
+    // The section values are bytes of the bank, read in `encoding`.
     void setSections(const QList<SectionScore>& sections, TextEncoding encoding);
     const QList<SectionScore>& sections() const { return m_sections; }
 
     // "第 3 章"; "无章节" for the questions whose bank gives no section.
-    QString sectionName(const SectionScore& section) const;
+    static QString sectionName(const SectionScore& section, TextEncoding encoding);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

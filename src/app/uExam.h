@@ -30,8 +30,7 @@ class TfrmExam : public QDialog, public Ui::TfrmExam
     Q_OBJECT
 
 public:
-    // Adds entries, read in the encoding of the bank they came from, to the
-    // main window's hard list; returns how many were added.
+    // Adds entries to the main window's hard list; returns how many were added.
     using HardListAdder = std::function<qsizetype(const QList<QByteArray>&, TextEncoding)>;
 
     // Reads the bank of `dataFolder`; throws IoError when it cannot be read.

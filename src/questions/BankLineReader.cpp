@@ -138,7 +138,7 @@ qint64 BankLineReader::readFirstBytes()
 {
     m_atFileStart = false;
     qint64 got = 0;
-    while (got < ByteOrderMark.size()) {
+    while (got < ByteOrderMark.size() && got < m_bufferSize) {
         const qint64 more = m_file.read(m_buffer.get() + got, m_bufferSize - got);
         if (more < 0)
             return more;
