@@ -70,7 +70,7 @@ private:
     void showSessionState();
     void showChoices();
     void showLists();
-    bool switchPage(bool forward);
+    bool switchPage(bool forward, bool goRound);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;
