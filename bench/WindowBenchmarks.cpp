@@ -42,6 +42,11 @@ class SilentDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override { m_shown = text; }
     void showError(const QString& text) override { m_shown = text; }
+    bool ask(const QString& text) override
+    {
+        m_shown = text;
+        return false;
+    }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
 
     const QString& shown() const { return m_shown; }

@@ -1,32 +1,17 @@
 #include "FuzzSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 
 namespace Fuzz {
 
-const QString& scratchFolder()
+QString asUtf16(QByteArrayView input)
 {
-    static QTemporaryDir dir;
-    static const QString path = dir.isValid() ? dir.path() : QString();
-    if (path.isEmpty())
-        fail("cannot create a temporary folder");
-    return path;
-}
-
-QString scratchFile(const QString& name)
-{
-    return scratchFolder() + QLatin1Char('/') + name;
-}
-
-void writeFile(const QString& path, QByteArrayView content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.data(), content.size()) != content.size())
-        fail("cannot write the scratch file", path.toUtf8());
+    QString text;
+    text.reserve(input.size() / 2);
+    for (qsizetype i = 0; i + 1 < input.size(); i += 2)
+        text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(input[i]) | static_cast<unsigned char>(input[i + 1]) << 8)));
+    return text;
 }
 
 void fail(const char* what, QByteArrayView detail)

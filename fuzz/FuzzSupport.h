@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Shared pieces of the fuzz targets.
+// Shared pieces of the fuzz targets. Every target works in memory: a bank is
+// read from a QBuffer, never from a file.
 namespace Fuzz {
 
 inline QByteArrayView input(const uint8_t* data, size_t size)
@@ -15,13 +16,8 @@ inline QByteArrayView input(const uint8_t* data, size_t size)
     return QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-// A folder that lives as long as the fuzzing process; every run reuses the
-// same file names in it.
-const QString& scratchFolder();
-QString scratchFile(const QString& name);
-
-// Replaces the file's content; aborts when that fails.
-void writeFile(const QString& path, QByteArrayView content);
+// The input's bytes as UTF-16 code units, lone surrogates and all.
+QString asUtf16(QByteArrayView input);
 
 // A broken invariant: prints what broke and aborts, which libFuzzer reports
 // as a crash and keeps the input.

@@ -1,19 +1,45 @@
-// Feeds arbitrary bytes to the question bank reader as "data.txt" and checks
-// both operations against the line rules read the simple way: the whole file
-// in memory, every CR dropped, a byte at a time.
+// Feeds arbitrary bytes to the question bank reader as "data.txt", held by a
+// QBuffer, and checks its lines and both operations against the line rules
+// read the simple way: every CR dropped, a byte at a time.
 
 #include "FuzzSupport.h"
 
 #include "BankLineReader.h"
 #include "QuestionBank.h"
 
+#include <QBuffer>
 #include <QList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using Lines = QList<QByteArray>;
+using Views = QList<QByteArrayView>;
+
+// The lines of a bank as the line rules give them: one copy of their bytes
+// and a view of each line into it, so that the model costs few allocations.
+struct Lines
+{
+    QByteArray bytes;
+    Views lines;
+    Views trimmed;
+
+    void add(QByteArrayView line) { m_spans.push_back({bytes.size(), line.size()}); bytes.append(line); }
+    void finish()
+    {
+        lines.reserve(static_cast<qsizetype>(m_spans.size()));
+        trimmed.reserve(static_cast<qsizetype>(m_spans.size()));
+        for (const auto& [at, size] : m_spans) {
+            lines.append(QByteArrayView(bytes.constData() + at, size));
+            trimmed.append(trimmedLine(lines.back()));
+        }
+    }
+
+private:
+    std::vector<std::pair<qsizetype, qsizetype>> m_spans;
+};
 
 constexpr char LF = '\n';
 constexpr char CR = '\r';
@@ -22,74 +48,49 @@ constexpr char CtrlZ = '\x1a';
 // The untrimmed lines of a bank. A line ends at LF; every CR is dropped (a CR
 // before LF ends nothing by itself, a lone one lets the line go on). A Ctrl-Z
 // ends its line and the rest up to LF is skipped; a Ctrl-Z that starts a line
-// or stands in such a skipped rest ends the file.
-Lines expectedLines(QByteArrayView content)
+// or stands in such a skipped rest ends the file. At the end of the file, a
+// last line without LF counts when it had any byte, a dropped CR included.
+void expectedLines(QByteArrayView content, Lines& lines)
 {
-    QByteArray bytes;
-    bytes.reserve(content.size());
-    for (const char c : content) {
-        if (c != CR)
-            bytes.append(c);
-    }
-
-    Lines lines;
+    lines.bytes.reserve(content.size());
     QByteArray line;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == LF) {
-            lines.append(line);
-            line.clear();
+    bool droppedCr = false;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == CR) {
+            droppedCr = true;
+        } else if (c == LF) {
+            lines.add(line);
+            line.truncate(0);
+            droppedCr = false;
         } else if (c == CtrlZ) {
             if (line.isEmpty())
-                return lines;
-            lines.append(line);
-            line.clear();
+                return lines.finish();
+            lines.add(line);
+            line.truncate(0);
+            droppedCr = false;
             ++i;
-            while (i < bytes.size() && bytes[i] != LF && bytes[i] != CtrlZ)
+            while (i < content.size() && content[i] != LF && content[i] != CtrlZ)
                 ++i;
-            if (i == bytes.size() || bytes[i] == CtrlZ)
-                return lines;
+            if (i == content.size() || content[i] == CtrlZ)
+                return lines.finish();
         } else {
             line.append(c);
         }
     }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
+    if (!line.isEmpty() || droppedCr)
+        lines.add(line);
+    lines.finish();
 }
 
-QByteArray trimmed(QByteArrayView line)
+Views expectedAllList(const Lines& lines)
 {
-    return trimmedLine(line).toByteArray();
-}
-
-Lines expectedAllList(const Lines& lines)
-{
-    Lines all;
-    for (const QByteArray& line : lines) {
-        const QByteArray t = trimmed(line);
+    Views all;
+    for (const QByteArrayView t : lines.trimmed) {
         if (t.startsWith("[I]"))
             all.append(t);
     }
     return all;
-}
-
-// "tag|value" for every yielded pair.
-Lines expectedBlock(const Lines& lines, QByteArrayView entry)
-{
-    Lines pairs;
-    bool found = false;
-    for (const QByteArray& line : lines) {
-        const QByteArray t = trimmed(line);
-        if (t == entry)
-            found = true;
-        if (!found || t.size() <= 1)
-            continue;
-        if (t.startsWith("[P]"))
-            break;
-        pairs.append(t.left(3) + '|' + t.mid(3));
-    }
-    return pairs;
 }
 
 bool holdsLineByte(QByteArrayView bytes)
@@ -104,7 +105,7 @@ bool isBlankOrControl(char c)
 
 void checkAllList(const QuestionBank& bank, const Lines& lines)
 {
-    Lines all;
+    QList<QByteArray> all;
     bank.ReadAllList(all);
     for (const QByteArray& entry : all) {
         Fuzz::check(entry.startsWith("[I]"), "an all-list entry does not start with [I]", entry);
@@ -112,39 +113,75 @@ void checkAllList(const QuestionBank& bank, const Lines& lines)
                     "an all-list entry is not trimmed", entry);
         Fuzz::check(!holdsLineByte(entry), "an all-list entry holds CR, LF or Ctrl-Z", entry);
     }
-    Fuzz::check(all == expectedAllList(lines), "the all list differs from the line rules");
+    const Views expected = expectedAllList(lines);
+    Fuzz::check(std::equal(all.begin(), all.end(), expected.begin(), expected.end(),
+                           [](const QByteArray& a, QByteArrayView b) { return a == b; }),
+                "the all list differs from the line rules");
 }
 
-void checkBlock(const QuestionBank& bank, const Lines& lines, const QByteArray& entry)
+// The block as the line rules give it: from the first trimmed line equal to
+// the entry, every trimmed line of two bytes or more, up to a "[P]" line.
+// Each yielded pair is compared as it comes.
+void checkBlock(const QuestionBank& bank, const Lines& lines, QByteArrayView entry)
 {
-    Lines pairs;
+    const Views& trimmed = lines.trimmed;
+    qsizetype next = std::find(trimmed.begin(), trimmed.end(), entry) - trimmed.begin();
+    const bool inBank = next < trimmed.size();
+    // The next line the block yields, or trimmed.size() when it has ended.
+    const auto skipToYielded = [&] {
+        while (next < trimmed.size() && trimmed[next].size() <= 1)
+            ++next;
+        if (next < trimmed.size() && trimmed[next].startsWith("[P]"))
+            next = trimmed.size();
+    };
+    skipToYielded();
+    bool first = true;
     bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
         Fuzz::check(tag.size() >= 1 && tag.size() <= 3, "a yielded tag is not 1 to 3 bytes", tag);
         Fuzz::check(tag.size() == 3 || value.isEmpty(), "a short tag has a value", value);
         Fuzz::check(!holdsLineByte(tag) && !holdsLineByte(value), "a yielded pair holds CR, LF or Ctrl-Z", value);
         Fuzz::check(tag != "[P]", "the [P] line was yielded");
-        pairs.append(tag.toByteArray() + '|' + value.toByteArray());
+        Fuzz::check(inBank, "an entry that is not in the bank yielded lines", entry);
+        if (first && entry.size() > 1)
+            Fuzz::check(tag.size() + value.size() == entry.size() && entry.startsWith(tag) && entry.endsWith(value),
+                        "the first pair of a found block is not its code line", entry);
+        first = false;
+        Fuzz::check(next < trimmed.size(), "the block goes on past its end", entry);
+        const QByteArrayView t = trimmed[next];
+        const qsizetype tagSize = std::min<qsizetype>(3, t.size());
+        Fuzz::check(tag == t.first(tagSize) && value == t.sliced(tagSize), "the block differs from the line rules", entry);
+        ++next;
+        skipToYielded();
     });
+    Fuzz::check(next == trimmed.size(), "the block ended early", entry);
+}
 
-    const bool inBank = std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return trimmed(line) == entry; });
-    if (inBank && entry.size() > 1 && !entry.startsWith("[P]")) {
-        Fuzz::check(!pairs.isEmpty() && pairs.front() == entry.left(3) + '|' + entry.mid(3),
-                    "the first pair of a found block is not its code line", entry);
+// The reader's own lines, with a buffer of one block and of three, so that
+// a short input crosses many buffer ends.
+void checkLines(QByteArray& content, const Views& expected)
+{
+    QBuffer device(&content);
+    for (const qsizetype bufferSize : {BankLineReader::BlockSize, 3 * BankLineReader::BlockSize}) {
+        BankLineReader reader(device, QStringLiteral("data.txt"), bufferSize);
+        qsizetype count = 0;
+        QByteArrayView line;
+        while (reader.next(line)) {
+            Fuzz::check(count < expected.size() && line == expected.at(count), "a line differs from the line rules", line);
+            ++count;
+        }
+        Fuzz::check(count == expected.size(), "the reader ended before the line rules");
     }
-    if (!inBank)
-        Fuzz::check(pairs.isEmpty(), "an entry that is not in the bank yielded lines", entry);
-    Fuzz::check(pairs == expectedBlock(lines, entry), "the block differs from the line rules", entry);
 }
 
 // Some bytes of the input as an entry that need not be in the bank.
-QByteArray arbitraryEntry(QByteArrayView input)
+QByteArrayView arbitraryEntry(QByteArrayView input)
 {
     if (input.isEmpty())
         return {};
     const auto first = static_cast<unsigned char>(input.front());
     const qsizetype start = first % input.size();
     const qsizetype length = std::min<qsizetype>(first % 13, input.size() - start);
-    return trimmed(input.sliced(start, length));
+    return trimmedLine(input.sliced(start, length));
 }
 
 } // namespace
@@ -152,37 +189,32 @@ QByteArray arbitraryEntry(QByteArrayView input)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView input = Fuzz::input(data, size);
-    static const QString path = Fuzz::scratchFile(QStringLiteral("data.txt"));
-    const QuestionBank bank(path);
+    Lines lines;
+    expectedLines(input, lines);
 
-    // The bank as it is, then behind a filler line that puts a byte of the
-    // input on the reader's buffer boundary.
-    const Lines inputLines = expectedLines(input);
-    for (const bool shifted : {false, true}) {
-        QByteArray content;
-        Lines lines;
-        if (shifted) {
-            const qsizetype onBoundary = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % (input.size() + 1);
-            const qsizetype fillerSize = std::max<qsizetype>(2, BankLineReader::BufferSize - onBoundary);
-            content = QByteArray(fillerSize - 1, '#');
-            lines.append(content);
-            content += LF;
-        }
-        content += input;
-        lines += inputLines;
-        Fuzz::writeFile(path, content);
+    // The bank as it is, then behind a filler line that moves every byte of
+    // the input to another place in the reader's buffer.
+    QByteArray content = input.toByteArray();
+    checkLines(content, lines.lines);
+    const qsizetype fillerSize = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % BankLineReader::BlockSize;
+    const QByteArray filler(fillerSize, '#');
+    QByteArray shifted = filler + LF + content;
+    checkLines(shifted, Views{filler} + lines.lines);
 
-        checkAllList(bank, lines);
-
-        const Lines entries = expectedAllList(lines);
-        Lines probes;
-        if (!entries.isEmpty())
-            probes << entries.front() << entries.at(entries.size() / 2) << entries.back();
-        probes << arbitraryEntry(input);
-        if (!lines.isEmpty())
-            probes << trimmed(lines.back());
-        for (const QByteArray& entry : probes)
-            checkBlock(bank, lines, entry);
-    }
+    // The bank's reads with a buffer of one to four blocks, so that its
+    // lines cross buffer ends as those of a large bank do.
+    QBuffer device(&content);
+    const qsizetype bufferSize = BankLineReader::BlockSize * (1 + (input.isEmpty() ? 0 : static_cast<unsigned char>(input.front()) % 4));
+    const QuestionBank bank(QStringLiteral("data.txt"), device, bufferSize);
+    checkAllList(bank, lines);
+    const Views entries = expectedAllList(lines);
+    Views probes;
+    if (!entries.isEmpty())
+        probes << entries.front() << entries.at(entries.size() / 2) << entries.back();
+    probes << arbitraryEntry(input);
+    if (!lines.trimmed.isEmpty())
+        probes << lines.trimmed.back();
+    for (const QByteArrayView entry : probes)
+        checkBlock(bank, lines, entry);
     return 0;
 }

@@ -2,7 +2,8 @@
 # Installs the Debian packages one purpose needs, when any of them is missing.
 # Runs apt-get through sudo when not root.
 #   bash scripts/setup.sh run    # build and run the program
-#   bash scripts/setup.sh test   # the above, and what the tests, the
+#   bash scripts/setup.sh package  # the above, and what the Debian package needs
+#   bash scripts/setup.sh test   # all of the above, and what the tests, the
 #                                # benchmarks, fuzzing and the screenshot need
 set -euo pipefail
 
@@ -11,7 +12,11 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   fonts-wqy-zenhei
 )
+# dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies;
+# appstreamcli checks the metainfo.
+package_packages=(dpkg-dev file appstream)
 test_packages=(
+  debootstrap
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
@@ -19,8 +24,9 @@ test_packages=(
 
 case "${1:-}" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole test suite.
+# Builds everything with warnings as errors and runs the whole test suite,
+# then prints how long each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh" test
 
 cd "$root"
 jobs=$(nproc)
-cmake --preset ci
-cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+timings=()
+stage() {
+  local name=$1 started=$SECONDS
+  shift
+  "$@"
+  timings+=("$(printf '%-36s %5ss' "$name" $((SECONDS - started)))")
+}
+
+stage "ci: configure and build" eval 'cmake --preset ci && cmake --build --preset ci -j "$jobs"'
+stage "ci: tests" ctest --preset ci -j "$jobs"
 
 # The whole suite again under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, which stops at the first error.
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+stage "asan: configure and build" eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
+stage "asan: tests" ctest --preset asan -j "$jobs"
 
-# Each fuzz target for a short, bounded time (scripts/fuzz.sh runs them longer).
-bash "$root/scripts/fuzz.sh" 25
+# Each fuzz target in memory for 1,000,000 inputs, or 150 seconds when the
+# machine is slower than that (scripts/fuzz.sh runs them longer).
+stage "fuzz: build and run" bash "$root/scripts/fuzz.sh" 150 1000000
 
 # The Debian package installed on a clean Debian 12 root and driven there as a
 # user (scripts/test-package.sh); it says why when this machine cannot run it.
 package_status=0
-bash "$root/scripts/test-package.sh" || package_status=$?
+stage "package test" eval 'bash "$root/scripts/test-package.sh" || package_status=$?'
+
+echo "== time per stage"
+printf '%s\n' "${timings[@]}"
+echo "total                                $SECONDS s"
 [[ $package_status -eq 0 || $package_status -eq 77 ]] || exit "$package_status"

@@ -14,3 +14,13 @@ std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
     }
     return m_fileAnswers.takeFirst();
 }
+
+bool FakeDialogs::ask(const QString& text)
+{
+    questions.append(text);
+    if (m_questionAnswers.isEmpty()) {
+        ++unexpectedQuestions;
+        return false;
+    }
+    return m_questionAnswers.takeFirst();
+}

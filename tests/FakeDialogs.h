@@ -15,13 +15,20 @@ class FakeDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { errors.append(text); }
+    bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
 
     // The next answer of the file dialog: a path, or nullopt for "cancel".
     void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
 
+    // The answer to the next question: true for "是". A question without a
+    // prepared answer is answered "否" and counted.
+    void answerQuestion(bool yes) { m_questionAnswers.append(yes); }
+
     QStringList messages;
     QStringList errors;
+    QStringList questions;
+    int unexpectedQuestions = 0;
     // The file each open-file dialog started with, in order.
     QStringList fileDialogStarts;
     // The dialog was shown with no prepared answer.
@@ -31,4 +38,5 @@ public:
 
 private:
     QList<std::optional<QString>> m_fileAnswers;
+    QList<bool> m_questionAnswers;
 };

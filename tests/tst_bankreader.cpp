@@ -3,6 +3,7 @@
 #include "QuestionBank.h"
 #include "TestFiles.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,36 @@ QByteArray paddingTo(qsizetype offset)
 // GBK bytes of "中文题目" and "答案".
 const QByteArray GbkQuestion("\xd6\xd0\xce\xc4\xcc\xe2\xc4\xbf");
 const QByteArray GbkAnswer("\xb4\xf0\xb0\xb8");
+
+// A device that cannot be opened, or that fails on its first read.
+class BrokenDevice : public QIODevice
+{
+public:
+    explicit BrokenDevice(bool opens)
+        : m_opens(opens)
+    {
+    }
+
+    bool open(OpenMode mode) override
+    {
+        if (!m_opens) {
+            setErrorString(QStringLiteral("device refuses to open"));
+            return false;
+        }
+        return QIODevice::open(mode);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override
+    {
+        setErrorString(QStringLiteral("device fails to read"));
+        return -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    bool m_opens;
+};
 
 } // namespace
 
@@ -116,6 +147,8 @@ private slots:
             << (Lines(13000, "[I]Z") << "[I]AB");
     }
 
+    // The file, and the same bytes in a buffer, read twice: every read starts
+    // at the beginning.
     void allList()
     {
         QFETCH(QByteArray, bank);
@@ -123,6 +156,15 @@ private slots:
         Lines all;
         QuestionBank(bankWith(bank)).ReadAllList(all);
         QCOMPARE(all, expected);
+
+        QBuffer buffer(&bank);
+        const QuestionBank inMemory(QStringLiteral("data.txt"), buffer);
+        for (int read = 0; read < 2; ++read) {
+            Lines fromBuffer;
+            inMemory.ReadAllList(fromBuffer);
+            QCOMPARE(fromBuffer, expected);
+            QVERIFY(!buffer.isOpen());
+        }
     }
 
     void allListAppends()
@@ -191,6 +233,13 @@ private slots:
         QFETCH(QByteArray, entry);
         QFETCH(Lines, expected);
         QCOMPARE(block(bankWith(bank), entry), expected);
+
+        QBuffer buffer(&bank);
+        Lines fromBuffer;
+        QuestionBank(QStringLiteral("data.txt"), buffer).ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+            fromBuffer.append(tag.toByteArray() + '|' + value.toByteArray());
+        });
+        QCOMPARE(fromBuffer, expected);
     }
 
     void sampleBankIsWellFormed()
@@ -244,6 +293,47 @@ private slots:
             QSKIP("no /proc/self/mem here");
         Lines all;
         QVERIFY_THROWS_EXCEPTION(IoError, QuestionBank(link).ReadAllList(all));
+    }
+
+    // A device's failures name the bank's path and give the device's reason.
+    void deviceErrorsNameThePath_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open") << false << QStringLiteral("device refuses to open");
+        QTest::newRow("read") << true << QStringLiteral("device fails to read");
+    }
+
+    void deviceErrorsNameThePath()
+    {
+        QFETCH(bool, opens);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QStringLiteral("data.txt"));
+        BrokenDevice device(opens);
+        try {
+            Lines all;
+            QuestionBank(path, device).ReadAllList(all);
+            QFAIL("no error raised");
+        } catch (const IoError& error) {
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+            QVERIFY2(error.message().endsWith(message), qPrintable(error.message()));
+        }
+        QVERIFY(!device.isOpen());
+    }
+
+    // An open device is read from where it stands and left open.
+    void openDeviceIsReadWhereItStands()
+    {
+        QByteArray bank("[I]A\n[I]B\n");
+        QBuffer buffer(&bank);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(buffer.seek(5));
+        BankLineReader reader(buffer, QStringLiteral("data.txt"));
+        QByteArrayView line;
+        QVERIFY(reader.next(line));
+        QCOMPARE(line, QByteArrayView("[I]B"));
+        QVERIFY(!reader.next(line));
+        QVERIFY(buffer.isOpen());
     }
 
     void existsOnlyForFiles()

@@ -3,6 +3,7 @@
 #include "IoError.h"
 #include "TestFiles.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +102,15 @@ private Q_SLOTS:
         QCOMPARE(read.read.questions, questions.size());
         for (const BankQuestion& question : read.questions)
             QCOMPARE(question.entry, "[I]" + question.code);
+
+        // The same bytes held by a buffer read the same.
+        QBuffer buffer(&bank);
+        Bank fromBuffer;
+        fromBuffer.read = ReadAllQuestions(buffer, QStringLiteral("data.txt"), [&](const BankQuestionView& question) {
+            fromBuffer.questions.append(question.toOwned());
+        });
+        QCOMPARE(summaries(fromBuffer), questions);
+        QVERIFY(!buffer.isOpen());
     }
 
     // The first of two questions with the same code counts, as a practice

@@ -49,6 +49,9 @@ private Q_SLOTS:
         QTest::newRow("parent") << "../../x.png" << "";
         QTest::newRow("dots alone") << ".." << "";
         QTest::newRow("dots inside") << "a..png" << "";
+        QTest::newRow("the folder itself") << "." << "";
+        QTest::newRow("dot and spaces, the folder on Windows") << ". " << "";
+        QTest::newRow("leading dot") << ".hidden.png" << folder + "/.hidden.png";
         QTest::newRow("subfolder") << "sub/x.png" << "";
         QTest::newRow("backslash") << "sub\\x.png" << "";
         QTest::newRow("absolute") << "/etc/passwd" << "";

@@ -1,10 +1,13 @@
 #include "AppIdentity.h"
+#include "ExamTestBanks.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "uExam.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -12,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,40 @@ void type(TfrmMain& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
     QTest::keyClick(focus ? focus : &form, key, modifiers);
 }
 
+// A mock exam window on its own, on a clock that stands still.
+struct ExamOnScreen
+{
+    explicit ExamOnScreen(const QString& dataFolder)
+        : window(dataFolder, dialogs, ExamSources{[] { return qint64(5000); }, 42},
+                 [](const QList<QByteArray>& entries) { return entries.size(); })
+    {
+        window.resize(900, 640);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    FakeDialogs dialogs;
+    TfrmExam window;
+};
+
+// The exam as the candidate sees it; "chosen" gives each question's letters.
+QString examState(const ExamOnScreen& exam)
+{
+    const TfrmExam& window = exam.window;
+    const ExamSession* session = window.session();
+    QString number = QStringLiteral("-");
+    QStringList chosen;
+    if (session) {
+        number = session->numberText();
+        for (qsizetype i = 0; i < session->count(); ++i)
+            chosen.append(session->isAnswered(i) ? session->chosen(i).letters() : QStringLiteral("-"));
+    }
+    return QStringLiteral("page %1, question %2, chosen %3, asked %4, %5")
+        .arg(window.pgExamPages->currentWidget()->objectName(), number, chosen.join(u'|'))
+        .arg(exam.dialogs.questions.size())
+        .arg(window.isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Effect)
@@ -76,6 +114,10 @@ private Q_SLOTS:
     void upAndDownMoveAmongTheAnswers();
     void hintsNameTheKeys();
     void wholeDrillWithoutTheMouse();
+    void keysInTheExamWindow_data();
+    void keysInTheExamWindow();
+    void examHintsNameTheKeys();
+    void wholeExamWithoutTheMouse();
 
 private:
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
@@ -411,6 +453,189 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
         saved += "[I]" + wronglyAnswered.at(i).toUtf8() + "\r\n";
     QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")), saved);
     QVERIFY(w.dialogs.errors.isEmpty());
+}
+
+void KeyboardTest::keysInTheExamWindow_data()
+{
+    // The paper holds the bank's five questions: 1 to 3 single, 4 and 5 multiple.
+    QTest::addColumn<QString>("stage"); // "plan", "question N" or "result"
+    QTest::addColumn<QString>("focus"); // "" for none, an object name, or "card N"
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("leave"); // the answer to a question asked
+    QTest::addColumn<QString>("expected");
+
+    const QString second = QStringLiteral("question 2");
+    auto paper = [](const char* number, const char* chosen, int asked = 0, bool open = true) {
+        return QStringLiteral("page pgPaper, question %1/5, chosen %2, asked %3, %4")
+            .arg(QLatin1String(number), QLatin1String(chosen))
+            .arg(asked)
+            .arg(open ? QStringLiteral("open") : QStringLiteral("closed"));
+    };
+    auto row = [](const char* name, const QString& stage, const char* focus, QList<int> keys, const QString& expected,
+                  bool leave = false) {
+        QTest::newRow(name) << stage << QString::fromLatin1(focus) << keys << leave << expected;
+    };
+
+    row("right", second, "", {Qt::Key_Right}, paper("3", "-|-|-|-|-"));
+    row("page down", second, "", {Qt::Key_PageDown}, paper("3", "-|-|-|-|-"));
+    row("left", second, "", {Qt::Key_Left}, paper("1", "-|-|-|-|-"));
+    row("page up", second, "", {Qt::Key_PageUp}, paper("1", "-|-|-|-|-"));
+    row("enter goes on unjudged", second, "", {Qt::Key_Return, Qt::Key_Return}, paper("4", "-|-|-|-|-"));
+    row("1", second, "", {Qt::Key_1}, paper("2", "-|A|-|-|-"));
+    row("2", second, "", {Qt::Key_2}, paper("2", "-|B|-|-|-"));
+    row("3", second, "", {Qt::Key_3}, paper("2", "-|C|-|-|-"));
+    row("4", second, "", {Qt::Key_4}, paper("2", "-|D|-|-|-"));
+    row("a", second, "", {Qt::Key_A}, paper("2", "-|A|-|-|-"));
+    row("d then b", second, "", {Qt::Key_D, Qt::Key_B}, paper("2", "-|B|-|-|-"));
+    row("c, enter, 1", second, "", {Qt::Key_C, Qt::Key_Return, Qt::Key_1}, paper("3", "-|C|A|-|-"));
+    row("enter on previous", second, "btExamLast", {Qt::Key_Return}, paper("1", "-|-|-|-|-"));
+    row("enter on an answer", second, "rbExamC", {Qt::Key_Return}, paper("3", "-|-|-|-|-"));
+    row("right on an answer", second, "rbExamA", {Qt::Key_Right}, paper("3", "-|-|-|-|-"));
+    row("enter on the question", second, "mmExamQuestion", {Qt::Key_Enter}, paper("3", "-|-|-|-|-"));
+    // Where the answers turn into check boxes the focus stays on them.
+    row("enter, enter from an answer onto a multiple", QStringLiteral("question 3"), "rbExamB",
+        {Qt::Key_Return, Qt::Key_Return}, paper("5", "-|-|-|-|-"));
+    row("enter on card 5", second, "card 5", {Qt::Key_Return}, paper("5", "-|-|-|-|-"));
+    row("enter on hand in, stay", second, "btHandIn", {Qt::Key_Return}, paper("2", "-|-|-|-|-", 1));
+    row("esc, stay", second, "", {Qt::Key_Escape}, paper("2", "-|-|-|-|-", 1));
+    row("esc, leave", second, "rbExamB", {Qt::Key_Escape}, paper("2", "-|-|-|-|-", 1, false), true);
+
+    // The buttons at the ends of the paper are disabled.
+    row("left on the first", QStringLiteral("question 1"), "", {Qt::Key_Left}, paper("1", "-|-|-|-|-"));
+    row("page up on the first", QStringLiteral("question 1"), "", {Qt::Key_PageUp}, paper("1", "-|-|-|-|-"));
+    row("right on the last", QStringLiteral("question 5"), "", {Qt::Key_Right}, paper("5", "-|-|-|-|-"));
+    row("enter on the last", QStringLiteral("question 5"), "", {Qt::Key_Return}, paper("5", "-|-|-|-|-"));
+
+    // A multiple-answer question: each key ticks or unticks its box.
+    row("1, 3 on a multiple", QStringLiteral("question 4"), "", {Qt::Key_1, Qt::Key_3}, paper("4", "-|-|-|AC|-"));
+    row("a, c, a on a multiple", QStringLiteral("question 4"), "", {Qt::Key_A, Qt::Key_C, Qt::Key_A},
+        paper("4", "-|-|-|C|-"));
+    row("4, 4 on a multiple", QStringLiteral("question 5"), "cbExamB", {Qt::Key_4, Qt::Key_4}, paper("5", "-|-|-|-|-"));
+
+    // Before the start and after the hand-in only Esc and Enter on a button act.
+    const QString plan = QStringLiteral("page pgStart, question -, chosen , asked 0, open");
+    row("keys before the start", QStringLiteral("plan"), "", {Qt::Key_Right, Qt::Key_1, Qt::Key_Return}, plan);
+    row("esc before the start", QStringLiteral("plan"), "", {Qt::Key_Escape},
+        QStringLiteral("page pgStart, question -, chosen , asked 0, closed"));
+    const QString result = QStringLiteral("page pgResult, question 1/5, chosen -|-|-|-|-, asked 1, %1");
+    row("keys after the hand-in", QStringLiteral("result"), "", {Qt::Key_Left, Qt::Key_2, Qt::Key_Return},
+        result.arg(QStringLiteral("open")));
+    row("esc after the hand-in", QStringLiteral("result"), "", {Qt::Key_Escape}, result.arg(QStringLiteral("closed")));
+    row("enter on close", QStringLiteral("result"), "btCloseExam", {Qt::Key_Return}, result.arg(QStringLiteral("closed")));
+}
+
+void KeyboardTest::keysInTheExamWindow()
+{
+    QFETCH(QString, stage);
+    QFETCH(QString, focus);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, leave);
+    QFETCH(QString, expected);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), layoutBank(3, 2));
+    ExamOnScreen exam(dataFolder());
+    TfrmExam& window = exam.window;
+    if (stage != QStringLiteral("plan"))
+        window.btStartExam->click();
+    if (stage.startsWith(QStringLiteral("question "))) {
+        for (int number = stage.mid(9).toInt(); number > 1; --number)
+            window.btExamNext->click();
+    }
+    if (stage == QStringLiteral("result")) {
+        exam.dialogs.answerQuestion(true);
+        window.btHandIn->click();
+    }
+
+    QWidget* target = nullptr;
+    if (focus.startsWith(QStringLiteral("card ")))
+        target = window.answerCard->button(focus.mid(5).toInt() - 1);
+    else if (!focus.isEmpty())
+        target = window.findChild<QWidget*>(focus);
+    if (target)
+        target->setFocus();
+    else if (QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    exam.dialogs.answerQuestion(leave);
+    for (int key : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key(key));
+    }
+    QCOMPARE(examState(exam), expected);
+    QCOMPARE(exam.dialogs.unexpectedQuestions, 0);
+}
+
+void KeyboardTest::examHintsNameTheKeys()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), layoutBank(3, 2));
+    ExamOnScreen exam(dataFolder());
+    const TfrmExam& window = exam.window;
+    QCOMPARE(window.btExamNext->toolTip(), QStringLiteral("下一题 (→)"));
+    QCOMPARE(window.btExamLast->toolTip(), QStringLiteral("上一题 (←)"));
+    QCOMPARE(window.btCloseExam->toolTip(), QStringLiteral("关闭 (Esc)"));
+    const QStringList keys = {"1 / A", "2 / B", "3 / C", "4 / D"};
+    const std::array<QAbstractButton*, 4> radios = {window.rbExamA, window.rbExamB, window.rbExamC, window.rbExamD};
+    const std::array<QAbstractButton*, 4> checks = {window.cbExamA, window.cbExamB, window.cbExamC, window.cbExamD};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(radios[i]->toolTip(), keys[i]);
+        QCOMPARE(checks[i]->toolTip(), keys[i]);
+    }
+}
+
+// From "模拟考试" in the main window to the closed result, with Tab to reach
+// the buttons that have no key of their own.
+void KeyboardTest::wholeExamWithoutTheMouse()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), layoutBank(6, 3));
+    WindowUnderTest main(dataFolder());
+    main.window().setExamSources({[] { return qint64(5000); }, 7});
+    QApplication::setActiveWindow(&main.window());
+    const auto tabTo = [](QWidget* control) {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != control; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == control;
+    };
+
+    QVERIFY(tabTo(main.window().btExam));
+    QTest::keyClick(main.window().btExam, Qt::Key_Return);
+    auto* exam = main.window().findChild<TfrmExam*>(QStringLiteral("frmExam"));
+    QVERIFY(exam);
+    QApplication::setActiveWindow(exam);
+    QVERIFY(tabTo(exam->btStartExam));
+    QTest::keyClick(exam->btStartExam, Qt::Key_Return);
+    QVERIFY(exam->isSitting());
+    QCOMPARE(exam->session()->count(), 9);
+
+    // Every question right but the third, which is answered wrongly.
+    for (int number = 1; number <= 9; ++number) {
+        QCOMPARE(exam->edExamNo->text(), QStringLiteral("%1/9").arg(number));
+        const ExamQuestion& question = exam->session()->current();
+        const AnswerSet right = question.rightPositions();
+        for (int position = 0; position < 4; ++position) {
+            if (right.contains(position) == (number == 3))
+                continue;
+            type(main.window(), Qt::Key(Qt::Key_A + position));
+            if (number == 3)
+                break;
+        }
+        type(main.window(), Qt::Key_Return);
+    }
+    QCOMPARE(exam->edExamNo->text(), QStringLiteral("9/9"));
+    QVERIFY(tabTo(exam->btHandIn));
+    QTest::keyClick(exam->btHandIn, Qt::Key_Return);
+    QCOMPARE(exam->lbScore->text(), QStringLiteral("8 / 9"));
+
+    QVERIFY(tabTo(exam->btAddWrongToHardList));
+    QTest::keyClick(exam->btAddWrongToHardList, Qt::Key_Return);
+    QCOMPARE(main.lines("mmHardList").size(), 1);
+    type(main.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!main.window().findChild<TfrmExam*>());
+    QVERIFY(main.dialogs.questions.isEmpty());
+    QVERIFY(main.dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -124,6 +124,50 @@ private slots:
         QVERIFY(!s.canRemove());
     }
 
+    // What a practice start finds in a bank that gives no question; a start
+    // that finds questions again clears it.
+    void practiceStartReportsAnEmptyBank_data()
+    {
+        QTest::addColumn<bool>("bankExists");
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<EmptyBank>("found");
+
+        QTest::newRow("no bank") << false << QByteArray() << EmptyBank::No;
+        QTest::newRow("questions") << true << ThreeQuestions << EmptyBank::No;
+        QTest::newRow("empty file") << true << QByteArray() << EmptyBank::Plain;
+        QTest::newRow("no [I] line") << true << QByteArray("[Q]q\r\n[A]a\r\n[P]\r\n") << EmptyBank::Plain;
+        QTest::newRow("Ctrl-Z first") << true << ("\x1a" + ThreeQuestions) << EmptyBank::Plain;
+        QTest::newRow("UTF-16 LE") << true << QByteArray("\xFF\xFE[\0I\0]\0Q\0\x31\0\r\0\n\0", 16) << EmptyBank::Utf16;
+        QTest::newRow("UTF-16 BE") << true << QByteArray("\xFE\xFF\0[\0I\0]\0Q\0\x31\0\r\0\n", 16) << EmptyBank::Utf16;
+        QTest::newRow("UTF-16 mark, 8-bit questions") << true << ("\xFF\xFE\r\n" + ThreeQuestions) << EmptyBank::No;
+        QTest::newRow("UTF-16 mark after a line") << true << QByteArray("\r\n\xFF\xFE") << EmptyBank::Plain;
+    }
+
+    void practiceStartReportsAnEmptyBank()
+    {
+        QFETCH(bool, bankExists);
+        QFETCH(QByteArray, bank);
+        QFETCH(EmptyBank, found);
+
+        if (bankExists)
+            TestFiles::write(bankPath(), bank);
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.emptyBank(), found);
+        s.setPractisesHardList(true);
+        QCOMPARE(s.emptyBank(), found);
+        s.practise();
+        QCOMPARE(s.emptyBank(), found);
+        if (found != EmptyBank::No) {
+            QCOMPARE(s.currentNumber(), 0);
+            QCOMPARE(s.questionText(), SampleQuestion::Text.toUtf8());
+        }
+
+        TestFiles::write(bankPath(), ThreeQuestions);
+        s.practise();
+        QCOMPARE(s.emptyBank(), EmptyBank::No);
+    }
+
     void steppingToTheEndsAndBack()
     {
         TestFiles::write(bankPath(), ThreeQuestions);
@@ -218,6 +262,41 @@ private slots:
         s.startUp();
         answer(s, false);
         QCOMPARE(s.hardList().entries(), Entries{"[i]q1"});
+    }
+
+    // The exam's wrong answers join the hard list as the check adds them.
+    void addingEntriesToTheHardList_data()
+    {
+        QTest::addColumn<QByteArray>("hardListFile");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<Entries>("expected");
+        QTest::addColumn<int>("added");
+
+        QTest::newRow("into an empty list") << QByteArray() << Entries{"[I]Q2", "[I]Q3"} << Entries{"[I]Q2", "[I]Q3"} << 2;
+        QTest::newRow("one already there in another case")
+            << QByteArray("[i]q2\r\n") << Entries{"[I]Q2", "[I]Q3"} << Entries{"[i]q2", "[I]Q3"} << 1;
+        QTest::newRow("all there") << QByteArray("[I]Q2\r\n") << Entries{"[I]Q2"} << Entries{"[I]Q2"} << 0;
+        QTest::newRow("twice in what is added") << QByteArray() << Entries{"[I]Q1", "[i]Q1"} << Entries{"[I]Q1"} << 1;
+        QTest::newRow("nothing") << QByteArray("[I]Q1\r\n") << Entries{} << Entries{"[I]Q1"} << 0;
+    }
+
+    void addingEntriesToTheHardList()
+    {
+        QFETCH(QByteArray, hardListFile);
+        QFETCH(Entries, entries);
+        QFETCH(Entries, expected);
+        QFETCH(int, added);
+
+        TestFiles::write(bankPath(), ThreeQuestions);
+        if (!hardListFile.isEmpty())
+            TestFiles::write(hardListPath(), hardListFile);
+        PracticeSession s = session();
+        s.startUp();
+        const quint64 revision = s.listsRevision();
+        QCOMPARE(s.addToHardList(entries), added);
+        QCOMPARE(s.hardList().entries(), expected);
+        // The hidden memo is filled again only when the list changed.
+        QCOMPARE(s.listsRevision() != revision, added > 0);
     }
 
     void theCheckUsesTheCodeOnShow()

@@ -69,6 +69,10 @@ private Q_SLOTS:
     void unreadableFileAtStart();
     void hints();
     void typedQuestionTextStaysUntilAnotherQuestion();
+    void erasedQuestionTextComesBack_data();
+    void erasedQuestionTextComesBack();
+    void bankWithoutQuestionsSaysSo_data();
+    void bankWithoutQuestionsSaysSo();
     void longQuestionShowsItsBeginning();
     void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
@@ -115,6 +119,7 @@ void WindowTest::controlsCarryTheirNames()
         {form.OpenDialog1, "OpenDialog1"}, {form.cbCalAll, "cbCalAll"}, {form.btLoadImg, "btLoadImg"},
         {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
         {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"}, {form.lbDataFolder, "lbDataFolder"},
+        {form.btExam, "btExam"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -149,6 +154,7 @@ void WindowTest::controlsStandWhereTheyBelong_data()
 
     QTest::newRow("btLoad") << "btLoad" << QRect(16, 8, 105, 33) << "导入习题" << true;
     QTest::newRow("btLoadImg") << "btLoadImg" << QRect(168, 8, 81, 33) << "导入图库" << false;
+    QTest::newRow("btExam") << "btExam" << QRect(264, 8, 97, 33) << "模拟考试" << true;
     QTest::newRow("btPractice") << "btPractice" << QRect(440, 8, 97, 33) << "练习" << true;
     QTest::newRow("cbCalAll") << "cbCalAll" << QRect(552, 16, 97, 17) << "练习易错题目" << true;
     QTest::newRow("btSaveHardList") << "btSaveHardList" << QRect(696, 8, 147, 33) << "保存易错列表" << true;
@@ -576,6 +582,85 @@ void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
     QCOMPARE(w.text("mmRemark"), QStringLiteral("题目2"));
 }
 
+// Every show of a question puts its text back into the memo, the same
+// question's text included.
+void WindowTest::erasedQuestionTextComesBack_data()
+{
+    QTest::addColumn<bool>("withBank");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("上一题 at number 1") << true << QStringList{"btLast"} << QStringLiteral("题目1");
+    QTest::newRow("练习") << true << QStringList{"btPractice"} << QStringLiteral("题目1");
+    QTest::newRow("check box on and off") << true << QStringList{"cbCalAll", "cbCalAll"} << QStringLiteral("题目1");
+    QTest::newRow("check box on, hard list empty") << true << QStringList{"cbCalAll"} << QStringLiteral("题目1");
+    QTest::newRow("练习 without a bank") << false << QStringList{"btPractice"} << SampleQuestion::Text;
+}
+
+void WindowTest::erasedQuestionTextComesBack()
+{
+    QFETCH(bool, withBank);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, text);
+
+    if (withBank)
+        makeDataFolder(testBank({"Q1", "Q2"}));
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.text("mmRemark"), text);
+    w.window().mmRemark->setFocus();
+    QTest::keyClick(w.window().mmRemark, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.window().mmRemark, Qt::Key_Delete);
+    QCOMPARE(w.text("mmRemark"), QString());
+    for (const QString& name : clicks)
+        w.click(name.toLatin1().constData());
+    QCOMPARE(w.text("mmRemark"), text);
+}
+
+// A bank that exists but gives no question says so in one box at every
+// practice start; number 0 and the sample question stay on show.
+void WindowTest::bankWithoutQuestionsSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("bank");
+    QTest::addColumn<QString>("message");
+
+    const QString noQuestion = QStringLiteral("题库中没有试题。");
+    const QString utf16 = noQuestion + QStringLiteral("\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。");
+    const QString bank = QString::fromUtf8(testBank({"Q1"}));
+    QByteArray littleEndian("\xFF\xFE");
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : bank) {
+        littleEndian += char(c.unicode() & 0xFF);
+        littleEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() >> 8);
+        bigEndian += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 little endian") << littleEndian << utf16;
+    QTest::newRow("UTF-16 big endian") << bigEndian << utf16;
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << utf16;
+    QTest::newRow("empty file") << QByteArray() << noQuestion;
+    QTest::newRow("no [I] line") << QByteArray("[Q]题目\r\n[A]对\r\n[B]错\r\n[C]错\r\n[D]错\r\n[P]\r\n") << noQuestion;
+    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\t\n") << noQuestion;
+}
+
+void WindowTest::bankWithoutQuestionsSaysSo()
+{
+    QFETCH(QByteArray, bank);
+    QFETCH(QString, message);
+
+    makeDataFolder(bank);
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.dialogs.messages, QStringList{message});
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
+    QCOMPARE(w.text("edLable"), SampleQuestion::Code);
+    QCOMPARE(w.text("mmRemark"), SampleQuestion::Text);
+
+    w.click("btPractice");
+    w.click("cbCalAll");
+    QCOMPARE(w.dialogs.messages, (QStringList{message, message, message}));
+    QCOMPARE(w.text("edLable"), SampleQuestion::Code);
+    QVERIFY(w.dialogs.errors.isEmpty());
+}
+
 // "&" in an answer is shown as it is and makes no keyboard shortcut.
 void WindowTest::answerWithAmpersand()
 {
@@ -647,16 +732,17 @@ void WindowTest::tabOrder()
     form.btLoad->setFocus();
     QCOMPARE(QApplication::focusWidget(), form.btLoad);
     QList<QWidget*> visited;
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 20; ++i) {
         visited.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     // The disabled buttons are passed over; "上一题", "下一题" and "提交" are
     // enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.PageControl1->tabBar(),
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btExam, form.PageControl1->tabBar(),
         form.rbA, form.btLast, form.btNext, form.btCommit, form.edLable, form.mmRemark, form.edCurNo,
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.PageControl1->tabBar(), form.rbA,
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btExam, form.PageControl1->tabBar(),
+        form.rbA,
     };
     QCOMPARE(visited, expected);
 

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void messageBox();
     void longMessageWrapsAtHalfTheScreen();
     void errorBox();
+    void questionBox_data();
+    void questionBox();
     void openDialog_data();
     void openDialog();
 
@@ -142,6 +144,51 @@ void WindowDialogsTest::errorBox()
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons.size(), 1);
     QVERIFY(closedByEsc);
+}
+
+void WindowDialogsTest::questionBox_data()
+{
+    QTest::addColumn<QString>("press"); // a button's text, or "Esc"
+    QTest::addColumn<bool>("answer");
+
+    QTest::newRow("yes") << "是" << true;
+    QTest::newRow("no") << "否" << false;
+    QTest::newRow("Esc") << "Esc" << false;
+}
+
+void WindowDialogsTest::questionBox()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, answer);
+
+    QString title;
+    QString text;
+    QStringList buttons;
+    whenBoxOpens([&](QWidget* box) {
+        auto* messageBox = qobject_cast<QMessageBox*>(box);
+        if (!messageBox)
+            return;
+        title = messageBox->windowTitle();
+        text = messageBox->text();
+        for (QAbstractButton* button : messageBox->buttons())
+            buttons.append(button->text());
+        if (press == QStringLiteral("Esc")) {
+            QTest::keyClick(messageBox, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : messageBox->buttons()) {
+            if (button->text() == press)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    QtUserDialogs dialogs;
+    const bool given = dialogs.ask(QStringLiteral("还有 3 道题没有作答，确定交卷吗？"));
+
+    QCOMPARE(title, QStringLiteral("业余无线电台题库练习软件"));
+    QCOMPARE(text, QStringLiteral("还有 3 道题没有作答，确定交卷吗？"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"否", "是"}));
+    QCOMPARE(given, answer);
 }
 
 void WindowDialogsTest::openDialog_data()

@@ -75,6 +75,18 @@ void QtUserDialogs::showError(const QString& text)
     box.exec();
 }
 
+bool QtUserDialogs::ask(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 std::optional<QString> QtUserDialogs::chooseFileToOpen(const QString& startFile)
 {
     // The default settings: every file listed, one file, a typed name of a

@@ -9,5 +9,6 @@ class QtUserDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+    bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
 };

@@ -15,6 +15,9 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // A modal box with an error icon showing the message of an error.
     virtual void showError(const QString& text) = 0;
+    // A modal question with the program's own text and the buttons "是" and
+    // "否"; true for "是". Esc answers "否".
+    virtual bool ask(const QString& text) = 0;
     // The open-file dialog, starting with `startFile` (empty: no file yet).
     // Empty when the user cancelled.
     virtual std::optional<QString> chooseFileToOpen(const QString& startFile) = 0;

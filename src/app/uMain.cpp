@@ -10,6 +10,7 @@
 #include "TextDecoding.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
+#include "uExam.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -69,7 +70,7 @@ void TfrmMain::completeForm()
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
     PageControl1->tabBar()->installEventFilter(this);
-    QWidget::setTabOrder(btLoadImg, PageControl1->tabBar());
+    QWidget::setTabOrder(btExam, PageControl1->tabBar());
 
     OpenDialog1 = new OpenFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -207,6 +208,7 @@ void TfrmMain::FormShow()
         connect(m_answerGroup, &QButtonGroup::idClicked, this, &TfrmMain::choiceClicked);
     }
     runHandler([this] { m_session.startUp(); });
+    reportEmptyBank();
 }
 
 void TfrmMain::btLoadClick()
@@ -237,11 +239,13 @@ void TfrmMain::btNextClick()
 void TfrmMain::btPracticeClick()
 {
     runHandler([this] { m_session.practise(); });
+    reportEmptyBank();
 }
 
 void TfrmMain::cbCalAllClick()
 {
     runHandler([this] { m_session.setPractisesHardList(cbCalAll->isChecked()); });
+    reportEmptyBank();
 }
 
 void TfrmMain::btCommitClick()
@@ -262,9 +266,45 @@ void TfrmMain::btCoutListClick()
     runHandler([this] { m_session.removeCurrentFromHardList(); });
 }
 
+// The mock exam, modal to this window; its wrong answers can join the hard list.
+void TfrmMain::btExamClick()
+{
+    runHandler([this] {
+        auto* exam = new TfrmExam(m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
+                                  [this](const QList<QByteArray>& entries) { return addExamWrongAnswers(entries); },
+                                  this);
+        exam->setAttribute(Qt::WA_DeleteOnClose);
+        exam->setWindowModality(Qt::WindowModal);
+        exam->show();
+    });
+}
+
+qsizetype TfrmMain::addExamWrongAnswers(const QList<QByteArray>& entries)
+{
+    const qsizetype added = m_session.addToHardList(entries);
+    showLists();
+    return added;
+}
+
 void TfrmMain::choiceClicked(int choice)
 {
     runHandler([this, choice] { m_session.selectSlot(choice); });
+}
+
+// After the window shows the state, so that the box stands over number 0 and
+// the sample question.
+void TfrmMain::reportEmptyBank()
+{
+    switch (m_session.emptyBank()) {
+    case EmptyBank::No:
+        return;
+    case EmptyBank::Plain:
+        m_dialogs.showMessage(QStringLiteral("题库中没有试题。"));
+        return;
+    case EmptyBank::Utf16:
+        m_dialogs.showMessage(QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
+        return;
+    }
 }
 
 void TfrmMain::showSessionState()
@@ -272,10 +312,10 @@ void TfrmMain::showSessionState()
     edLable->setText(decodeText(m_session.questionCode()));
     edLable->setToolTip(decodeText(m_session.currentEntry()));
     edCurNo->setText(QString::number(m_session.currentNumber()));
-    // What the user typed into the question memo stays until another text comes.
-    if (m_session.questionText() != m_shownQuestionText) {
-        m_shownQuestionText = m_session.questionText();
-        mmRemark->document()->setPlainText(decodeText(m_shownQuestionText));
+    // What the user typed into the question memo stays until a question is shown again.
+    if (m_session.questionShows() != m_shownQuestionShows) {
+        m_shownQuestionShows = m_session.questionShows();
+        mmRemark->document()->setPlainText(decodeText(m_session.questionText()));
         mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();

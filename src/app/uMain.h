@@ -2,6 +2,7 @@
 
 #include "AnswerShuffler.h"
 #include "DataFolderChoice.h"
+#include "ExamSources.h"
 #include "ListMemo.h"
 #include "PracticeSession.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class OpenFileDialog;
 class QButtonGroup;
@@ -37,6 +39,9 @@ public:
     // How the data folder given to the constructor was chosen: the "关于" page
     // names it, and a per-user folder is made when first written into.
     void setDataFolderChoice(const DataFolderChoice& choice);
+    // The clock and seed every mock exam opened from here is given; without
+    // them the system's clock and a random seed.
+    void setExamSources(ExamSources sources) { m_examSources = std::move(sources); }
 
     // The one control that is no widget, so not in the form.
     OpenFileDialog* OpenDialog1 = nullptr;
@@ -51,6 +56,7 @@ public Q_SLOTS:
     void btCommitClick();
     void btSaveHardListClick();
     void btCoutListClick();
+    void btExamClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,9 +74,12 @@ private:
     void runHandler(Work work);
     // Makes every control show the session's state.
     void showSessionState();
+    // The box that says a practice start found no question in the bank.
+    void reportEmptyBank();
     void showChoices();
     void showLists();
     bool switchPage(bool forward, bool goRound);
+    qsizetype addExamWrongAnswers(const QList<QByteArray>& entries);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;
@@ -79,6 +88,7 @@ private:
     int m_panelHeight = 0;
     bool m_formShown = false;
     bool m_choicesBound = false;
-    QByteArray m_shownQuestionText;
+    std::optional<quint64> m_shownQuestionShows;
     std::optional<quint64> m_shownListsRevision;
+    std::optional<ExamSources> m_examSources;
 };

@@ -77,9 +77,13 @@ void PracticeSession::StartPractice()
     m_hardList.clear();
     listsChanged();
     m_currentNumber = 0;
+    ++m_questionShows;
+    m_emptyBank = EmptyBank::No;
     if (!m_bank.exists())
         return;
     m_bank.ReadAllList(m_allList);
+    if (m_allList.isEmpty())
+        m_emptyBank = m_bank.startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
     StepQuestion(true);
 }
 
@@ -92,6 +96,7 @@ void PracticeSession::StepQuestion(bool forward)
     } else if (m_currentNumber > 1) {
         --m_currentNumber;
     }
+    ++m_questionShows;
     ShowCurrentQuestion();
 }
 
@@ -159,6 +164,20 @@ void PracticeSession::commit()
             listsChanged();
         }
     }
+}
+
+qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries)
+{
+    qsizetype added = 0;
+    for (const QByteArray& entry : entries) {
+        if (m_hardList.contains(entry))
+            continue;
+        m_hardList.append(entry);
+        ++added;
+    }
+    if (added > 0)
+        listsChanged();
+    return added;
 }
 
 void PracticeSession::removeCurrentFromHardList()

@@ -9,6 +9,14 @@
 #include <QList>
 #include <QString>
 
+// What a practice start found in a bank that exists but gave no question.
+enum class EmptyBank
+{
+    No,     // the bank gave questions, or there is no bank at all
+    Plain,  // an empty file, or one without any "[I]" line
+    Utf16,  // a file that starts with a UTF-16 byte-order mark
+};
+
 // The whole state of a drill and every operation on it. The window shows
 // this state and forwards each user action here. Operations that read or
 // write a file throw IoError; what they had done before the error stays.
@@ -35,6 +43,10 @@ public:
     bool canRemove() const { return m_practisesHardList; }
     // Differs after every operation that changed the all list or the hard list.
     quint64 listsRevision() const { return m_listsRevision; }
+    // Differs after every operation that showed a question, the same one again included.
+    quint64 questionShows() const { return m_questionShows; }
+    // Of the last practice start (startUp, practise, setPractisesHardList).
+    EmptyBank emptyBank() const { return m_emptyBank; }
 
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
@@ -64,6 +76,9 @@ public:
     void commit();
     // "从易错题目中剔除": remove the current entry from the hard list.
     void removeCurrentFromHardList();
+    // Appends each of `entries` that the hard list does not hold yet (ignoring
+    // letter case, as the check does); returns how many were added.
+    qsizetype addToHardList(const QList<QByteArray>& entries);
     // "保存易错列表": false when the list is empty and nothing was written.
     bool saveHardList();
 
@@ -96,4 +111,6 @@ private:
     AnswerSlots m_slots;
     bool m_canStep = false;
     quint64 m_listsRevision = 0;
+    quint64 m_questionShows = 0;
+    EmptyBank m_emptyBank = EmptyBank::No;
 };

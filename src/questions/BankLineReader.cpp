@@ -2,6 +2,7 @@
 
 #include "IoError.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 
@@ -19,18 +20,40 @@ constexpr char CtrlZ = '\x1a';
 
 BankLineReader::BankLineReader(const QString& path)
     : m_path(path)
-    , m_file(path)
+    , m_ownFile(std::make_unique<QFile>(path))
+    , m_file(*m_ownFile)
 {
-    errno = 0;
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw IoError::forFile(FileAction::Open, m_path, failureReason(m_file));
-    // Zeroed, so that a block that runs past the data read never looks at
-    // memory that was not written.
-    m_buffer = std::make_unique<char[]>(BufferSize);
+    open();
+}
+
+BankLineReader::BankLineReader(QIODevice& device, const QString& path, qsizetype bufferSize)
+    : m_path(path)
+    , m_file(device)
+    , m_bufferSize(bufferSize)
+{
+    Q_ASSERT(bufferSize > 0 && bufferSize % BlockSize == 0);
+    open();
+}
+
+void BankLineReader::open()
+{
+    if (!m_file.isOpen()) {
+        errno = 0;
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw IoError::forFile(FileAction::Open, m_path, failureReason(m_file));
+        m_closesFile = true;
+    }
+    // Not zeroed: a read of a small bank touches only what it reads (refill
+    // zeroes the rest of the last block).
+    m_buffer.reset(new char[static_cast<std::size_t>(m_bufferSize)]);
     m_pos = m_end = m_buffer.get();
 }
 
-BankLineReader::~BankLineReader() = default;
+BankLineReader::~BankLineReader()
+{
+    if (m_closesFile)
+        m_file.close();
+}
 
 // One bit for each LF, CR or Ctrl-Z among the block's bytes that were read.
 inline std::uint64_t BankLineReader::lineBytesOfBlock(qsizetype blockAt) const
@@ -89,11 +112,14 @@ inline void BankLineReader::consumeTo(const char* p)
 bool BankLineReader::refill()
 {
     errno = 0;
-    const qint64 got = m_file.read(m_buffer.get(), BufferSize);
+    const qint64 got = m_file.read(m_buffer.get(), m_bufferSize);
     if (got < 0)
         throw IoError::forFile(FileAction::Read, m_path, failureReason(m_file));
     m_pos = m_buffer.get();
     m_end = m_pos + got;
+    // A block that runs past the data read never looks at memory that was not written.
+    const auto read = static_cast<qsizetype>(got);
+    std::fill(m_buffer.get() + read, m_buffer.get() + std::min(m_bufferSize, (read + BlockSize - 1) / BlockSize * BlockSize), '\0');
     m_blockAt = 0;
     m_lineBytes = lineBytesOfBlock(0);
     return got > 0;

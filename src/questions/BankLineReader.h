@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -20,9 +21,19 @@ class BankLineReader
 {
 public:
     static constexpr qsizetype BufferSize = 64 * 1024;
+    // The buffer is scanned a block at a time; a block's LF, CR and Ctrl-Z
+    // bytes are kept as bits, so that short lines cost a bit scan each.
+    static constexpr qsizetype BlockSize = 64;
+    static_assert(BufferSize % BlockSize == 0);
 
     // Opens the file; throws IoError when it cannot be opened.
     explicit BankLineReader(const QString& path);
+    // Reads `device` (a QBuffer in tests) as the file `path`, which names it
+    // in error messages. A closed device is opened here, as the file would
+    // be, and closed again when the reader goes; an open one is read from
+    // where it stands. A smaller buffer, a multiple of BlockSize, lets tests
+    // put many buffer ends into a short input.
+    BankLineReader(QIODevice& device, const QString& path, qsizetype bufferSize = BufferSize);
     ~BankLineReader();
 
     BankLineReader(const BankLineReader&) = delete;
@@ -34,11 +45,6 @@ public:
     bool next(QByteArrayView& line);
 
 private:
-    // The buffer is scanned a block at a time; a block's LF, CR and Ctrl-Z
-    // bytes are kept as bits, so that short lines cost a bit scan each.
-    static constexpr qsizetype BlockSize = 64;
-    static_assert(BufferSize % BlockSize == 0);
-
     bool nextInGeneral(QByteArrayView& line);
     bool refill();
     bool skipRestOfLine();
@@ -46,8 +52,13 @@ private:
     void consumeTo(const char* p);
     std::uint64_t lineBytesOfBlock(qsizetype blockAt) const;
 
+    void open();
+
     QString m_path;
-    QFile m_file;
+    std::unique_ptr<QFile> m_ownFile; // the file opened by its path
+    QIODevice& m_file;
+    bool m_closesFile = false;
+    qsizetype m_bufferSize = BufferSize;
     std::unique_ptr<char[]> m_buffer;
     const char* m_pos = nullptr;
     const char* m_end = nullptr;

@@ -3,7 +3,7 @@
 #include "BankLineReader.h"
 #include "FigureName.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QHashFunctions>
 #include <QVarLengthArray>
 
@@ -392,8 +392,15 @@ private:
 
 BankQuestionsRead ReadAllQuestions(const QString& path, const std::function<void(const BankQuestionView&)>& handler)
 {
-    BankLineReader reader(path);
-    Reading reading(handler, QFileInfo(path).size());
+    QFile file(path);
+    return ReadAllQuestions(file, path, handler);
+}
+
+BankQuestionsRead ReadAllQuestions(QIODevice& device, const QString& path,
+                                   const std::function<void(const BankQuestionView&)>& handler)
+{
+    BankLineReader reader(device, path);
+    Reading reading(handler, device.size());
     QByteArrayView line;
     if (reader.next(line)) {
         if (line.startsWith(ByteOrderMark)) {

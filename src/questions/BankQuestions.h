@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class QIODevice;
 struct BankQuestion;
 
 // One question of a bank, its values as bytes as the bank holds them. The
@@ -80,3 +81,7 @@ struct BankQuestionsRead
 // UTF-8 and in GB18030 while the file's encoding is still open: they follow at
 // the end, once the whole file has decided it.
 BankQuestionsRead ReadAllQuestions(const QString& path, const std::function<void(const BankQuestionView&)>& handler);
+// The same for the bank that `device` holds, named `path` in error messages;
+// a closed device is opened and closed again, as BankLineReader does.
+BankQuestionsRead ReadAllQuestions(QIODevice& device, const QString& path,
+                                   const std::function<void(const BankQuestionView&)>& handler);

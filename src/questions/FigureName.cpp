@@ -1,5 +1,6 @@
 #include "FigureName.h"
 
+#include <algorithm>
 #include <array>
 
 namespace FigureName {
@@ -33,6 +34,9 @@ QString fromEndLine(QStringView value)
 QString pathInFolder(const QString& figuresFolder, QStringView name)
 {
     if (name.isEmpty() || name.contains(u"..") || name.contains(u':'))
+        return QString();
+    // "." is the folder itself, and Windows drops dots and spaces at a name's end.
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'.' || c == u' '; }))
         return QString();
     for (const QChar c : name) {
         if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)

@@ -22,7 +22,7 @@ QString fromEndLine(QStringView value);
 
 // The path of the figure `name` inside `figuresFolder`. Empty for a name that
 // could lead anywhere else: one that holds a path separator, "..", a drive or
-// a control character, or that is empty.
+// a control character, or that is empty or only dots and spaces.
 QString pathInFolder(const QString& figuresFolder, QStringView name);
 
 } // namespace FigureName

@@ -61,6 +61,13 @@ QString failureReason(const QFileDevice& file)
     return file.errorString();
 }
 
+QString failureReason(const QIODevice& device)
+{
+    if (const auto* file = qobject_cast<const QFileDevice*>(&device))
+        return failureReason(*file);
+    return device.errorString();
+}
+
 QString systemErrorText(int errorNumber)
 {
 #ifdef _MSC_VER

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 class QFileDevice;
+class QIODevice;
 
 // What was being done to a file when it failed.
 enum class FileAction { Open, Read, Create, Write, CreateFolder, CopyTo };
@@ -27,6 +28,8 @@ public:
 // user's language. It reads errno, so it must be called right after the
 // failing call, with errno cleared before that call.
 QString failureReason(const QFileDevice& file);
+// The same for any device: a file's reason as above, else the device's own text.
+QString failureReason(const QIODevice& device);
 
 // The system's text for an errno value, in the user's language.
 QString systemErrorText(int errorNumber);

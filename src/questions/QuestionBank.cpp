@@ -3,7 +3,10 @@
 #include "BankLineReader.h"
 #include "DataFolder.h"
 
+#include <QFile>
+
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -46,14 +49,31 @@ QuestionBank::QuestionBank(QString path)
 {
 }
 
+QuestionBank::QuestionBank(QString path, QIODevice& device, qsizetype bufferSize)
+    : m_path(std::move(path))
+    , m_device(&device)
+    , m_bufferSize(bufferSize)
+{
+}
+
 bool QuestionBank::exists() const
 {
-    return DataFolder::isExistingFile(m_path);
+    return m_device != nullptr || DataFolder::isExistingFile(m_path);
+}
+
+bool QuestionBank::startsWithUtf16ByteOrderMark() const
+{
+    // Neither mark holds a line byte, so both stand at the start of the first line.
+    std::optional<QFile> file;
+    BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
+    QByteArrayView line;
+    return reader.next(line) && (line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF"));
 }
 
 void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 {
-    BankLineReader reader(m_path);
+    std::optional<QFile> file;
+    BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
     QByteArrayView line;
     while (reader.next(line)) {
         const QByteArrayView trimmed = trimmedLine(line);
@@ -64,7 +84,8 @@ void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 
 void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
 {
-    BankLineReader reader(m_path);
+    std::optional<QFile> file;
+    BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
     QByteArrayView line;
     bool found = false;
     while (reader.next(line)) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "BankLineReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <functional>
+
+class QIODevice;
 
 // The question bank "data.txt": a text file of tagged lines. Every read opens
 // the file, reads it from its first line and closes it again; nothing of the
@@ -18,9 +22,19 @@ public:
     using LineHandler = std::function<void(QByteArrayView tag, QByteArrayView value)>;
 
     explicit QuestionBank(QString path);
+    // The bank that `device` holds (a QBuffer in tests), named `path` in
+    // error messages. The device is left closed: every read opens it, reads
+    // it from its start and closes it again. It must outlive the bank. A
+    // smaller reader buffer (see BankLineReader) puts many buffer ends into
+    // a short bank.
+    QuestionBank(QString path, QIODevice& device, qsizetype bufferSize = BankLineReader::BufferSize);
 
     const QString& path() const { return m_path; }
+    // The file exists; a bank held by a device always does.
     bool exists() const;
+    // The file starts with a UTF-16 byte-order mark (FF FE or FE FF), which
+    // none of its lines can be read through. Throws IoError.
+    bool startsWithUtf16ByteOrderMark() const;
 
     // Appends the entry of every code line ("[I]" and the code, trimmed), in
     // file order, duplicates included. Throws IoError; what was appended
@@ -34,4 +48,6 @@ public:
 
 private:
     QString m_path;
+    QIODevice* m_device = nullptr;
+    qsizetype m_bufferSize = BankLineReader::BufferSize;
 };

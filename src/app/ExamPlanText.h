@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ExamClass.h"
+#include "ExamPlan.h"
+
+#include <QString>
+
+// "A类"
+QString examClassName(ExamClass examClass);
+
+// What the paper of `plan` will be, said before the start: its size, kinds,
+// time and pass mark, then each way it differs from the real paper, or why no
+// exam can start. One sentence a line.
+QString examPlanText(const ExamPlan& plan);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+// The answer widgets of the exam page: a radio button and a check box whose
+// text wraps at the widget's width, so a long answer is read whole. The text
+// is the answer; the indicator stands beside its first line, and a click
+// anywhere on the widget toggles it.
+class WrappingRadioButton : public QRadioButton
+{
+    Q_OBJECT
+
+public:
+    explicit WrappingRadioButton(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+};
+
+class WrappingCheckBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    explicit WrappingCheckBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+};

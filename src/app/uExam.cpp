@@ -1,0 +1,363 @@
+#include "uExam.h"
+
+#include "AnswerWidgetSwap.h"
+#include "DrillKeys.h"
+#include "ExamPlanText.h"
+#include "FigureName.h"
+#include "IoError.h"
+#include "TextDecoding.h"
+#include "UserDialogs.h"
+#include "WindowFont.h"
+
+#include <QButtonGroup>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <exception>
+#include <new>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// How often the time left is read: often enough that the seconds shown never
+// lag behind by a whole second.
+constexpr int TimerIntervalMs = 250;
+
+const QColor WrongColour(200, 0, 0);
+
+// Buttons treat "&" as a mnemonic; answers show it as it is.
+QString captionText(const QString& text)
+{
+    QString caption = text;
+    caption.replace(u'&', QStringLiteral("&&"));
+    return caption;
+}
+
+QString answerLetters(AnswerSet answers)
+{
+    return answers.isEmpty() ? QStringLiteral("未答") : answers.letters();
+}
+
+void setBig(QLabel* label)
+{
+    QFont font = label->font();
+    font.setPixelSize(24);
+    font.setBold(true);
+    label->setFont(font);
+}
+
+} // namespace
+
+TfrmExam::TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources sources, HardListAdder addToHardList,
+                   QWidget* parent)
+    : QDialog(parent)
+    , m_dialogs(dialogs)
+    , m_figuresFolder(FigureName::figuresFolder(dataFolder))
+    , m_addToHardList(std::move(addToHardList))
+    , m_clock(std::move(sources.clock))
+    , m_random(sources.seed)
+    , m_bank(ExamBank::read(dataFolder, m_random))
+{
+    setupUi(this);
+    setFont(windowFont());
+    for (QLabel* label : {lbTimeLeft, lbScore, lbVerdict})
+        setBig(label);
+
+    m_radios = {rbExamA, rbExamB, rbExamC, rbExamD};
+    m_checks = {cbExamA, cbExamB, cbExamC, cbExamD};
+    for (int position = 0; position < 4; ++position) {
+        connect(m_radios[position], &QAbstractButton::clicked, this, [this, position] { choiceClicked(position, true); });
+        connect(m_checks[position], &QAbstractButton::clicked, this,
+                [this, position](bool ticked) { choiceClicked(position, ticked); });
+    }
+    connect(answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
+    // Nothing is judged before the hand-in, so Enter goes on to the next question.
+    new DrillKeys(this, {
+        .answer = [this](int slot) -> QAbstractButton* {
+            const bool multiple = m_session && m_session->current().isMultiple();
+            return (multiple ? m_checks : m_radios)[slot - 1];
+        },
+        .next = btExamNext,
+        .previous = btExamLast,
+        .enterDefault = btExamNext,
+        .isOnShow = [this] { return pgExamPages->currentWidget() == pgPaper; },
+        .escapeCloses = true,
+    });
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("tmExam"));
+    m_timer->setInterval(TimerIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &TfrmExam::tmExamTimer);
+
+    lstReview->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lstReview->header()->setStretchLastSection(true);
+    pgExamPages->setCurrentWidget(pgStart);
+    showPlan();
+}
+
+TfrmExam::~TfrmExam() = default;
+
+ExamClass TfrmExam::chosenClass() const
+{
+    if (rbClassB->isChecked())
+        return ExamClass::B;
+    if (rbClassC->isChecked())
+        return ExamClass::C;
+    return ExamClass::A;
+}
+
+// Only memory can run out here: nothing is read or written but the figures,
+// which are read without throwing.
+template <typename Work>
+void TfrmExam::runHandler(Work work)
+{
+    std::optional<QString> error;
+    try {
+        work();
+    } catch (const IoError& e) {
+        error = e.message();
+    } catch (const std::bad_alloc&) {
+        error = outOfMemoryText();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (error)
+        m_dialogs.showError(*error);
+}
+
+void TfrmExam::rbClassClick()
+{
+    runHandler([this] { showPlan(); });
+}
+
+void TfrmExam::showPlan()
+{
+    const ExamPlan shown = plan();
+    lbPlan->setText(examPlanText(shown));
+    btStartExam->setEnabled(shown.canStart());
+}
+
+void TfrmExam::btStartExamClick()
+{
+    runHandler([this] {
+        const ExamPlan chosen = plan();
+        if (!chosen.canStart() || m_session)
+            return;
+        ExamPaper paper = m_bank.draw(chosen, m_random);
+        if (paper.questions.isEmpty())
+            return;
+        m_session = std::make_unique<ExamSession>(std::move(paper), m_clock);
+        setWindowTitle(QStringLiteral("模拟考试 - %1").arg(examClassName(chosen.examClass)));
+        answerCard->setCount(int(m_session->count()));
+        pgExamPages->setCurrentWidget(pgPaper);
+        showQuestion();
+        showTimeLeft();
+        m_timer->start();
+    });
+}
+
+void TfrmExam::btExamLastClick()
+{
+    runHandler([this] {
+        if (!isSitting())
+            return;
+        m_session->stepBack();
+        showQuestion();
+    });
+}
+
+void TfrmExam::btExamNextClick()
+{
+    runHandler([this] {
+        if (!isSitting())
+            return;
+        m_session->stepForward();
+        showQuestion();
+    });
+}
+
+void TfrmExam::cardClicked(int index)
+{
+    runHandler([this, index] {
+        if (!isSitting())
+            return;
+        m_session->goTo(index);
+        showQuestion();
+    });
+}
+
+void TfrmExam::choiceClicked(int position, bool ticked)
+{
+    runHandler([this, position, ticked] {
+        if (!isSitting())
+            return;
+        if (m_session->current().isMultiple())
+            m_session->setTicked(position, ticked);
+        else
+            m_session->select(position);
+        if (m_session->isHandedIn())
+            showResult();
+        else
+            showQuestion();
+    });
+}
+
+void TfrmExam::showQuestion()
+{
+    const ExamSession& session = *m_session;
+    const ExamQuestion& question = session.current();
+    const ExamPaper& paper = session.paper();
+    const qsizetype index = session.currentIndex();
+
+    edExamNo->setText(session.numberText());
+    edExamCode->setText(paper.text(question.code));
+    lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）") : QStringLiteral("单选题"));
+    const QString questionText = paper.text(question.question);
+    if (mmExamQuestion->toPlainText() != questionText)
+        mmExamQuestion->setPlainText(questionText);
+    // The figure is read when its question comes on show, not at every answer.
+    if (m_figureIndex != index) {
+        m_figureIndex = index;
+        imgExamFigure->showFigure(m_figuresFolder, question.figureName);
+    }
+
+    const AnswerSet chosen = session.chosen(index);
+    for (int position = 0; position < 4; ++position) {
+        QAbstractButton* shown = question.isMultiple() ? m_checks[position] : m_radios[position];
+        QAbstractButton* hidden = question.isMultiple() ? m_radios[position] : m_checks[position];
+        hidden->setChecked(false);
+        const QString text = captionText(paper.text(question.shownAnswer(position)));
+        if (shown->text() != text)
+            shown->setText(text);
+        shown->setChecked(chosen.contains(position));
+        swapAnswerWidget(shown, hidden);
+    }
+
+    btExamLast->setEnabled(session.canStepBack());
+    btExamNext->setEnabled(session.canStepForward());
+    for (int i = 0; i < answerCard->count(); ++i)
+        answerCard->setAnswered(i, session.isAnswered(i));
+    answerCard->setCurrent(int(index));
+}
+
+void TfrmExam::showTimeLeft()
+{
+    lbTimeLeft->setText(m_session->remainingText());
+}
+
+void TfrmExam::tmExamTimer()
+{
+    runHandler([this] {
+        if (!isSitting())
+            return;
+        if (m_session->tick())
+            showResult();
+        else
+            showTimeLeft();
+    });
+}
+
+void TfrmExam::btHandInClick()
+{
+    runHandler([this] {
+        if (!isSitting())
+            return;
+        const qsizetype unanswered = m_session->unansweredCount();
+        if (unanswered > 0
+            && !m_dialogs.ask(QStringLiteral("还有 %1 道题没有作答，确定交卷吗？").arg(unanswered))) {
+            return;
+        }
+        // The time may have run out while the question was open: then the
+        // paper is in already, and handIn() gives that result.
+        m_session->handIn();
+        showResult();
+    });
+}
+
+void TfrmExam::reject()
+{
+    if (isSitting()) {
+        bool leave = false;
+        runHandler([this, &leave] {
+            leave = m_dialogs.ask(QStringLiteral("考试还没有交卷，关闭窗口将放弃这次考试。确定关闭吗？"));
+        });
+        if (!leave || !isSitting()) {
+            // The clock may have handed the paper in while the question was open.
+            return;
+        }
+        m_timer->stop();
+    }
+    QDialog::reject();
+}
+
+void TfrmExam::showResult()
+{
+    m_timer->stop();
+    if (m_resultShown)
+        return;
+    m_resultShown = true;
+    const ExamResult& result = m_session->result();
+
+    lbTimeLeft->setText(m_session->remainingText());
+    lbScore->setText(QStringLiteral("%1 / %2").arg(result.right).arg(result.total));
+    lbVerdict->setText(result.passed() ? QStringLiteral("合格") : QStringLiteral("不合格"));
+    QPalette verdictPalette = lbVerdict->palette();
+    verdictPalette.setColor(QPalette::WindowText, result.passed() ? QColor(0, 128, 0) : WrongColour);
+    lbVerdict->setPalette(verdictPalette);
+    QString used = QStringLiteral("用时 %1（合格线 %2 题）")
+                       .arg(ExamClock::minutesSeconds(result.usedMs))
+                       .arg(result.passMark);
+    if (result.timeRanOut)
+        used += QStringLiteral("，时间到，已自动交卷");
+    lbTimeUsed->setText(used);
+    sectionChart->setSections(result.sections);
+    fillReview();
+    btAddWrongToHardList->setEnabled(!result.wrongEntries.isEmpty());
+    pgExamPages->setCurrentWidget(pgResult);
+}
+
+// One row a question, its four answers below it: "✓" where an answer was
+// chosen and where a right answer stands.
+void TfrmExam::fillReview()
+{
+    const ExamPaper& paper = m_session->paper();
+    const ExamResult& result = m_session->result();
+    lstReview->clear();
+    for (const ExamReviewItem& item : result.review) {
+        const ExamQuestion& question = paper.questions.at(item.number - 1);
+        auto* row = new QTreeWidgetItem(lstReview);
+        row->setText(0, QString::number(item.number));
+        row->setText(1, paper.text(item.code));
+        row->setText(2, answerLetters(item.chosen));
+        row->setText(3, item.right.letters());
+        row->setText(4, item.isRight() ? QStringLiteral("对") : QStringLiteral("错"));
+        row->setText(5, paper.text(question.question));
+        if (!item.isRight()) {
+            for (int column = 0; column < lstReview->columnCount(); ++column)
+                row->setForeground(column, WrongColour);
+        }
+        for (int position = 0; position < 4; ++position) {
+            auto* answer = new QTreeWidgetItem(row);
+            answer->setText(0, QString(QChar(u'A' + position)));
+            answer->setText(2, item.chosen.contains(position) ? QStringLiteral("✓") : QString());
+            answer->setText(3, item.right.contains(position) ? QStringLiteral("✓") : QString());
+            answer->setText(5, paper.text(question.shownAnswer(position)));
+        }
+    }
+}
+
+void TfrmExam::btAddWrongToHardListClick()
+{
+    runHandler([this] {
+        if (!m_session || !m_session->isHandedIn())
+            return;
+        const qsizetype added = m_addToHardList(m_session->result().wrongEntries);
+        if (added == 0) {
+            m_dialogs.showMessage(QStringLiteral("错题都已在易错题中，没有新加入的题。"));
+        } else {
+            m_dialogs.showMessage(
+                QStringLiteral("已将 %1 道错题加入易错题，点击“保存易错列表”保存。").arg(added));
+        }
+    });
+}

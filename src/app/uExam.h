@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ExamBank.h"
+#include "ExamPlan.h"
+#include "ExamSession.h"
+#include "ExamSources.h"
+
+#include "ui_uExam.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+
+class QAbstractButton;
+class QTimer;
+class UserDialogs;
+
+// The mock exam window: the class and what its paper will be, then the paper
+// sat against the clock, then the result with its review. Its controls come
+// from the form uExam.ui. It reads "data.txt" once when it opens; the paper
+// drawn holds copies of its questions, so an import during the exam changes
+// nothing on show.
+class TfrmExam : public QDialog, public Ui::TfrmExam
+{
+    Q_OBJECT
+
+public:
+    // Adds entries to the main window's hard list; returns how many were added.
+    using HardListAdder = std::function<qsizetype(const QList<QByteArray>&)>;
+
+    // Reads the bank of `dataFolder`; throws IoError when it cannot be read.
+    TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources sources, HardListAdder addToHardList,
+             QWidget* parent = nullptr);
+    ~TfrmExam() override;
+
+    ExamClass chosenClass() const;
+    ExamPlan plan() const { return m_bank.plan(chosenClass()); }
+    // The paper being sat or handed in; null before the start.
+    const ExamSession* session() const { return m_session.get(); }
+    // A paper is being sat: started and not handed in.
+    bool isSitting() const { return m_session && !m_session->isHandedIn(); }
+    const QTimer* examTimer() const { return m_timer; }
+
+public Q_SLOTS:
+    void rbClassClick();
+    void btStartExamClick();
+    void btExamLastClick();
+    void btExamNextClick();
+    void btHandInClick();
+    void btAddWrongToHardListClick();
+    // The timer's event: shows the time left and hands the paper in at 00:00.
+    void tmExamTimer();
+    // Esc and closing the window: during the exam only after asking.
+    void reject() override;
+
+private:
+    void choiceClicked(int position, bool ticked);
+    void cardClicked(int index);
+    template <typename Work>
+    void runHandler(Work work);
+    void showPlan();
+    void showQuestion();
+    void showTimeLeft();
+    void showResult();
+    void fillReview();
+
+    UserDialogs& m_dialogs;
+    QString m_figuresFolder;
+    HardListAdder m_addToHardList;
+    ExamClock::Source m_clock;
+    std::mt19937_64 m_random;
+    ExamBank m_bank;
+    std::unique_ptr<ExamSession> m_session;
+    QTimer* m_timer = nullptr;
+    std::array<QAbstractButton*, 4> m_radios{};
+    std::array<QAbstractButton*, 4> m_checks{};
+    qsizetype m_figureIndex = -1; // the question whose figure is on show
+    bool m_resultShown = false;
+};

@@ -1,0 +1,681 @@
+#include "ExamTestBanks.h"
+#include "FakeDialogs.h"
+#include "SectionChart.h"
+#include "TestFiles.h"
+#include "WindowUnderTest.h"
+#include "uExam.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 Minute = 60 * 1000;
+const char* const Radios[4] = {"rbExamA", "rbExamB", "rbExamC", "rbExamD"};
+const char* const Checks[4] = {"cbExamA", "cbExamB", "cbExamC", "cbExamD"};
+
+// How the question on show is answered.
+enum class Answer { Right, Wrong, MissingOne, Unanswered };
+
+// A clock the test moves by hand.
+struct ManualClock
+{
+    qint64 now = 5000;
+    ExamClock::Source source()
+    {
+        return [this] { return now; };
+    }
+};
+
+// A mock exam window on a data folder, driven by the object names of its
+// controls. Its hard list is a plain list the test reads.
+class ExamUnderTest
+{
+public:
+    explicit ExamUnderTest(const QString& dataFolder, std::uint64_t seed = 42)
+        : m_window(std::make_unique<TfrmExam>(dataFolder, dialogs, ExamSources{clock.source(), seed},
+                                              [this](const QList<QByteArray>& entries) {
+                                                  hardList.append(entries);
+                                                  return entries.size();
+                                              }))
+    {
+        m_window->resize(900, 640);
+        m_window->show();
+    }
+
+    TfrmExam& window() { return *m_window; }
+
+    template <typename T = QWidget>
+    T* control(const char* name) const
+    {
+        auto* found = m_window->findChild<T*>(QLatin1String(name));
+        if (!found)
+            throw std::runtime_error(std::string("no control named ") + name);
+        return found;
+    }
+    void click(const char* name) { clickButton(control<QAbstractButton>(name)); }
+    static void clickButton(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    QString text(const char* name) const
+    {
+        QWidget* found = control(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(found))
+            return edit->text();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(found))
+            return memo->toPlainText();
+        if (auto* label = qobject_cast<QLabel*>(found))
+            return label->text();
+        return control<QAbstractButton>(name)->text();
+    }
+    QWidget* page() const { return control<QStackedWidget>("pgExamPages")->currentWidget(); }
+    QString pageName() const { return page()->objectName(); }
+
+    // The answer widgets of the question on show: the check boxes of a
+    // multiple-answer question, else the radio buttons. Only they are shown.
+    QList<QAbstractButton*> answerWidgets() const
+    {
+        QList<QAbstractButton*> shown;
+        QList<QAbstractButton*> hidden;
+        for (int position = 0; position < 4; ++position) {
+            for (const char* name : {Radios[position], Checks[position]}) {
+                auto* button = control<QAbstractButton>(name);
+                (button->isVisibleTo(m_window.get()) ? shown : hidden).append(button);
+            }
+        }
+        if (shown.size() != 4)
+            throw std::runtime_error("not four answer widgets on show");
+        return shown;
+    }
+    QAbstractButton* answerWidget(const QString& text) const
+    {
+        for (QAbstractButton* button : answerWidgets()) {
+            if (button->text() == text)
+                return button;
+        }
+        throw std::runtime_error("no answer widget shows " + text.toStdString());
+    }
+
+    // Answers the question on show as a question of layoutBank(single, multiple):
+    // S codes are keyed "A", M codes "AC".
+    void answer(Answer how)
+    {
+        const QString code = text("edExamCode");
+        const bool multiple = code.startsWith(u'M');
+        QList<int> chosen;
+        switch (how) {
+        case Answer::Right:
+            chosen = multiple ? QList<int>{0, 2} : QList<int>{0};
+            break;
+        case Answer::Wrong:
+            chosen = {1};
+            break;
+        case Answer::MissingOne:
+            chosen = {0};
+            break;
+        case Answer::Unanswered:
+            break;
+        }
+        for (int bankAnswer : chosen)
+            clickButton(answerWidget(layoutAnswer(code, bankAnswer)));
+    }
+
+    ManualClock clock;
+    FakeDialogs dialogs;
+    QList<QByteArray> hardList;
+
+private:
+    std::unique_ptr<TfrmExam> m_window;
+};
+
+} // namespace
+
+class ExamWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void planBeforeTheStart_data();
+    void planBeforeTheStart();
+    void sittingAClassAPaper();
+    void passMark_data();
+    void passMark();
+    void handInWithUnansweredQuestionsAsks();
+    void timeRunningOut();
+    void sectionsOfTheResult();
+    void figuresAndLongAnswers();
+    void closingAsksOnlyDuringTheExam_data();
+    void closingAsksOnlyDuringTheExam();
+    void openedFromTheMainWindowAddsWrongOnesToItsHardList();
+    void unreadableBankShowsTheErrorAndNoExam();
+
+private:
+    QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
+    void writeBank(const QByteArray& bank);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void ExamWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+}
+
+void ExamWindowTest::writeBank(const QByteArray& bank)
+{
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), bank);
+}
+
+void ExamWindowTest::planBeforeTheStart_data()
+{
+    QTest::addColumn<bool>("hasBank");
+    QTest::addColumn<QByteArray>("bank");
+    QTest::addColumn<QString>("classButton");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+    QTest::addColumn<bool>("canStart");
+
+    const QString classA = QStringLiteral("A类考试：共 40 题（单选题 32 题，多选题 8 题），考试时间 40 分钟，答对 30 题为合格。");
+    QTest::newRow("enough, class A")
+        << true << layoutBank(40, 10) << "rbClassA"
+        << QStringList{classA, "本次试卷：共 40 题（单选题 32 题，多选题 8 题），考试时间 40 分钟，答对 30 题为合格。"}
+        << QStringList{"补足", "只有"} << true;
+    QTest::newRow("enough, class C")
+        << true << layoutBank(80, 25) << "rbClassC"
+        << QStringList{"C类考试：共 90 题（单选题 70 题，多选题 20 题），考试时间 90 分钟，答对 70 题为合格。",
+                       "本次试卷：共 90 题（单选题 70 题，多选题 20 题），考试时间 90 分钟，答对 70 题为合格。"}
+        << QStringList{"补足", "只有"} << true;
+    QTest::newRow("too few multiple, class B")
+        << true << layoutBank(60, 5) << "rbClassB"
+        << QStringList{"本次试卷：共 60 题（单选题 55 题，多选题 5 题），考试时间 60 分钟，答对 45 题为合格。",
+                       "题库中只有 5 道多选题，少于试卷的 15 道：缺少的 10 道用单选题补足。"}
+        << QStringList{"合格线按"} << true;
+    QTest::newRow("too few questions, class A")
+        << true << layoutBank(20, 5) << "rbClassA"
+        << QStringList{classA, "本次试卷：共 25 题（单选题 20 题，多选题 5 题），考试时间 40 分钟，答对 19 题为合格。",
+                       "题库中只有 25 道可用的题，少于试卷的 40 道：全部用上，合格线按同样比例（向上取整）定为答对 19 题。"}
+        << QStringList{} << true;
+    QTest::newRow("questions without [D] and a code twice")
+        << true << layoutBank(40, 8, 3) + layoutBank(1, 0) << "rbClassA"
+        << QStringList{"题库中有 3 道题缺少 [D] 行，不能出题。", "题库中有 1 道题的代码与前面的题重复，只用前面的一道。"}
+        << QStringList{"补足"} << true;
+    QTest::newRow("no usable question") << true << layoutBank(0, 0, 4) << "rbClassA"
+                                        << QStringList{classA, "题库中没有可以出题的题目（每道题要有 [I] 代码行和 [D] 答案行），不能开始考试。"}
+                                        << QStringList{"本次试卷"} << false;
+    QTest::newRow("empty bank") << true << QByteArray() << "rbClassB"
+                                << QStringList{"题库中没有可以出题的题目"} << QStringList{"本次试卷"} << false;
+    QTest::newRow("no bank") << false << QByteArray() << "rbClassA"
+                             << QStringList{classA, "还没有题库（数据文件夹中没有 data.txt）：请先用“导入习题”导入所考类别的题库。"}
+                             << QStringList{"本次试卷"} << false;
+}
+
+void ExamWindowTest::planBeforeTheStart()
+{
+    QFETCH(bool, hasBank);
+    QFETCH(QByteArray, bank);
+    QFETCH(QString, classButton);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+    QFETCH(bool, canStart);
+
+    if (hasBank)
+        writeBank(bank);
+    ExamUnderTest exam(dataFolder());
+    QCOMPARE(exam.pageName(), QStringLiteral("pgStart"));
+    QCOMPARE(exam.window().objectName(), QStringLiteral("frmExam"));
+    // Class A first and chosen.
+    QVERIFY(exam.control<QAbstractButton>("rbClassA")->isChecked());
+    QCOMPARE(exam.text("rbClassA"), QStringLiteral("A类"));
+    QCOMPARE(exam.text("btStartExam"), QStringLiteral("开始考试"));
+
+    exam.click(classButton.toLatin1().constData());
+    const QStringList lines = exam.text("lbPlan").split(u'\n');
+    for (const QString& sentence : said)
+        QVERIFY2(lines.contains(sentence) || exam.text("lbPlan").contains(sentence), qPrintable(exam.text("lbPlan")));
+    for (const QString& part : notSaid)
+        QVERIFY2(!exam.text("lbPlan").contains(part), qPrintable(exam.text("lbPlan")));
+    QCOMPARE(exam.control<QAbstractButton>("btStartExam")->isEnabled(), canStart);
+
+    exam.click("btStartExam");
+    QCOMPARE(exam.pageName(), canStart ? QStringLiteral("pgPaper") : QStringLiteral("pgStart"));
+    QVERIFY(exam.dialogs.errors.isEmpty());
+}
+
+// A class A paper from a bank of 40 single- and 10 multiple-answer questions,
+// sat from the first question to the last: stepping, the answer card, the
+// answer widgets of each kind, and nothing judged before the hand-in.
+void ExamWindowTest::sittingAClassAPaper()
+{
+    writeBank(layoutBank(40, 10));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    QCOMPARE(exam.pageName(), QStringLiteral("pgPaper"));
+    QCOMPARE(exam.text("lbTimeLeft"), QStringLiteral("40:00"));
+    QCOMPARE(exam.text("edExamNo"), QStringLiteral("1/40"));
+    QVERIFY(exam.control<QLineEdit>("edExamNo")->isReadOnly());
+    QVERIFY(exam.control<QPlainTextEdit>("mmExamQuestion")->isReadOnly());
+    QVERIFY(!exam.control<QAbstractButton>("btExamLast")->isEnabled());
+    const QList<QPushButton*> card = exam.control("answerCard")->findChildren<QPushButton*>();
+    QCOMPARE(card.size(), 40);
+
+    // Questions 1 to 32 single, 33 to 40 multiple. Wrong: 3, 10, 20, 31 and
+    // 33 (one answer of two); 40 unanswered.
+    const QSet<int> wrong{3, 10, 20, 31};
+    QSet<QString> codes;
+    QStringList wrongCodes;
+    for (int number = 1; number <= 40; ++number) {
+        QCOMPARE(exam.text("edExamNo"), QStringLiteral("%1/40").arg(number));
+        const QString code = exam.text("edExamCode");
+        codes.insert(code);
+        QCOMPARE(exam.text("mmExamQuestion"), QStringLiteral("问") + code);
+        QCOMPARE(code.startsWith(u'M'), number > 32);
+        QStringList shown;
+        for (const QAbstractButton* button : exam.answerWidgets()) {
+            shown.append(button->text());
+            QCOMPARE(button->objectName().startsWith(QLatin1String("cb")), number > 32);
+            QVERIFY(!button->isChecked());
+        }
+        shown.sort();
+        QStringList expected;
+        for (int answer = 0; answer < 4; ++answer)
+            expected.append(layoutAnswer(code, answer));
+        expected.sort();
+        QCOMPARE(shown, expected);
+
+        const Answer how = number == 40    ? Answer::Unanswered
+                           : number == 33  ? Answer::MissingOne
+                           : wrong.contains(number) ? Answer::Wrong
+                                                    : Answer::Right;
+        exam.answer(how);
+        if (how != Answer::Right)
+            wrongCodes.append(code);
+        QCOMPARE(card.at(number - 1)->property("answered").toBool(), how != Answer::Unanswered);
+        QCOMPARE(card.at(number - 1)->isChecked(), true);
+        QVERIFY(!exam.window().session()->isHandedIn());
+        if (number < 40)
+            exam.click("btExamNext");
+    }
+    QCOMPARE(codes.size(), 40);
+    QVERIFY(!exam.control<QAbstractButton>("btExamNext")->isEnabled());
+    QVERIFY(exam.text("lbScore").isEmpty());
+
+    // The card jumps; the answer given is on show again, and can be changed.
+    exam.clickButton(card.at(2));
+    QCOMPARE(exam.text("edExamNo"), QStringLiteral("3/40"));
+    const QString third = exam.text("edExamCode");
+    QVERIFY(exam.answerWidget(layoutAnswer(third, 1))->isChecked());
+    QVERIFY(!exam.answerWidget(layoutAnswer(third, 0))->isChecked());
+    exam.answer(Answer::Right);
+    QVERIFY(exam.answerWidget(layoutAnswer(third, 0))->isChecked());
+    QVERIFY(!exam.answerWidget(layoutAnswer(third, 1))->isChecked());
+    wrongCodes.removeOne(third);
+    exam.click("btExamLast");
+    QCOMPARE(exam.text("edExamNo"), QStringLiteral("2/40"));
+
+    exam.dialogs.answerQuestion(true);
+    exam.clock.now += 12 * Minute + 5000;
+    exam.click("btHandIn");
+    QCOMPARE(exam.dialogs.questions, QStringList{"还有 1 道题没有作答，确定交卷吗？"});
+    QCOMPARE(exam.pageName(), QStringLiteral("pgResult"));
+    QCOMPARE(exam.text("lbScore"), QStringLiteral("35 / 40"));
+    QCOMPARE(exam.text("lbVerdict"), QStringLiteral("合格"));
+    QCOMPARE(exam.text("lbTimeUsed"), QStringLiteral("用时 12:05（合格线 30 题）"));
+    QVERIFY(!exam.window().examTimer()->isActive());
+
+    // The review: every question, the chosen and the right letters, right or wrong.
+    auto* review = exam.control<QTreeWidget>("lstReview");
+    QCOMPARE(review->topLevelItemCount(), 40);
+    QStringList reviewedWrong;
+    for (int row = 0; row < 40; ++row) {
+        const QTreeWidgetItem* item = review->topLevelItem(row);
+        QCOMPARE(item->text(0), QString::number(row + 1));
+        const QString code = item->text(1);
+        const bool isWrong = item->text(4) == QStringLiteral("错");
+        QCOMPARE(isWrong || item->text(4) == QStringLiteral("对"), true);
+        if (isWrong)
+            reviewedWrong.append(code);
+        QCOMPARE(item->childCount(), 4);
+        // The letters name the places the answers were shown in.
+        QString rightLetters;
+        QString chosenLetters;
+        for (int position = 0; position < 4; ++position) {
+            const QTreeWidgetItem* answer = item->child(position);
+            QCOMPARE(answer->text(0), QString(QChar(u'A' + position)));
+            const QString text = answer->text(5);
+            const bool isRightAnswer = text == layoutAnswer(code, 0) || (code.startsWith(u'M') && text == layoutAnswer(code, 2));
+            QCOMPARE(answer->text(3), isRightAnswer ? QStringLiteral("✓") : QString());
+            if (isRightAnswer)
+                rightLetters += QChar(u'A' + position);
+            if (!answer->text(2).isEmpty())
+                chosenLetters += QChar(u'A' + position);
+        }
+        QCOMPARE(item->text(3), rightLetters);
+        QCOMPARE(item->text(2), chosenLetters.isEmpty() ? QStringLiteral("未答") : chosenLetters);
+        QCOMPARE(isWrong, chosenLetters != rightLetters);
+    }
+    QCOMPARE(reviewedWrong, wrongCodes);
+
+    exam.click("btAddWrongToHardList");
+    QList<QByteArray> expectedEntries;
+    for (const QString& code : wrongCodes)
+        expectedEntries.append("[I]" + code.toUtf8());
+    QCOMPARE(exam.hardList, expectedEntries);
+    QCOMPARE(exam.dialogs.messages, QStringList{"已将 5 道错题加入易错题，点击“保存易错列表”保存。"});
+    QVERIFY(exam.dialogs.errors.isEmpty());
+}
+
+void ExamWindowTest::passMark_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("30 of 40") << 40 << 30 << "30 / 40" << "合格";
+    QTest::newRow("29 of 40") << 40 << 29 << "29 / 40" << "不合格";
+    // 10 of 40 asked: 30 x 10 / 40 = 7.5, rounded up to 8.
+    QTest::newRow("8 of a short paper of 10") << 10 << 8 << "8 / 10" << "合格";
+    QTest::newRow("7 of a short paper of 10") << 10 << 7 << "7 / 10" << "不合格";
+}
+
+void ExamWindowTest::passMark()
+{
+    QFETCH(int, questions);
+    QFETCH(int, right);
+    QFETCH(QString, score);
+    QFETCH(QString, verdict);
+
+    writeBank(layoutBank(questions, 0));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    for (int number = 1; number <= questions; ++number) {
+        exam.answer(number <= right ? Answer::Right : Answer::Wrong);
+        exam.click("btExamNext");
+    }
+    exam.click("btHandIn");
+    QVERIFY(exam.dialogs.questions.isEmpty());
+    QCOMPARE(exam.text("lbScore"), score);
+    QCOMPARE(exam.text("lbVerdict"), verdict);
+}
+
+void ExamWindowTest::handInWithUnansweredQuestionsAsks()
+{
+    writeBank(layoutBank(40, 8));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    exam.answer(Answer::Right);
+
+    exam.dialogs.answerQuestion(false);
+    exam.click("btHandIn");
+    QCOMPARE(exam.dialogs.questions, QStringList{"还有 39 道题没有作答，确定交卷吗？"});
+    QCOMPARE(exam.pageName(), QStringLiteral("pgPaper"));
+    QVERIFY(exam.window().isSitting());
+    QVERIFY(exam.window().examTimer()->isActive());
+    // The paper goes on: answers can still be given.
+    exam.click("btExamNext");
+    exam.answer(Answer::Right);
+    QCOMPARE(exam.window().session()->answeredCount(), 2);
+
+    exam.dialogs.answerQuestion(true);
+    exam.click("btHandIn");
+    QCOMPARE(exam.dialogs.questions.size(), 2);
+    QCOMPARE(exam.dialogs.questions.last(), QStringLiteral("还有 38 道题没有作答，确定交卷吗？"));
+    QCOMPARE(exam.pageName(), QStringLiteral("pgResult"));
+    QCOMPARE(exam.text("lbScore"), QStringLiteral("2 / 40"));
+    QCOMPARE(exam.text("lbVerdict"), QStringLiteral("不合格"));
+    QCOMPARE(exam.dialogs.unexpectedQuestions, 0);
+}
+
+void ExamWindowTest::timeRunningOut()
+{
+    writeBank(layoutBank(40, 8));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    const QTimer* timer = exam.window().examTimer();
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->interval() <= 500);
+
+    exam.answer(Answer::Right);
+    exam.clock.now += 40 * Minute - 61 * 1000;
+    exam.window().tmExamTimer();
+    QCOMPARE(exam.text("lbTimeLeft"), QStringLiteral("01:01"));
+    exam.clock.now += 60 * 1000 + 1;
+    exam.window().tmExamTimer();
+    QCOMPARE(exam.text("lbTimeLeft"), QStringLiteral("00:01"));
+    QCOMPARE(exam.pageName(), QStringLiteral("pgPaper"));
+
+    // 00:00: handed in by itself, without a question.
+    exam.clock.now += 999;
+    exam.window().tmExamTimer();
+    QCOMPARE(exam.pageName(), QStringLiteral("pgResult"));
+    QVERIFY(exam.dialogs.questions.isEmpty());
+    QVERIFY(!timer->isActive());
+    QCOMPARE(exam.text("lbScore"), QStringLiteral("1 / 40"));
+    QCOMPARE(exam.text("lbTimeUsed"), QStringLiteral("用时 40:00（合格线 30 题），时间到，已自动交卷"));
+    QVERIFY(exam.dialogs.errors.isEmpty());
+}
+
+void ExamWindowTest::sectionsOfTheResult()
+{
+    writeBank(layoutBank({
+        {QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("10.1.1"), true, QString()},
+        {QStringLiteral("S2"), QStringLiteral("A"), QStringLiteral("2.1.1"), true, QString()},
+        {QStringLiteral("S3"), QStringLiteral("A"), QStringLiteral("2.3"), true, QString()},
+        {QStringLiteral("S4"), QStringLiteral("A"), QStringLiteral("2.3.4"), true, QString()},
+        {QStringLiteral("S5"), QStringLiteral("A"), QString(), true, QString()},
+    }));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    // S2 and S4 wrong, the rest right.
+    for (int number = 1; number <= 5; ++number) {
+        const QString code = exam.text("edExamCode");
+        exam.answer(code == QStringLiteral("S2") || code == QStringLiteral("S4") ? Answer::Wrong : Answer::Right);
+        exam.click("btExamNext");
+    }
+    exam.click("btHandIn");
+    QCOMPARE(exam.text("lbScore"), QStringLiteral("3 / 5"));
+    QCOMPARE(exam.text("lbVerdict"), QStringLiteral("不合格")); // 30 x 5 / 40 rounded up: 4
+
+    auto* chart = exam.control<SectionChart>("sectionChart");
+    QStringList rows;
+    for (const SectionScore& section : chart->sections())
+        rows.append(QStringLiteral("%1 %2/%3").arg(SectionChart::sectionName(section)).arg(section.right).arg(section.total));
+    QCOMPARE(rows, (QStringList{"第 2 章 1/3", "第 10 章 1/1", "无章节 1/1"}));
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->height() >= chart->minimumSizeHint().height());
+    // The bars are painted: the chart holds the colour of right answers.
+    const QImage painted = chart->grab().toImage();
+    bool green = false;
+    for (int y = 0; y < painted.height() && !green; ++y) {
+        for (int x = 0; x < painted.width() && !green; ++x)
+            green = painted.pixelColor(x, y) == QColor(76, 175, 80);
+    }
+    QVERIFY(green);
+}
+
+void ExamWindowTest::figuresAndLongAnswers()
+{
+    const QString longCode = QStringLiteral("L") + QString(QStringLiteral("长答案")).repeated(60);
+    writeBank(layoutBank({
+        {QStringLiteral("F1"), QStringLiteral("A"), QStringLiteral("1.1"), true, QStringLiteral("f1.png")},
+        {QStringLiteral("F2"), QStringLiteral("A"), QStringLiteral("1.1"), true, QStringLiteral("missing.png")},
+        {longCode, QStringLiteral("A"), QStringLiteral("1.1"), true, QString()},
+    }));
+    QVERIFY(QDir(dataFolder()).mkdir(QStringLiteral("figures")));
+    QImage figure(200, 100, QImage::Format_RGB32);
+    figure.fill(Qt::blue);
+    QVERIFY(figure.save(dataFolder() + QStringLiteral("/figures/f1.png")));
+
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    auto* view = exam.control<FigureView>("imgExamFigure");
+    for (int number = 1; number <= 3; ++number) {
+        const QString code = exam.text("edExamCode");
+        if (code == QStringLiteral("F1")) {
+            QVERIFY(view->hasImage());
+            const QSize shown = view->pixmap().size();
+            QVERIFY2(shown.width() <= view->contentsRect().width() && shown.height() <= view->contentsRect().height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+            // Scaled without distortion.
+            QVERIFY(qAbs(shown.width() - 2 * shown.height()) <= 2);
+        } else if (code == QStringLiteral("F2")) {
+            QVERIFY(!view->hasImage());
+            QCOMPARE(view->text(), QStringLiteral("缺少附图 missing.png"));
+        } else {
+            QVERIFY(!view->hasImage());
+            QVERIFY(view->text().isEmpty());
+            // A long answer wraps at the widget's width: it is read whole.
+            QAbstractButton* answer = exam.answerWidget(layoutAnswer(longCode, 0));
+            QApplication::processEvents();
+            QVERIFY(answer->width() <= exam.window().width());
+            QVERIFY2(answer->height() >= 3 * answer->fontMetrics().height(), qPrintable(QString::number(answer->height())));
+        }
+        exam.click("btExamNext");
+    }
+}
+
+void ExamWindowTest::closingAsksOnlyDuringTheExam_data()
+{
+    QTest::addColumn<QString>("stage"); // before, during, after
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("byEsc");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("before the start") << "before" << false << false << false << true;
+    QTest::newRow("during, stay") << "during" << false << false << true << false;
+    QTest::newRow("during, leave") << "during" << true << false << true << true;
+    QTest::newRow("during, Esc, stay") << "during" << false << true << true << false;
+    QTest::newRow("after the hand-in") << "after" << false << false << false << true;
+}
+
+void ExamWindowTest::closingAsksOnlyDuringTheExam()
+{
+    QFETCH(QString, stage);
+    QFETCH(bool, answer);
+    QFETCH(bool, byEsc);
+    QFETCH(bool, asks);
+    QFETCH(bool, closes);
+
+    writeBank(layoutBank(40, 8));
+    ExamUnderTest exam(dataFolder());
+    if (stage != QStringLiteral("before"))
+        exam.click("btStartExam");
+    if (stage == QStringLiteral("after")) {
+        exam.dialogs.answerQuestion(true);
+        exam.click("btHandIn");
+        exam.dialogs.questions.clear();
+    }
+    exam.dialogs.answerQuestion(answer);
+    if (byEsc)
+        QTest::keyClick(&exam.window(), Qt::Key_Escape);
+    else
+        exam.window().close();
+
+    QCOMPARE(exam.dialogs.questions,
+             asks ? QStringList{"考试还没有交卷，关闭窗口将放弃这次考试。确定关闭吗？"} : QStringList{});
+    QCOMPARE(exam.window().isVisible(), !closes);
+    if (stage == QStringLiteral("during")) {
+        QCOMPARE(exam.window().isSitting(), true);
+        QCOMPARE(exam.window().examTimer()->isActive(), !closes);
+    }
+}
+
+// Through the main window: "模拟考试" opens the exam modal to it, and the
+// wrong ones join its hard list once each, which is saved as usual.
+void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
+{
+    writeBank(layoutBank(6, 0));
+    TestFiles::write(dataFolder() + QStringLiteral("/hald.txt"), "[i]s2\r\n");
+    WindowUnderTest main(dataFolder());
+    ManualClock clock;
+    main.window().setExamSources({clock.source(), 7});
+    QCOMPARE(main.lines("mmHardList"), QStringList{"[i]s2"});
+
+    main.click("btExam");
+    auto* exam = main.window().findChild<TfrmExam*>(QStringLiteral("frmExam"));
+    QVERIFY(exam);
+    QVERIFY(exam->isVisible());
+    QVERIFY(exam->isWindow());
+    QCOMPARE(exam->windowModality(), Qt::WindowModal);
+    QVERIFY(exam->testAttribute(Qt::WA_DeleteOnClose));
+
+    QTest::mouseClick(exam->btStartExam, Qt::LeftButton);
+    // S1 to S3 wrong, S4 unanswered, S5 and S6 right.
+    for (int number = 1; number <= 6; ++number) {
+        const QString code = exam->edExamCode->text();
+        const int n = code.mid(1).toInt();
+        if (n != 4) {
+            const QString chosen = layoutAnswer(code, n <= 3 ? 1 : 0);
+            for (QAbstractButton* button : {static_cast<QAbstractButton*>(exam->rbExamA), static_cast<QAbstractButton*>(exam->rbExamB),
+                                            static_cast<QAbstractButton*>(exam->rbExamC), static_cast<QAbstractButton*>(exam->rbExamD)}) {
+                if (button->text() == chosen)
+                    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+            }
+        }
+        QTest::mouseClick(exam->btExamNext, Qt::LeftButton);
+    }
+    main.dialogs.answerQuestion(true);
+    QTest::mouseClick(exam->btHandIn, Qt::LeftButton);
+    QCOMPARE(exam->lbScore->text(), QStringLiteral("2 / 6"));
+
+    // S2 is there already, in another letter case.
+    QTest::mouseClick(exam->btAddWrongToHardList, Qt::LeftButton);
+    QCOMPARE(main.dialogs.messages.last(), QStringLiteral("已将 3 道错题加入易错题，点击“保存易错列表”保存。"));
+    QStringList expected{"[i]s2"};
+    for (const QByteArray& entry : exam->session()->result().wrongEntries) {
+        if (entry != "[I]S2")
+            expected.append(QString::fromUtf8(entry));
+    }
+    QCOMPARE(expected.size(), 4);
+    QCOMPARE(main.lines("mmHardList"), expected);
+    QVERIFY(expected.contains(QStringLiteral("[I]S4")));
+
+    QTest::mouseClick(exam->btAddWrongToHardList, Qt::LeftButton);
+    QCOMPARE(main.dialogs.messages.last(), QStringLiteral("错题都已在易错题中，没有新加入的题。"));
+    QCOMPARE(main.lines("mmHardList"), expected);
+
+    exam->close();
+    QTRY_VERIFY(!main.window().findChild<TfrmExam*>());
+    main.click("btSaveHardList");
+    QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    QVERIFY(main.dialogs.errors.isEmpty());
+}
+
+void ExamWindowTest::unreadableBankShowsTheErrorAndNoExam()
+{
+    // A file that exists and fails when read, for root too.
+    const QString bank = dataFolder() + QStringLiteral("/data.txt");
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), bank));
+    WindowUnderTest main(dataFolder());
+    main.dialogs.errors.clear();
+
+    main.click("btExam");
+    QCOMPARE(main.dialogs.errors.size(), 1);
+    QVERIFY2(main.dialogs.errors.first().contains(bank), qPrintable(main.dialogs.errors.first()));
+    QVERIFY(!main.window().findChild<TfrmExam*>());
+}
+
+QTEST_MAIN(ExamWindowTest)
+#include "tst_exam_window.moc"

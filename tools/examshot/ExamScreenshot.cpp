@@ -1,0 +1,169 @@
+// Opens the real exam window on a demonstration bank in the 2025 layout, sits
+// a class A paper with a few wrong answers and saves a picture of the result,
+// and when asked one of the paper at its first multiple-answer question:
+//   exam-screenshot RESULT.png [PAPER.png]
+#include "AppIdentity.h"
+#include "UserDialogs.h"
+#include "uExam.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+// Stems of the demonstration questions: a question, four answers, the key.
+struct Stem
+{
+    const char16_t* question;
+    const char16_t* answers[4];
+    const char16_t* key;
+};
+
+const Stem Stems[] = {
+    {u"业余无线电台在通信中应当按照规定发送什么以表明电台身份？", {u"电台呼号", u"操作者姓名", u"电台地址", u"执照编号"}, u"A"},
+    {u"短波指的是哪一段频率？", {u"3MHz～30MHz", u"30MHz～300MHz", u"300kHz～3MHz", u"300MHz～3GHz"}, u"A"},
+    {u"频率为144MHz的无线电波，其波长大约是：", {u"2米", u"20米", u"0.2米", u"200米"}, u"A"},
+    {u"信号报告“59”中的“5”表示的是：", {u"可辨度，信号完全可以抄收", u"信号强度，很强的信号", u"音调，纯净的直流音", u"发射功率为5瓦"}, u"A"},
+    {u"天线的驻波比为1时，表示：", {u"天线与馈线完全匹配", u"天线全部断路", u"馈线全部短路", u"发射机没有输出"}, u"A"},
+    {u"下列哪些是业余无线电台操作者应当遵守的？", {u"使用规定的频率", u"随意加大发射功率", u"按规定表明电台身份", u"发送广告"}, u"AC"},
+    {u"以下哪些属于业余业务可以使用的通信方式？", {u"等幅报", u"商业广播", u"单边带话", u"付费通信"}, u"AC"},
+};
+
+// Five sections, so that the chart has rows to show.
+const char* const Sections[] = {"1.1.1", "2.3.1", "3.1.2", "4.2.1", "5.1.1"};
+
+struct DemoQuestion
+{
+    QString code;
+    const Stem* stem;
+};
+
+QList<DemoQuestion> demoQuestions()
+{
+    QList<DemoQuestion> questions;
+    for (int n = 1; n <= 50; ++n) {
+        // 40 single-answer questions, then 10 multiple-answer ones.
+        const Stem* stem = n <= 40 ? &Stems[(n - 1) % 5] : &Stems[5 + n % 2];
+        questions.append({QStringLiteral("MC%1").arg(n, 4, 10, QLatin1Char('0')), stem});
+    }
+    return questions;
+}
+
+QByteArray demoBank(const QList<DemoQuestion>& questions)
+{
+    QString bank;
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        const DemoQuestion& q = questions.at(i);
+        bank += QStringLiteral("[J]LK%1\n[P]%2\n[I]%3\n[Q]%4\n[T]%5\n")
+                    .arg(i + 1, 4, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(Sections[i % 5]), q.code, QString::fromUtf16(q.stem->question),
+                         QString::fromUtf16(q.stem->key));
+        for (int a = 0; a < 4; ++a)
+            bank += QStringLiteral("[%1]%2\n").arg(QChar(u'A' + a), QString::fromUtf16(q.stem->answers[a]));
+        bank += QStringLiteral("[F]\n\n");
+    }
+    return bank.toUtf8();
+}
+
+// Answers "是" to every question; messages go to the standard output.
+class ScriptedDialogs : public UserDialogs
+{
+public:
+    void showMessage(const QString& text) override { QTextStream(stdout) << text << '\n'; }
+    void showError(const QString& text) override { QTextStream(stderr) << text << '\n'; }
+    bool ask(const QString&) override { return true; }
+    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    applyAppIdentity();
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: exam-screenshot RESULT.png [PAPER.png]\n", stderr);
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const QList<DemoQuestion> questions = demoQuestions();
+    QFile bank(dir.filePath(QStringLiteral("data.txt")));
+    if (!dir.isValid() || !bank.open(QIODevice::WriteOnly) || bank.write(demoBank(questions)) < 0) {
+        std::fputs("cannot write the demonstration bank\n", stderr);
+        return 1;
+    }
+    bank.close();
+    QHash<QString, const Stem*> stems;
+    for (const DemoQuestion& q : questions)
+        stems.insert(q.code, q.stem);
+
+    qint64 now = 0;
+    ScriptedDialogs dialogs;
+    TfrmExam exam(dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025}, [](const QList<QByteArray>& entries) {
+        return entries.size();
+    });
+    exam.resize(900, 640);
+    exam.show();
+    exam.btStartExam->click();
+
+    // Every sixth question answered with its second answer, the rest right.
+    const std::array<QAbstractButton*, 4> radios{exam.rbExamA, exam.rbExamB, exam.rbExamC, exam.rbExamD};
+    const std::array<QAbstractButton*, 4> checks{exam.cbExamA, exam.cbExamB, exam.cbExamC, exam.cbExamD};
+    for (int number = 1; exam.isSitting(); ++number) {
+        const Stem* stem = stems.value(exam.edExamCode->text());
+        const bool multiple = exam.cbExamA->isVisibleTo(&exam);
+        QStringList chosen;
+        if (number % 6 == 0) {
+            chosen.append(QString::fromUtf16(stem->answers[1]));
+        } else {
+            for (int a = 0; a < 4; ++a) {
+                if (QString::fromUtf16(stem->key).contains(QChar(u'A' + a)))
+                    chosen.append(QString::fromUtf16(stem->answers[a]));
+            }
+        }
+        for (QAbstractButton* button : multiple ? checks : radios) {
+            if (chosen.contains(button->text()))
+                button->click();
+        }
+        if (multiple && argc == 3 && number == 33) {
+            now = 9 * 60 * 1000 + 42 * 1000;
+            exam.tmExamTimer();
+            app.processEvents();
+            if (!exam.grab().save(QString::fromLocal8Bit(argv[2]))) {
+                std::fputs("cannot save the picture of the paper\n", stderr);
+                return 1;
+            }
+        }
+        if (exam.btExamNext->isEnabled()) {
+            exam.btExamNext->click();
+        } else {
+            now = 23 * 60 * 1000 + 17 * 1000;
+            exam.btHandInClick();
+        }
+        app.processEvents();
+    }
+
+    // The first wrong question opened in the review, its answers marked.
+    for (int row = 0; row < exam.lstReview->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = exam.lstReview->topLevelItem(row);
+        if (item->text(4) == QStringLiteral("错")) {
+            item->setExpanded(true);
+            exam.lstReview->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            break;
+        }
+    }
+    app.processEvents();
+    if (!exam.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fputs("cannot save the picture\n", stderr);
+        return 1;
+    }
+    return 0;
+}
