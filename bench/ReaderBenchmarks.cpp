@@ -14,7 +14,7 @@ namespace {
 
 std::string named(const char* what, const BenchBank& bank)
 {
-    return std::string(what) + "/" + std::to_string(bank.questions);
+    return std::string(what) + "/" + (bank.label.empty() ? std::to_string(bank.questions) : bank.label);
 }
 
 // Reads one block and hands back the bytes of its values, so that nothing of
@@ -53,7 +53,7 @@ std::string lastBlockName(const BenchBank& bank) { return named("ReadQuestionBlo
 std::string missingBlockName(const BenchBank& bank) { return named("ReadQuestionBlock(missing)", bank); }
 std::string nextClickName(const BenchBank& bank) { return named("StepQuestion(next)", bank); }
 
-void registerReaderBenchmarks(const BenchBank& bank)
+void registerAllListBenchmarks(const BenchBank& bank)
 {
     withMinimum(benchmark::RegisterBenchmark(floorName(bank).c_str(), [bank](benchmark::State& state) {
         for (auto _ : state)
@@ -74,7 +74,11 @@ void registerReaderBenchmarks(const BenchBank& bank)
         }
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bank.bytes);
     }));
+}
 
+void registerReaderBenchmarks(const BenchBank& bank)
+{
+    registerAllListBenchmarks(bank);
     withMinimum(benchmark::RegisterBenchmark(lastBlockName(bank).c_str(), [bank](benchmark::State& state) {
         benchmarkBlock(state, bank, BankGenerator::questionEntry(bank.questions), true);
     }));

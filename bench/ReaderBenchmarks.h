@@ -11,6 +11,8 @@ struct BenchBank
     QString path;
     qsizetype questions = 0;
     qint64 bytes = 0;
+    // Names the bank in the benchmarks' names; its size when empty.
+    std::string label;
 };
 
 // Benchmark names, one per figure; each ends in "/" and the bank's size.
@@ -23,5 +25,7 @@ std::string nextClickName(const BenchBank& bank);
 // The entry the missing-entry benchmark asks for.
 constexpr const char* MissingEntry = "[I]LK-missing";
 
+// The floor and ReadAllList, then the block reads.
+void registerAllListBenchmarks(const BenchBank& bank);
 void registerReaderBenchmarks(const BenchBank& bank);
 void registerNextClickBenchmark(const BenchBank& bank);

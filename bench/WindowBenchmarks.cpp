@@ -48,6 +48,7 @@ public:
         return false;
     }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 
     const QString& shown() const { return m_shown; }
 

@@ -1,3 +1,4 @@
+#include "FigureBenchmarks.h"
 #include "WindowBenchmarks.h"
 
 #include <cstdio>
@@ -8,4 +9,12 @@ void registerWindowBenchmarks(const BenchBank&, const QString&) {}
 void printWindowSummary(const RatioReporter&, const BenchBank&)
 {
     std::printf("\nWindow start: not measured, the main window is not part of this build.\n");
+}
+
+void registerFigureBenchmarks(const QString&) {}
+
+void printFigureSummary(const RatioReporter&)
+{
+    std::printf("\nShowing a question with its figure: not measured, the window's figure reading is not part of"
+                " this build.\n");
 }

@@ -10,13 +10,16 @@
 #include "BankLineReader.h"
 #include "DataFolder.h"
 #include "ExamBenchmarks.h"
+#include "FigureBenchmarks.h"
 #include "RatioReporter.h"
 #include "ReaderBenchmarks.h"
 #include "WindowBenchmarks.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +41,26 @@ BenchBank makeBank(const QTemporaryDir& folder, qsizetype questions)
     bank.path = DataFolder::bankFile(bank.dataFolder);
     bank.questions = questions;
     BankGenerator::writeBank(bank.path, questions);
+    bank.bytes = QFileInfo(bank.path).size();
+    return bank;
+}
+
+// The bank of `questions` questions as UTF-8, where every line has to be
+// checked to tell the bank's encoding.
+BenchBank makeUtf8Bank(const QTemporaryDir& folder, qsizetype questions)
+{
+    BenchBank bank;
+    bank.label = std::to_string(questions) + "-utf8";
+    bank.dataFolder = folder.filePath(QString::fromStdString(bank.label));
+    QDir().mkpath(bank.dataFolder);
+    bank.path = DataFolder::bankFile(bank.dataFolder);
+    bank.questions = questions;
+    QStringDecoder gbk("GB18030");
+    const QByteArray utf8 = QString(gbk.decode(BankGenerator::generate(questions))).toUtf8();
+    QFile file(bank.path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(bank.path));
+    file.close();
     bank.bytes = QFileInfo(bank.path).size();
     return bank;
 }
@@ -76,8 +99,8 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
         const std::string floor = floorName(bank);
         if (reporter.medianSeconds(floor) <= 0)
             continue;
-        std::printf("\n%lld questions, %.1f MB\n", static_cast<long long>(bank.questions),
-                    static_cast<double>(bank.bytes) / 1e6);
+        std::printf("\n%lld questions, %.1f MB%s\n", static_cast<long long>(bank.questions),
+                    static_cast<double>(bank.bytes) / 1e6, bank.label.empty() ? "" : ", UTF-8");
         std::printf("  %-36s %11s %11s %9s %9s\n", "", "median us", "least us", "median", "least");
         printRatio(reporter, "floor (read + memchr LF)", floor, floor);
         printRatio(reporter, "ReadAllList", allListName(bank), floor);
@@ -103,6 +126,7 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
         }
     }
     printWindowSummary(reporter, national);
+    printFigureSummary(reporter);
 }
 
 } // namespace
@@ -124,14 +148,17 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
-    const std::vector<BenchBank> banks{makeBank(folder, NationalBankQuestions), makeBank(folder, LargeBankQuestions)};
+    const std::vector<BenchBank> banks{makeBank(folder, NationalBankQuestions), makeBank(folder, LargeBankQuestions),
+                                       makeUtf8Bank(folder, NationalBankQuestions)};
     const BenchBank& national = banks.front();
-    for (const BenchBank& bank : banks) {
+    for (const BenchBank& bank : {banks[0], banks[1]}) {
         registerReaderBenchmarks(bank);
         registerExamBenchmarks(bank);
     }
+    registerAllListBenchmarks(banks[2]);
     registerNextClickBenchmark(national);
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
+    registerFigureBenchmarks(folder.path());
 
     RatioReporter reporter(isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);

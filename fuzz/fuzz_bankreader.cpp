@@ -50,8 +50,11 @@ constexpr char CtrlZ = '\x1a';
 // ends its line and the rest up to LF is skipped; a Ctrl-Z that starts a line
 // or stands in such a skipped rest ends the file. At the end of the file, a
 // last line without LF counts when it had any byte, a dropped CR included.
+// A UTF-8 byte-order mark at the start of the file is no part of the first line.
 void expectedLines(QByteArrayView content, Lines& lines)
 {
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content = content.sliced(3);
     lines.bytes.reserve(content.size());
     QByteArray line;
     bool droppedCr = false;

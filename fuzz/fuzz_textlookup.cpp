@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the text decoding and to the case-insensitive
-// lookup of the hard list.
+// lookup of the hard list, in the encoding the bytes as a whole give.
 
 #include "FuzzSupport.h"
 
@@ -21,11 +21,16 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+bool equalIgnoringCase(QByteArrayView a, QByteArrayView b, TextEncoding encoding)
+{
+    return caseInsensitiveKey(a, encoding) == caseInsensitiveKey(b, encoding);
+}
+
 // The first position equal to `entry` ignoring case, found one pair at a time.
-qsizetype firstEqual(const Entries& entries, QByteArrayView entry)
+qsizetype firstEqual(const Entries& entries, QByteArrayView entry, TextEncoding encoding)
 {
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (equalIgnoringCase(entries.at(i), entry))
+        if (equalIgnoringCase(entries.at(i), entry, encoding))
             return i;
     }
     return -1;
@@ -33,33 +38,37 @@ qsizetype firstEqual(const Entries& entries, QByteArrayView entry)
 
 void checkDecoding(QByteArrayView bytes)
 {
-    const QString text = decodeText(bytes);
-    Fuzz::check(bytes.isEmpty() == text.isEmpty(), "decoding lost all the bytes or made text from none", bytes);
-    if (isAscii(bytes))
-        Fuzz::check(text == QString::fromLatin1(bytes), "ASCII did not decode as itself", bytes);
-    Fuzz::check(equalIgnoringCase(bytes, bytes), "an entry is not equal to itself", bytes);
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gb18030}) {
+        const QString text = decodeText(bytes, encoding);
+        Fuzz::check(bytes.isEmpty() == text.isEmpty(), "decoding lost all the bytes or made text from none", bytes);
+        if (isAscii(bytes))
+            Fuzz::check(text == QString::fromLatin1(bytes), "ASCII did not decode as itself", bytes);
+        Fuzz::check(equalIgnoringCase(bytes, bytes, encoding), "an entry is not equal to itself", bytes);
+    }
 }
 
-void checkLookup(const Entries& entries)
+void checkLookup(const Entries& entries, TextEncoding encoding)
 {
-    const HardList list(entries);
+    const HardList list(entries, encoding);
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const qsizetype found = list.indexOf(entries.at(i));
+        const qsizetype found = list.indexOf(entries.at(i), encoding);
         Fuzz::check(found >= 0 && found <= i, "an entry was not found at or before its own position", entries.at(i));
-        Fuzz::check(found == firstEqual(entries, entries.at(i)), "the lookup did not find the first equal entry",
-                    entries.at(i));
+        Fuzz::check(found == firstEqual(entries, entries.at(i), encoding),
+                    "the lookup did not find the first equal entry", entries.at(i));
 
         const QByteArray& other = entries.at((i + 1) % entries.size());
-        const bool equal = equalIgnoringCase(entries.at(i), other);
-        Fuzz::check(equal == equalIgnoringCase(other, entries.at(i)), "equality ignoring case is not symmetric", other);
-        Fuzz::check((HardList({entries.at(i)}).indexOf(other) == 0) == (HardList({other}).indexOf(entries.at(i)) == 0),
+        const bool equal = equalIgnoringCase(entries.at(i), other, encoding);
+        Fuzz::check(equal == equalIgnoringCase(other, entries.at(i), encoding),
+                    "equality ignoring case is not symmetric", other);
+        Fuzz::check((HardList({entries.at(i)}, encoding).indexOf(other, encoding) == 0)
+                        == (HardList({other}, encoding).indexOf(entries.at(i), encoding) == 0),
                     "the lookup is not symmetric", other);
     }
 }
 
 // Appends and removals driven by the input, each followed by lookups that
 // must agree with a fresh scan of the entries.
-void checkLookupAfterChanges(const Entries& pool, QByteArrayView steps)
+void checkLookupAfterChanges(const Entries& pool, QByteArrayView steps, TextEncoding encoding)
 {
     HardList list;
     Entries entries;
@@ -76,11 +85,12 @@ void checkLookupAfterChanges(const Entries& pool, QByteArrayView steps)
             list.clear();
             entries.clear();
         } else {
-            list.append(entry);
+            list.append(entry, encoding);
             entries.append(entry);
         }
         Fuzz::check(list.entries() == entries, "the hard list lost track of its entries");
-        Fuzz::check(list.indexOf(entry) == firstEqual(entries, entry), "a lookup after a change went wrong", entry);
+        Fuzz::check(list.indexOf(entry, encoding) == firstEqual(entries, entry, encoding),
+                    "a lookup after a change went wrong", entry);
     }
 }
 
@@ -99,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         entries.resize(64);
     for (const QByteArray& entry : entries)
         checkDecoding(entry);
-    checkLookup(entries);
-    checkLookupAfterChanges(entries, steps.left(64));
+    const TextEncoding encoding = encodingOf(input);
+    checkLookup(entries, encoding);
+    checkLookupAfterChanges(entries, steps.left(64), encoding);
     return 0;
 }

@@ -19,7 +19,8 @@ cmake --build "$build" --target radio-exam-drill
 data="$build/bin/data"
 mkdir -p "$data"
 cp "$root/data/sample-bank.txt" "$data/data.txt"
-rm -f "$data/hald.txt"
+rm -rf "$data/hald.txt" "$data/figures"
+cp -r "$root/data/figures" "$data/figures"
 
 out="$root/docs/screenshot.png"
 mkdir -p "$root/docs"

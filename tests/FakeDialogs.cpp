@@ -24,3 +24,13 @@ bool FakeDialogs::ask(const QString& text)
     }
     return m_questionAnswers.takeFirst();
 }
+
+std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)
+{
+    folderDialogStarts.append(startFolder);
+    if (m_folderAnswers.isEmpty()) {
+        ++unexpectedFileDialogs;
+        return std::nullopt;
+    }
+    return m_folderAnswers.takeFirst();
+}

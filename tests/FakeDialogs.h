@@ -9,7 +9,7 @@
 #include <optional>
 
 // Stands in for the real boxes: records every box the window shows and answers
-// the open-file dialog from a queue of prepared answers.
+// the file and folder dialogs from queues of prepared answers.
 class FakeDialogs : public UserDialogs
 {
 public:
@@ -17,9 +17,12 @@ public:
     void showError(const QString& text) override { errors.append(text); }
     bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+    std::optional<QString> chooseFolder(const QString& startFolder) override;
 
     // The next answer of the file dialog: a path, or nullopt for "cancel".
     void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
+    // The next answer of the folder dialog: a folder, or nullopt for "cancel".
+    void answerFolderDialog(std::optional<QString> answer) { m_folderAnswers.append(std::move(answer)); }
 
     // The answer to the next question: true for "是". A question without a
     // prepared answer is answered "否" and counted.
@@ -31,7 +34,9 @@ public:
     int unexpectedQuestions = 0;
     // The file each open-file dialog started with, in order.
     QStringList fileDialogStarts;
-    // The dialog was shown with no prepared answer.
+    // The folder each folder dialog started in, in order.
+    QStringList folderDialogStarts;
+    // A dialog was shown with no prepared answer.
     int unexpectedFileDialogs = 0;
     // The next open-file dialog runs out of memory (throws std::bad_alloc).
     bool fileDialogRunsOutOfMemory = false;
@@ -39,4 +44,5 @@ public:
 private:
     QList<std::optional<QString>> m_fileAnswers;
     QList<bool> m_questionAnswers;
+    QList<std::optional<QString>> m_folderAnswers;
 };

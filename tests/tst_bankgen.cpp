@@ -1,6 +1,9 @@
+#include "AnswerKey.h"
 #include "BankGenerator.h"
+#include "PracticeSession.h"
 #include "QuestionBank.h"
 #include "TestFiles.h"
+#include "TextDecoding.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +70,77 @@ private slots:
     {
         QCOMPARE(BankGenerator::generate(50, 7), BankGenerator::generate(50, 7));
         QVERIFY(BankGenerator::generate(50, 7) != BankGenerator::generate(50, 8));
+        const auto form = BankGenerator::TextForm::GbkCrLf;
+        QCOMPARE(BankGenerator::generateNational(50, form, 7), BankGenerator::generateNational(50, form, 7));
+        QVERIFY(BankGenerator::generateNational(50, form, 7) != BankGenerator::generateNational(50, form, 8));
+    }
+
+    void nationalLayoutInBothForms_data()
+    {
+        QTest::addColumn<BankGenerator::TextForm>("form");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("GBK, CR LF") << BankGenerator::TextForm::GbkCrLf << TextEncoding::Gb18030;
+        QTest::newRow("UTF-8, LF") << BankGenerator::TextForm::Utf8Lf << TextEncoding::Utf8;
+    }
+
+    void nationalLayoutInBothForms()
+    {
+        QFETCH(BankGenerator::TextForm, form);
+        QFETCH(TextEncoding, encoding);
+        constexpr qsizetype Questions = 120;
+        const QByteArray bytes = BankGenerator::generateNational(Questions, form);
+        if (form == BankGenerator::TextForm::GbkCrLf) {
+            QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+            QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        } else {
+            QVERIFY(!bytes.contains('\r'));
+            QVERIFY(bytes.isValidUtf8());
+        }
+        // Both forms hold the same text.
+        QCOMPARE(decodeText(bytes, encoding).remove(u'\r'),
+                 decodeText(BankGenerator::generateNational(Questions, BankGenerator::TextForm::GbkCrLf),
+                            TextEncoding::Gb18030)
+                     .remove(u'\r'));
+
+        QTemporaryDir data;
+        TestFiles::write(data.filePath(QStringLiteral("data.txt")), bytes);
+        PracticeSession s(data.path(), AnswerShuffler(1));
+        s.practise();
+        QCOMPARE(s.bankEncoding(), encoding);
+        QCOMPARE(s.allList().size(), Questions);
+        int multiple = 0;
+        int figures = 0;
+        qsizetype longestAnswer = 0;
+        for (qsizetype number = 1; number <= Questions; ++number) {
+            QCOMPARE(s.currentEntry(), BankGenerator::nationalEntry(number));
+            QCOMPARE(s.rightAnswers(), AnswerKey::rightAnswers(QString::fromLatin1(BankGenerator::nationalKey(number))));
+            QCOMPARE(s.figureName(), BankGenerator::nationalFigure(number));
+            multiple += s.isMultipleAnswer() ? 1 : 0;
+            figures += s.figureName().isEmpty() ? 0 : 1;
+            for (const AnswerSlot& slot : s.answerSlots()) {
+                QVERIFY(!slot.text.isEmpty());
+                QVERIFY(!slot.text.contains(QChar::ReplacementCharacter));
+                longestAnswer = std::max(longestAnswer, slot.text.size());
+            }
+            s.StepQuestion(true);
+        }
+        QVERIFY(multiple >= Questions / 5);
+        QVERIFY(figures >= 3);
+        // Answers long enough to need more than one line in their slot.
+        QVERIFY(longestAnswer > 80);
+    }
+
+    void nationalBlockTags()
+    {
+        QTemporaryDir data;
+        const QString path = data.filePath(QStringLiteral("data.txt"));
+        BankGenerator::writeNationalBank(path, 30, BankGenerator::TextForm::GbkCrLf);
+        QByteArrayList tags;
+        QuestionBank(path).ReadQuestionBlock(BankGenerator::nationalEntry(4), [&](QByteArrayView tag, QByteArrayView) {
+            tags.append(tag.toByteArray());
+        });
+        // The block runs on to the next record's "[P]" line, over its "[J]" line.
+        QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]", "[F]", "[J]"}));
     }
 };
 

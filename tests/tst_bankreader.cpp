@@ -20,6 +20,11 @@ QByteArray paddingTo(qsizetype offset)
 // GBK bytes of "中文题目" and "答案".
 const QByteArray GbkQuestion("\xd6\xd0\xce\xc4\xcc\xe2\xc4\xbf");
 const QByteArray GbkAnswer("\xb4\xf0\xb0\xb8");
+// GBK bytes of "50 欧姆", "13 千欧" and "水平", which happen to be valid UTF-8 as well.
+const QByteArray Gbk50Ohm("50 \xc5\xb7\xc4\xb7");
+const QByteArray Gbk13KiloOhm("13 \xc7\xa7\xc5\xb7");
+const QByteArray GbkLevel("\xcb\xae\xc6\xbd");
+const QByteArray Bom("\xef\xbb\xbf");
 
 // A device that cannot be opened, or that fails on its first read.
 class BrokenDevice : public QIODevice
@@ -114,6 +119,15 @@ private slots:
             << QByteArray("[I]A\x1a rest \x1a\n[I]B\n") << Lines{"[I]A"};
         QTest::newRow("byte 0 inside a line is kept") << QByteArray("[I]A\0B\n", 7) << Lines{QByteArray("[I]A\0B", 6)};
         QTest::newRow("GBK text") << QByteArray("[I]" + GbkQuestion + "\r\n") << Lines{"[I]" + GbkQuestion};
+        QTest::newRow("byte-order mark before the first code")
+            << QByteArray(Bom + "[I]LK0001\r\n[I]B\r\n") << Lines{"[I]LK0001", "[I]B"};
+        QTest::newRow("byte-order mark alone") << Bom << Lines{};
+        QTest::newRow("byte-order mark and a line break") << QByteArray(Bom + "\r\n[I]A") << Lines{"[I]A"};
+        QTest::newRow("byte-order mark elsewhere is text")
+            << QByteArray("[I]A\n" + Bom + "[I]B\n[I]" + Bom + "\n") << Lines{"[I]A", "[I]" + Bom};
+        QTest::newRow("Ctrl-Z right after a byte-order mark ends the file")
+            << QByteArray(Bom + "\x1a[I]A\n") << Lines{};
+        QTest::newRow("half a byte-order mark is text") << QByteArray("\xef\xbb[I]A\n") << Lines{};
 
         const QByteArray longCode(300, 'L');
         QTest::newRow("line over 255 bytes") << QByteArray("[I]" + longCode + "\r\n") << Lines{"[I]" + longCode};
@@ -165,6 +179,36 @@ private slots:
             QCOMPARE(fromBuffer, expected);
             QVERIFY(!buffer.isOpen());
         }
+    }
+
+    void encodingOfTheBank_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<TextEncoding>("encoding");
+
+        QTest::newRow("GBK lines that pass for UTF-8 in a GBK bank")
+            << QByteArray("[I]A\r\n[A]" + Gbk50Ohm + "\r\n[B]" + Gbk13KiloOhm + "\r\n[C]" + GbkLevel + "\r\n[Q]"
+                          + GbkQuestion + "\r\n")
+            << TextEncoding::Gb18030;
+        QTest::newRow("UTF-8 bank") << QStringLiteral("[I]A\n[Q]中文题目\n[A]50 欧姆\n").toUtf8() << TextEncoding::Utf8;
+        QTest::newRow("ASCII bank") << QByteArray("[I]A\n[A]50\n") << TextEncoding::Utf8;
+        QTest::newRow("byte-order mark wins over a GBK line")
+            << QByteArray(Bom + "[I]A\r\n[Q]" + GbkQuestion + "\r\n") << TextEncoding::Utf8;
+        QTest::newRow("GBK bank whose first megabyte is ASCII")
+            << QByteArray(QByteArray("[I]LK0001\r\n[A]abcdefgh\r\n").repeated(1024 * 1024 / 24 + 1) + "[Q]"
+                          + GbkQuestion + "\r\n")
+            << TextEncoding::Gb18030;
+        QTest::newRow("GBK in the skipped rest after a Ctrl-Z is no text")
+            << QByteArray("[I]A\x1a" + GbkQuestion + "\n[Q]q\n") << TextEncoding::Utf8;
+        QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8;
+    }
+
+    void encodingOfTheBank()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(TextEncoding, encoding);
+        Lines all;
+        QCOMPARE(QuestionBank(bankWith(bank)).ReadAllList(all), encoding);
     }
 
     void allListAppends()
@@ -221,6 +265,13 @@ private slots:
         QTest::newRow("GBK text, LF and CR LF mixed")
             << QByteArray("[I]G1\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\n[P]\n") << QByteArray("[I]G1")
             << Lines{"[I]|G1", "[Q]|" + GbkQuestion, "[A]|" + GbkAnswer};
+        QTest::newRow("byte-order mark before the first block")
+            << QByteArray(Bom + "[I]A\n[Q]q\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|q"};
+        QTest::newRow("2025 layout: the block runs to the next record's [P]")
+            << QByteArray("[J]LK0944\r\n[P]3.3.1\r\n[I]MC1-0665\r\n[Q]q\r\n[T]AB\r\n[A]a\r\n[B]b\r\n[C]c\r\n"
+                          "[D]d\r\n[F]LK0944.jpg\r\n\r\n[J]LX\r\n[P]3.3.2\r\n[I]MC1-0666\r\n")
+            << QByteArray("[I]MC1-0665")
+            << Lines{"[I]|MC1-0665", "[Q]|q", "[T]|AB", "[A]|a", "[B]|b", "[C]|c", "[D]|d", "[F]|LK0944.jpg", "[J]|LX"};
         const QByteArray longText(70000, 'q');
         QTest::newRow("long question line")
             << QByteArray("[I]A\r\n[Q]" + longText + "\r\n[P]\r\n") << QByteArray("[I]A")
@@ -242,19 +293,53 @@ private slots:
         QCOMPARE(fromBuffer, expected);
     }
 
+    void valueOfTheEndLine_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QByteArray>("endValue");
+
+        QTest::newRow("classic figure") << QByteArray("[I]A\r\n[D]d\r\n[P]LK0944.jpg\r\n") << QByteArray("[I]A")
+                                        << QByteArray("LK0944.jpg");
+        QTest::newRow("blanks inside kept, trailing ones trimmed")
+            << QByteArray("[I]A\n[P] x.png \t\n") << QByteArray("[I]A") << QByteArray(" x.png");
+        QTest::newRow("next record's section") << QByteArray("[I]A\n[D]d\n[P]3.3.1\n[I]B\n") << QByteArray("[I]A")
+                                               << QByteArray("3.3.1");
+        QTest::newRow("bare end tag") << QByteArray("[I]A\n[P]\n") << QByteArray("[I]A") << QByteArray();
+        QTest::newRow("file ends first") << QByteArray("[I]A\n[D]d\n") << QByteArray("[I]A") << QByteArray();
+        QTest::newRow("missing entry") << QByteArray("[I]A\n[P]x.png\n") << QByteArray("[I]B") << QByteArray();
+    }
+
+    void valueOfTheEndLine()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(QByteArray, entry);
+        QFETCH(QByteArray, endValue);
+        QCOMPARE(QuestionBank(bankWith(bank)).ReadQuestionBlock(entry, [](QByteArrayView, QByteArrayView) {}), endValue);
+    }
+
+    // Records of the 2025 layout: each block runs on over the next record's
+    // "[J]" line to its "[P]" line.
     void sampleBankIsWellFormed()
     {
         Lines all;
         const QuestionBank bank(TestFiles::sampleBankPath());
-        bank.ReadAllList(all);
+        QCOMPARE(bank.ReadAllList(all), TextEncoding::Gb18030);
         QVERIFY(all.size() >= 8);
         for (const QByteArray& entry : all) {
             QByteArrayList tags;
-            bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+            const QByteArray endValue = bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
                 tags.append(tag.toByteArray());
                 QVERIFY2(!value.isEmpty(), entry.constData());
             });
-            QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[A]", "[B]", "[C]", "[D]"}));
+            tags.removeAll("[F]");
+            if (entry == all.last()) {
+                QVERIFY(endValue.isEmpty());
+                QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]"}));
+            } else {
+                QVERIFY(!endValue.isEmpty());
+                QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]", "[J]"}));
+            }
         }
     }
 

@@ -187,6 +187,13 @@ private Q_SLOTS:
 
         QCOMPARE(copySampleBank(TestFiles::sampleBankPath(), dataFolder), copied);
         QCOMPARE(TestFiles::read(bank), copied ? sample : bankBefore);
+        // The sample's figure comes with it.
+        const QString figure = QStringLiteral("/figures/SB0001.png");
+        QCOMPARE(QFileInfo::exists(dataFolder + figure), copied);
+        if (copied) {
+            QCOMPARE(TestFiles::read(dataFolder + figure),
+                     TestFiles::read(QFileInfo(TestFiles::sampleBankPath()).absolutePath() + figure));
+        }
 
         // Once: the bank the user imports afterwards stays at the next start.
         TestFiles::write(bank, UserBank);

@@ -50,7 +50,7 @@ class ExamUnderTest
 public:
     explicit ExamUnderTest(const QString& dataFolder, std::uint64_t seed = 42)
         : m_window(std::make_unique<TfrmExam>(dataFolder, dialogs, ExamSources{clock.source(), seed},
-                                              [this](const QList<QByteArray>& entries) {
+                                              [this](const QList<QByteArray>& entries, TextEncoding) {
                                                   hardList.append(entries);
                                                   return entries.size();
                                               }))
@@ -500,7 +500,7 @@ void ExamWindowTest::sectionsOfTheResult()
     auto* chart = exam.control<SectionChart>("sectionChart");
     QStringList rows;
     for (const SectionScore& section : chart->sections())
-        rows.append(QStringLiteral("%1 %2/%3").arg(SectionChart::sectionName(section)).arg(section.right).arg(section.total));
+        rows.append(QStringLiteral("%1 %2/%3").arg(SectionChart::sectionName(section, TextEncoding::Utf8)).arg(section.right).arg(section.total));
     QCOMPARE(rows, (QStringList{"第 2 章 1/3", "第 10 章 1/1", "无章节 1/1"}));
     QVERIFY(chart->isVisible());
     QVERIFY(chart->height() >= chart->minimumSizeHint().height());

@@ -295,7 +295,7 @@ private Q_SLOTS:
         session.goTo(2);
         session.select(positionOf(0));
         const ExamResult& result = session.handIn();
-        HardList hardList(QList<QByteArray>{"[I]lk1", "[I]X"});
+        HardList hardList(QList<QByteArray>{"[I]lk1", "[I]X"}, TextEncoding::Gb18030);
         QCOMPARE(result.addWrongTo(hardList), 1);
         QCOMPARE(hardList.entries(), (QList<QByteArray>{"[I]lk1", "[I]X", "[I]LK2"}));
         QCOMPARE(result.addWrongTo(hardList), 0);

@@ -145,7 +145,7 @@ private slots:
     void loadHardList()
     {
         QTemporaryDir data;
-        HardList list({"[I]KEPT"});
+        HardList list({"[I]KEPT"}, TextEncoding::Utf8);
         LoadHardList(data.path(), list);
         QCOMPARE(list.entries(), Entries{"[I]KEPT"});
 
@@ -157,7 +157,35 @@ private slots:
         TestFiles::write(data.filePath(QStringLiteral("hald.txt")), "[I]B\n[i]a\r");
         LoadHardList(data.path(), list);
         QCOMPARE(list.entries(), (Entries{"[I]B", "[i]a"}));
-        QCOMPARE(list.indexOf("[I]A"), 1);
+        QCOMPARE(list.indexOf("[I]A", TextEncoding::Gb18030), 1);
+
+        // "欧" and "哦" in GBK, which as UTF-8 would be "ŷ" and "Ŷ", one letter in two cases.
+        TestFiles::write(data.filePath(QStringLiteral("hald.txt")), "[I]\xc5\xb7\r\n[I]\xd6\xd0\r\n");
+        LoadHardList(data.path(), list);
+        QCOMPARE(list.encodings(), (QList<TextEncoding>{TextEncoding::Gb18030, TextEncoding::Gb18030}));
+        QCOMPARE(list.indexOf("[I]\xc5\xb6", TextEncoding::Gb18030), -1);
+        QCOMPARE(list.indexOf("[I]\xc5\xb7", TextEncoding::Gb18030), 0);
+    }
+
+    void encodingOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<TextEncoding>("encoding");
+
+        QTest::newRow("ASCII") << QByteArray("[I]LK0001\r\n") << TextEncoding::Utf8;
+        QTest::newRow("GBK entries that pass for UTF-8, then one that does not")
+            << QByteArray("[I]\xc5\xb7\r\n[I]\xcb\xae\xc6\xbd\r\n[I]\xd6\xd0\r\n") << TextEncoding::Gb18030;
+        QTest::newRow("UTF-8") << QStringLiteral("[I]欧\r\n").toUtf8() << TextEncoding::Utf8;
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[I]\xd6\xd0\r\n") << TextEncoding::Utf8;
+        QTest::newRow("a byte 0 is a byte of an entry") << QByteArray("[I]A\r\n\0[I]\xd6\xd0", 12)
+                                                        << TextEncoding::Gb18030;
+    }
+
+    void encodingOfTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(TextEncoding, encoding);
+        QCOMPARE(encodingOf(content), encoding);
     }
 
     void unreadableHardListFile()
@@ -179,74 +207,73 @@ private slots:
     void lookupIgnoresLetterCase_data()
     {
         QTest::addColumn<Entries>("entries");
+        QTest::addColumn<TextEncoding>("entriesEncoding");
         QTest::addColumn<QByteArray>("probe");
+        QTest::addColumn<TextEncoding>("probeEncoding");
         QTest::addColumn<int>("expected");
 
-        QTest::newRow("same bytes") << Entries{"[I]A", "[I]B"} << QByteArray("[I]B") << 1;
-        QTest::newRow("other case") << Entries{"[I]lk0001"} << QByteArray("[I]LK0001") << 0;
-        QTest::newRow("first equal wins") << Entries{"x", "[I]a", "[I]A"} << QByteArray("[I]A") << 1;
-        QTest::newRow("missing") << Entries{"[I]A"} << QByteArray("[I]B") << -1;
-        QTest::newRow("empty list") << Entries{} << QByteArray("[I]A") << -1;
-        QTest::newRow("empty entry") << Entries{"[I]A", ""} << QByteArray() << 1;
-        QTest::newRow("blanks count") << Entries{" [I]A"} << QByteArray("[I]A") << -1;
+        const auto gbk = TextEncoding::Gb18030;
+        const auto utf8 = TextEncoding::Utf8;
+        QTest::newRow("same bytes") << Entries{"[I]A", "[I]B"} << gbk << QByteArray("[I]B") << gbk << 1;
+        QTest::newRow("other case") << Entries{"[I]lk0001"} << gbk << QByteArray("[I]LK0001") << gbk << 0;
+        QTest::newRow("ASCII from files of two encodings") << Entries{"[I]lk0001"} << gbk << QByteArray("[I]LK0001")
+                                                           << utf8 << 0;
+        QTest::newRow("first equal wins") << Entries{"x", "[I]a", "[I]A"} << utf8 << QByteArray("[I]A") << utf8 << 1;
+        QTest::newRow("missing") << Entries{"[I]A"} << utf8 << QByteArray("[I]B") << utf8 << -1;
+        QTest::newRow("empty list") << Entries{} << utf8 << QByteArray("[I]A") << utf8 << -1;
+        QTest::newRow("empty entry") << Entries{"[I]A", ""} << utf8 << QByteArray() << utf8 << 1;
+        QTest::newRow("blanks count") << Entries{" [I]A"} << utf8 << QByteArray("[I]A") << utf8 << -1;
         QTest::newRow("GBK with Latin letters")
-            << Entries{"[I]\xd6\xd0" "abc"} << QByteArray("[I]\xd6\xd0" "ABC") << 0;
+            << Entries{"[I]\xd6\xd0" "abc"} << gbk << QByteArray("[I]\xd6\xd0" "ABC") << gbk << 0;
+        // As UTF-8 these GBK bytes are "ŷ" and "Ŷ": decoding each line on its own took them as equal.
+        QTest::newRow("GBK ou and o are two texts") << Entries{"[I]\xc5\xb7"} << gbk << QByteArray("[I]\xc5\xb6")
+                                                    << gbk << -1;
+        QTest::newRow("the same bytes in UTF-8 are one letter") << Entries{"[I]\xc5\xb7"} << utf8
+                                                                << QByteArray("[I]\xc5\xb6") << utf8 << 0;
+        QTest::newRow("one text from a GBK and a UTF-8 file")
+            << Entries{"[I]\xd6\xd0"} << gbk << QByteArray("[I]\xe4\xb8\xad") << utf8 << 0;
         // 0x81 0x41 and 0x81 0x61 are two different GBK characters whose
         // second bytes are "A" and "a": folding bytes would take them as equal.
-        QTest::newRow("GBK trail byte is no letter") << Entries{"[I]\x81\x61"} << QByteArray("[I]\x81\x41") << -1;
+        QTest::newRow("GBK trail byte is no letter") << Entries{"[I]\x81\x61"} << gbk << QByteArray("[I]\x81\x41")
+                                                     << gbk << -1;
         // Both decode to the same stand-in characters, or to nothing at all.
-        QTest::newRow("bytes of no encoding, different") << Entries{"[I]\x80"} << QByteArray("[I]\xff") << -1;
-        QTest::newRow("cut multi-byte character") << Entries{"[I]"} << QByteArray("[I]\xfe") << -1;
-        QTest::newRow("bytes of no encoding, same") << Entries{"[I]\xfe", "[I]\xff"} << QByteArray("[I]\xff") << 1;
-        QTest::newRow("UTF-8 letters") << Entries{"[I]\xc3\xa4\xef\xbd\x81"} << QByteArray("[I]\xc3\x84\xef\xbc\xa1") << 0;
+        QTest::newRow("bytes of no encoding, different") << Entries{"[I]\x80"} << utf8 << QByteArray("[I]\xff")
+                                                         << utf8 << -1;
+        QTest::newRow("cut multi-byte character") << Entries{"[I]"} << gbk << QByteArray("[I]\xfe") << gbk << -1;
+        QTest::newRow("bytes of no encoding, same") << Entries{"[I]\xfe", "[I]\xff"} << utf8
+                                                    << QByteArray("[I]\xff") << utf8 << 1;
+        QTest::newRow("UTF-8 letters") << Entries{"[I]\xc3\xa4\xef\xbd\x81"} << utf8
+                                       << QByteArray("[I]\xc3\x84\xef\xbc\xa1") << utf8 << 0;
     }
 
     void lookupIgnoresLetterCase()
     {
         QFETCH(Entries, entries);
+        QFETCH(TextEncoding, entriesEncoding);
         QFETCH(QByteArray, probe);
+        QFETCH(TextEncoding, probeEncoding);
         QFETCH(int, expected);
-        QCOMPARE(HardList(entries).indexOf(probe), qsizetype(expected));
+        QCOMPARE(HardList(entries, entriesEncoding).indexOf(probe, probeEncoding), qsizetype(expected));
     }
 
     void lookupAfterChanges()
     {
-        HardList list({"[I]A", "[I]B", "[I]C"});
-        QCOMPARE(list.indexOf("[I]c"), 2);
+        const auto gbk = TextEncoding::Gb18030;
+        HardList list({"[I]A", "[I]B", "[I]C"}, gbk);
+        QCOMPARE(list.indexOf("[I]c", gbk), 2);
         list.removeAt(0);
-        QCOMPARE(list.indexOf("[I]c"), 1);
-        QCOMPARE(list.indexOf("[I]a"), -1);
-        list.append("[I]a");
-        QCOMPARE(list.indexOf("[I]A"), 2);
+        QCOMPARE(list.indexOf("[I]c", gbk), 1);
+        QCOMPARE(list.indexOf("[I]a", gbk), -1);
+        // An entry the check adds is read in the bank's encoding.
+        list.append("[I]\xc5\xb7", TextEncoding::Utf8);
+        QCOMPARE(list.encodingAt(2), TextEncoding::Utf8);
+        QCOMPARE(list.indexOf("[I]\xc5\xb6", TextEncoding::Utf8), 2);
+        QCOMPARE(list.indexOf("[I]\xc5\xb6", gbk), -1);
+        list.removeAt(1);
+        QCOMPARE(list.encodings(), (QList<TextEncoding>{gbk, TextEncoding::Utf8}));
         list.clear();
-        QCOMPARE(list.indexOf("[I]A"), -1);
-    }
-
-    void decodeText_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
-
-        QTest::newRow("ASCII") << QByteArray("[I]LK0001") << QStringLiteral("[I]LK0001");
-        QTest::newRow("UTF-8") << QByteArray("\xe4\xb8\xad\xe6\x96\x87") << QStringLiteral("中文");
-        QTest::newRow("GBK") << QByteArray("\xd6\xd0\xce\xc4") << QStringLiteral("中文");
-        QTest::newRow("lone lead byte") << QByteArray("\xc3") << QString(QChar::ReplacementCharacter);
-        QTest::newRow("GBK character cut off at the end") << QByteArray("\xd6\xd0\xce") << QStringLiteral("中\ufffd");
-        QTest::newRow("GB18030 four bytes") << QByteArray("\x81\x30\x81\x30") << QString(QChar(0x80));
-    }
-
-    void decodeText()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(::decodeText(bytes), text);
-    }
-
-    void decodeInvalidBytes()
-    {
-        const QString text = ::decodeText(QByteArray("\xff\xfe\x80", 3));
-        QVERIFY(!text.isEmpty());
-        QVERIFY(!equalIgnoringCase(QByteArray("\xd6\xd0"), QByteArray("\xce\xc4")));
+        QCOMPARE(list.indexOf("[I]A", gbk), -1);
+        QVERIFY(list.encodings().isEmpty());
     }
 };
 

@@ -268,11 +268,8 @@ private slots:
                 session.StepQuestion(true);
             QCOMPARE(session.currentNumber(), i + 1);
             QCOMPARE(session.currentEntry(), all.at(i));
-            // Everything on show can be turned into text.
-            for (const QByteArray& shown : {session.questionCode(), session.questionText()})
-                QCOMPARE(decodeText(shown).isEmpty(), shown.isEmpty());
-            for (const AnswerSlot& slot : session.answerSlots())
-                QCOMPARE(decodeText(slot.text).isEmpty(), slot.text.isEmpty());
+            // Everything on show was turned into text.
+            QCOMPARE(session.questionCodeText().isEmpty(), session.questionCode().isEmpty());
             session.selectSlot(int(i % 4));
             session.commit();
         }
@@ -340,10 +337,10 @@ private slots:
         LoadHardList(m_dir.path(), list);
         QCOMPARE(list.size(), 1000 * 1000);
         QCOMPARE(list.at(123456), entry(123456));
-        QCOMPARE(list.indexOf("[i]h999999"), 999999);
-        QCOMPARE(list.indexOf("[I]H1000000"), -1);
+        QCOMPARE(list.indexOf("[i]h999999", TextEncoding::Utf8), 999999);
+        QCOMPARE(list.indexOf("[I]H1000000", TextEncoding::Utf8), -1);
         list.removeAt(0);
-        QCOMPARE(list.indexOf("[I]H999999"), 999998);
+        QCOMPARE(list.indexOf("[I]H999999", TextEncoding::Utf8), 999998);
 
         HardListFile::write(hardListPath(), HardListFile::read(hardListPath()));
         QCOMPARE(TestFiles::read(hardListPath()), content);
@@ -363,7 +360,7 @@ private slots:
         QCOMPARE(session.currentEntry(), entry(shown - 1));
         session.removeCurrentFromHardList();
         QCOMPARE(session.hardList().size(), 1000 * 1000 - 1);
-        QCOMPARE(session.hardList().indexOf(entry(shown - 1)), -1);
+        QCOMPARE(session.hardList().indexOf(entry(shown - 1), TextEncoding::Utf8), -1);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "uExam.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QKeySequence>
 #include <QPushButton>
@@ -53,6 +54,19 @@ QRadioButton* answerButton(TfrmMain& form, int slot)
     return std::array<QRadioButton*, 4>{form.rbA, form.rbB, form.rbC, form.rbD}[slot];
 }
 
+QCheckBox* tickBox(TfrmMain& form, int slot)
+{
+    return std::array<QCheckBox*, 4>{form.cbA, form.cbB, form.cbC, form.cbD}[slot];
+}
+
+// The widget that shows the answer of the slot, 0 to 3, on the question on show.
+QAbstractButton* answerWidget(TfrmMain& form, int slot)
+{
+    if (form.session().isMultipleAnswer())
+        return tickBox(form, slot);
+    return answerButton(form, slot);
+}
+
 // A key typed where the focus is, as the keyboard sends it.
 void type(TfrmMain& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -65,7 +79,7 @@ struct ExamOnScreen
 {
     explicit ExamOnScreen(const QString& dataFolder)
         : window(dataFolder, dialogs, ExamSources{[] { return qint64(5000); }, 42},
-                 [](const QList<QByteArray>& entries) { return entries.size(); })
+                 [](const QList<QByteArray>& entries, TextEncoding) { return entries.size(); })
     {
         window.resize(900, 640);
         window.show();
@@ -112,6 +126,7 @@ private Q_SLOTS:
     void answerKeys();
     void typingBoxesTakeTheKeys();
     void upAndDownMoveAmongTheAnswers();
+    void multipleAnswerQuestionTickedByKeys();
     void hintsNameTheKeys();
     void wholeDrillWithoutTheMouse();
     void keysInTheExamWindow_data();
@@ -383,6 +398,52 @@ void KeyboardTest::upAndDownMoveAmongTheAnswers()
     QCOMPARE(w->text("edCurNo"), QStringLiteral("3"));
 }
 
+// On a question of several answers each key ticks or unticks its box, and
+// Enter submits the ticked set; the focus on an answer stays on the answers
+// when radio buttons give way to check boxes.
+void KeyboardTest::multipleAnswerQuestionTickedByKeys()
+{
+    makeDataFolder(layoutBank(1, 1));
+    WindowUnderTest w(dataFolder());
+    TfrmMain& form = w.window();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(!form.session().isMultipleAnswer());
+    form.rbC->setFocus();
+    type(form, Qt::Key_Right);
+    QCOMPARE(w.text("edLable"), QStringLiteral("M1"));
+    QVERIFY(form.session().isMultipleAnswer());
+    QCOMPARE(QApplication::focusWidget(), form.cbC);
+
+    const AnswerSlots& answers = form.session().answerSlots();
+    QList<int> right;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (answers[slot].holdsRightAnswer)
+            right.append(slot);
+    }
+    QCOMPARE(right.size(), 2);
+    const int wrong = wrongSlot(form);
+    const auto keyOf = [](int slot, bool letter) { return Qt::Key((letter ? Qt::Key_A : Qt::Key_1) + slot); };
+
+    // Tick a wrong one and a right one, untick the wrong one, tick the other right one.
+    for (const Qt::Key key : {keyOf(wrong, false), keyOf(right[0], true), keyOf(wrong, true), keyOf(right[1], false)})
+        type(form, key);
+    for (int slot = 0; slot < 4; ++slot) {
+        QCOMPARE(answers[slot].selected, right.contains(slot));
+        QCOMPARE(tickBox(form, slot)->isChecked(), right.contains(slot));
+        QVERIFY(!answerButton(form, slot)->isVisible());
+    }
+    QCOMPARE(QApplication::focusWidget(), form.cbC);
+    type(form, Qt::Key_Return);
+    for (int slot : right)
+        QCOMPARE(tickBox(form, slot)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    QVERIFY(w.lines("mmHardList").isEmpty());
+
+    // Back on the single question the focus returns to its radio button.
+    type(form, Qt::Key_Left);
+    QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
+    QCOMPARE(QApplication::focusWidget(), form.rbC);
+}
+
 void KeyboardTest::hintsNameTheKeys()
 {
     makeDataFolder(testBank({"Q1"}));
@@ -395,6 +456,10 @@ void KeyboardTest::hintsNameTheKeys()
     QCOMPARE(form.rbB->toolTip(), QStringLiteral("2 / B"));
     QCOMPARE(form.rbC->toolTip(), QStringLiteral("3 / C"));
     QCOMPARE(form.rbD->toolTip(), QStringLiteral("4 / D"));
+    QCOMPARE(form.cbA->toolTip(), QStringLiteral("1 / A"));
+    QCOMPARE(form.cbB->toolTip(), QStringLiteral("2 / B"));
+    QCOMPARE(form.cbC->toolTip(), QStringLiteral("3 / C"));
+    QCOMPARE(form.cbD->toolTip(), QStringLiteral("4 / D"));
 }
 
 // The sample bank from the first question to the last and back through the
@@ -419,14 +484,21 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
     QStringList wronglyAnswered;
     for (qsizetype number = 1; number <= questions; ++number) {
         QCOMPARE(w.text("edCurNo"), QString::number(number));
+        // Wrongly: one wrong answer. Rightly: every right answer.
         const bool answerWrongly = number % 3 == 1;
-        int slot = 0;
-        while (form.session().answerSlots()[slot].holdsRightAnswer == answerWrongly)
-            ++slot;
-        type(form, Qt::Key(Qt::Key_1 + slot));
+        QList<int> chosen;
+        for (int slot = 0; slot < 4; ++slot) {
+            if (form.session().answerSlots()[slot].holdsRightAnswer != answerWrongly)
+                chosen.append(slot);
+        }
+        if (answerWrongly)
+            chosen.resize(1);
+        for (int slot : chosen)
+            type(form, Qt::Key(Qt::Key_1 + slot));
         type(form, Qt::Key_Return);
         const QColor expected = answerWrongly ? QColor(255, 0, 0) : QColor(0, 128, 0);
-        QCOMPARE(answerButton(form, slot)->palette().color(QPalette::WindowText), expected);
+        for (int slot : chosen)
+            QCOMPARE(answerWidget(form, slot)->palette().color(QPalette::WindowText), expected);
         if (answerWrongly)
             wronglyAnswered.append(w.text("edLable"));
         type(form, Qt::Key_Right);

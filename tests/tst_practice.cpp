@@ -18,14 +18,18 @@ const QByteArray ThreeQuestions = testBank({"Q1", "Q2", "Q3"});
 // One question whose right answer is "A".
 const QByteArray OneQuestionABCD = "[I]X\r\n[Q]q\r\n[A]A\r\n[B]B\r\n[C]C\r\n[D]D\r\n[P]\r\n";
 
-QByteArray utf8(const QString& text)
-{
-    return text.toUtf8();
-}
+// GBK bytes of "中文题目", and of "50 欧姆", "13 千欧" and "水平", which happen
+// to be valid UTF-8 as well.
+const QByteArray GbkQuestion("\xd6\xd0\xce\xc4\xcc\xe2\xc4\xbf");
+const QByteArray Gbk50Ohm("50 \xc5\xb7\xc4\xb7");
+const QByteArray Gbk13KiloOhm("13 \xc7\xa7\xc5\xb7");
+const QByteArray GbkLevel("\xcb\xae\xc6\xbd");
 
-QSet<QByteArray> texts(const AnswerSlots& answerSlots)
+using Texts = QSet<QString>;
+
+Texts texts(const AnswerSlots& answerSlots)
 {
-    QSet<QByteArray> result;
+    Texts result;
     for (const AnswerSlot& slot : answerSlots)
         result.insert(slot.text);
     return result;
@@ -44,7 +48,7 @@ int rightSlot(const AnswerSlots& answerSlots)
     return found;
 }
 
-int slotHolding(const AnswerSlots& answerSlots, const QByteArray& text)
+int slotHolding(const AnswerSlots& answerSlots, const QString& text)
 {
     for (int i = 0; i < 4; ++i) {
         if (answerSlots[i].text == text)
@@ -73,12 +77,11 @@ private:
     {
         const QString n = QString::fromLatin1(code.mid(1));
         QCOMPARE(s.questionCode(), code);
-        QCOMPARE(s.questionText(), utf8(QStringLiteral("题目") + n));
+        QCOMPARE(s.questionText(), QStringLiteral("题目") + n);
         QCOMPARE(texts(s.answerSlots()),
-                 (QSet<QByteArray>{utf8(rightAnswer(QString::fromLatin1(code))),
-                                   utf8(QStringLiteral("错%1一").arg(n)), utf8(QStringLiteral("错%1二").arg(n)),
-                                   utf8(QStringLiteral("错%1三").arg(n))}));
-        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), utf8(rightAnswer(QString::fromLatin1(code)))));
+                 (Texts{rightAnswer(QString::fromLatin1(code)), QStringLiteral("错%1一").arg(n),
+                        QStringLiteral("错%1二").arg(n), QStringLiteral("错%1三").arg(n)}));
+        QCOMPARE(rightSlot(s.answerSlots()), slotHolding(s.answerSlots(), rightAnswer(QString::fromLatin1(code))));
         for (const AnswerSlot& slot : s.answerSlots()) {
             QCOMPARE(slot.colour, SlotColour::WindowText);
             QVERIFY(!slot.selected);
@@ -109,12 +112,13 @@ private slots:
     {
         const PracticeSession s = session();
         QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
+        QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.currentNumber(), 0);
         QVERIFY(s.currentEntry().isEmpty());
-        QCOMPARE(s.questionText(), SampleQuestion::Text.toUtf8());
+        QCOMPARE(s.questionText(), SampleQuestion::Text);
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::Red);
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(s.answerSlots()[i].text, SampleQuestion::Answers[i].toUtf8());
+            QCOMPARE(s.answerSlots()[i].text, SampleQuestion::Answers[i]);
             QVERIFY(!s.answerSlots()[i].holdsRightAnswer);
             QVERIFY(!s.answerSlots()[i].selected);
             if (i > 0)
@@ -205,6 +209,7 @@ private slots:
         QVERIFY(s.hardList().isEmpty());
         QCOMPARE(s.currentNumber(), 0);
         QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
+        QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.answerSlots(), sample);
         s.StepQuestion(true);
         QCOMPARE(s.currentNumber(), 0);
@@ -293,7 +298,7 @@ private slots:
         PracticeSession s = session();
         s.startUp();
         const quint64 revision = s.listsRevision();
-        QCOMPARE(s.addToHardList(entries), added);
+        QCOMPARE(s.addToHardList(entries, TextEncoding::Utf8), added);
         QCOMPARE(s.hardList().entries(), expected);
         // The hidden memo is filled again only when the list changed.
         QCOMPARE(s.listsRevision() != revision, added > 0);
@@ -307,7 +312,7 @@ private slots:
         s.practise();
         QCOMPARE(s.questionCode(), QByteArray("B"));
         QCOMPARE(s.currentEntry(), QByteArray("[I]A"));
-        QCOMPARE(s.questionText(), QByteArray("qb"));
+        QCOMPARE(s.questionText(), QStringLiteral("qb"));
         answer(s, false);
         QCOMPARE(s.hardList().entries(), Entries{"[I]B"});
     }
@@ -321,18 +326,18 @@ private slots:
         s.practise();
         s.StepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOQ"));
-        QCOMPARE(s.questionText(), utf8(QStringLiteral("题目1")));
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"x", "y", "z", "w"}));
+        QCOMPARE(s.questionText(), QStringLiteral("题目1"));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"x", "y", "z", "w"}));
 
         answer(s, false);
         const AnswerSlots before = s.answerSlots();
         s.StepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOD"));
-        QCOMPARE(s.questionText(), QByteArray("no answers"));
+        QCOMPARE(s.questionText(), QStringLiteral("no answers"));
         QCOMPARE(s.answerSlots(), before);
 
         s.StepQuestion(true);
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"a", "b", "c", "d"}));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"a", "b", "c", "d"}));
     }
 
     void emptyAnswersGetSlotsOfTheirOwn()
@@ -340,7 +345,7 @@ private slots:
         TestFiles::write(bankPath(), "[I]E\r\n[Q]q\r\n[A]\r\n[B]b\r\n[C]\r\n[D]d\r\n[P]\r\n");
         PracticeSession s = session();
         s.practise();
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"", "b", "d"}));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"", "b", "d"}));
         int empty = 0;
         for (const AnswerSlot& slot : s.answerSlots())
             empty += slot.text.isEmpty() ? 1 : 0;
@@ -348,6 +353,83 @@ private slots:
         const int right = rightSlot(s.answerSlots());
         QVERIFY(right >= 0);
         QVERIFY(s.answerSlots()[right].text.isEmpty());
+    }
+
+    void bankTextInTheBanksEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<TextEncoding>("encoding");
+
+        const QByteArray gbk = "[I]G\r\n[Q]" + GbkQuestion + "\r\n[A]" + Gbk50Ohm + "\r\n[B]" + Gbk13KiloOhm
+                               + "\r\n[C]" + GbkLevel + "\r\n[D]d\r\n[P]\r\n";
+        QTest::newRow("GBK, CR LF") << gbk << TextEncoding::Gb18030;
+        const QByteArray utf8 = QStringLiteral("[I]G\n[Q]中文题目\n[A]50 欧姆\n[B]13 千欧\n[C]水平\n[D]d\n[P]\n").toUtf8();
+        QTest::newRow("UTF-8, LF") << utf8 << TextEncoding::Utf8;
+        QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xef\xbb\xbf" + utf8) << TextEncoding::Utf8;
+    }
+
+    void bankTextInTheBanksEncoding()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(TextEncoding, encoding);
+        TestFiles::write(bankPath(), bank);
+        PracticeSession s = session();
+        s.practise();
+        QCOMPARE(s.bankEncoding(), encoding);
+        QCOMPARE(s.questionCodeText(), QStringLiteral("G"));
+        QCOMPARE(s.currentEntryText(), QStringLiteral("[I]G"));
+        QCOMPARE(s.questionText(), QStringLiteral("中文题目"));
+        QCOMPARE(texts(s.answerSlots()),
+                 (Texts{QStringLiteral("50 欧姆"), QStringLiteral("13 千欧"), QStringLiteral("水平"), "d"}));
+    }
+
+    void oneEncodingUntilTheNextPracticeStart()
+    {
+        TestFiles::write(bankPath(), "[I]G\r\n[Q]" + GbkQuestion + "\r\n[P]\r\n");
+        PracticeSession s = session();
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+
+        // A UTF-8 bank imported meanwhile is read at the next practice start.
+        TestFiles::write(bankPath(), QStringLiteral("[I]G\n[Q]欧姆\n[P]\n").toUtf8());
+        s.StepQuestion(true);
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+        QVERIFY(s.questionText() != QStringLiteral("欧姆"));
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Utf8);
+        QCOMPARE(s.questionText(), QStringLiteral("欧姆"));
+    }
+
+    // What stays on show keeps the text it was read as.
+    void sampleStaysReadableAfterAGbkStart()
+    {
+        TestFiles::write(bankPath(), "[Q]" + GbkQuestion + "\r\n");
+        PracticeSession s = session();
+        const QString sample = s.questionText();
+        s.practise();
+        QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
+        QCOMPARE(s.questionText(), sample);
+        QCOMPARE(s.answerSlots()[0].text, QStringLiteral("中华人民共和国业余无线电台管理办法，工业和信息化部"));
+    }
+
+    void hardListLookupInEachFilesEncoding()
+    {
+        // "欧" in the bank, "哦" in hald.txt, both GBK: as UTF-8 they would be "ŷ" and "Ŷ".
+        TestFiles::write(bankPath(), "[I]\xc5\xb7\r\n[Q]" + GbkQuestion + "\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
+        TestFiles::write(hardListPath(), "[I]\xc5\xb6\r\n[I]\xd6\xd0\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.questionCodeText(), QStringLiteral("欧"));
+        answer(s, false);
+        QCOMPARE(s.hardList().entries(), (Entries{"[I]\xc5\xb6", "[I]\xd6\xd0", "[I]\xc5\xb7"}));
+        QCOMPARE(s.hardList().encodingAt(2), TextEncoding::Gb18030);
+
+        // The same code from a UTF-8 hard-list file is the same entry.
+        TestFiles::write(hardListPath(), QStringLiteral("[I]欧\r\n").toUtf8());
+        PracticeSession again = session();
+        again.startUp();
+        answer(again, false);
+        QCOMPARE(again.hardList().size(), 1);
     }
 
     void practisingTheHardList()
@@ -457,6 +539,7 @@ private slots:
         QVERIFY(s.hardList().isEmpty());
         QVERIFY(!s.canStep());
         QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
+        QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.currentNumber(), 0);
     }
 
@@ -489,17 +572,17 @@ private slots:
         PracticeSession s(dataFolder(), AnswerShuffler(7));
         s.practise();
         constexpr int Draws = 24000;
-        std::map<QByteArray, int> counts;
+        std::map<QString, int> counts;
         for (int i = 0; i < Draws; ++i) {
             s.StepQuestion(true);
             const AnswerSlots& answerSlots = s.answerSlots();
-            QByteArray arrangement;
+            QString arrangement;
             for (const AnswerSlot& slot : answerSlots) {
                 arrangement += slot.text;
                 QVERIFY(!slot.selected);
                 QCOMPARE(slot.colour, SlotColour::WindowText);
             }
-            QCOMPARE(answerSlots[rightSlot(answerSlots)].text, QByteArray("A"));
+            QCOMPARE(answerSlots[rightSlot(answerSlots)].text, QStringLiteral("A"));
             ++counts[arrangement];
         }
         QCOMPARE(counts.size(), size_t(24));
@@ -524,7 +607,7 @@ private slots:
             QVERIFY(!slot.selected);
             QCOMPARE(slot.colour, SlotColour::WindowText);
         }
-        QCOMPARE(texts(s.answerSlots()), (QSet<QByteArray>{"A", "B", "C", "D"}));
+        QCOMPARE(texts(s.answerSlots()), (Texts{"A", "B", "C", "D"}));
     }
 
     void shufflersDifferBySeed()

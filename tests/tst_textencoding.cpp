@@ -76,6 +76,12 @@ private Q_SLOTS:
                                                << QStringLiteral("中\ufffd");
         QTest::newRow("bad UTF-8 shows a stand-in") << QByteArray("a\xff") << TextEncoding::Utf8
                                                     << QStringLiteral("a\ufffd");
+        QTest::newRow("lone UTF-8 lead byte") << QByteArray("\xc3") << TextEncoding::Utf8
+                                              << QString(QChar::ReplacementCharacter);
+        QTest::newRow("byte-order mark in a value is a character") << QByteArray("\xef\xbb\xbfx") << TextEncoding::Utf8
+                                                                    << QStringLiteral("\ufeffx");
+        QTest::newRow("GB18030 four bytes") << QByteArray("\x81\x30\x81\x30") << TextEncoding::Gb18030
+                                            << QString(QChar(0x80));
     }
 
     void decodeInTheFilesEncoding()

@@ -120,6 +120,8 @@ void WindowTest::controlsCarryTheirNames()
         {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
         {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"}, {form.lbDataFolder, "lbDataFolder"},
         {form.btExam, "btExam"},
+        {form.cbA, "cbA"}, {form.cbB, "cbB"}, {form.cbC, "cbC"}, {form.cbD, "cbD"},
+        {form.lbMultiple, "lbMultiple"}, {form.lbFeedback, "lbFeedback"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -153,7 +155,7 @@ void WindowTest::controlsStandWhereTheyBelong_data()
     QTest::addColumn<bool>("enabled");
 
     QTest::newRow("btLoad") << "btLoad" << QRect(16, 8, 105, 33) << "导入习题" << true;
-    QTest::newRow("btLoadImg") << "btLoadImg" << QRect(168, 8, 81, 33) << "导入图库" << false;
+    QTest::newRow("btLoadImg") << "btLoadImg" << QRect(168, 8, 81, 33) << "导入图库" << true;
     QTest::newRow("btExam") << "btExam" << QRect(264, 8, 97, 33) << "模拟考试" << true;
     QTest::newRow("btPractice") << "btPractice" << QRect(440, 8, 97, 33) << "练习" << true;
     QTest::newRow("cbCalAll") << "cbCalAll" << QRect(552, 16, 97, 17) << "练习易错题目" << true;
@@ -307,7 +309,7 @@ void WindowTest::startWithBankAndHardList()
     QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
     QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
     QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
-    QVERIFY(!w.isEnabled("btLoadImg"));
+    QVERIFY(w.isEnabled("btLoadImg"));
 }
 
 void WindowTest::stepping_data()
@@ -661,7 +663,8 @@ void WindowTest::bankWithoutQuestionsSaysSo()
     QVERIFY(w.dialogs.errors.isEmpty());
 }
 
-// "&" in an answer is shown as it is and makes no keyboard shortcut.
+// "&" in an answer is shown as it is and makes no keyboard shortcut; each
+// slot's text is its answer.
 void WindowTest::answerWithAmpersand()
 {
     makeDataFolder("[I]Q1\r\n[Q]q\r\n[A]R&D\r\n[B]&b\r\n[C]c&&\r\n[D]d\r\n[P]\r\n");
@@ -669,7 +672,7 @@ void WindowTest::answerWithAmpersand()
     QStringList shown;
     for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD}) {
         QVERIFY2(rb->shortcut().isEmpty(), qPrintable(rb->text()));
-        shown.append(rb->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+        shown.append(rb->text());
     }
     shown.sort();
     QCOMPARE(shown, (QStringList{"&b", "R&D", "c&&", "d"}));
@@ -736,13 +739,13 @@ void WindowTest::tabOrder()
         visited.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // The disabled buttons are passed over; "上一题", "下一题" and "提交" are
+    // The disabled button is passed over; "上一题", "下一题" and "提交" are
     // enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btExam, form.PageControl1->tabBar(),
-        form.rbA, form.btLast, form.btNext, form.btCommit, form.edLable, form.mmRemark, form.edCurNo,
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btExam, form.PageControl1->tabBar(),
-        form.rbA,
+        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btLoadImg, form.btExam,
+        form.PageControl1->tabBar(), form.rbA, form.btLast, form.btNext, form.btCommit, form.edLable,
+        form.mmRemark, form.edCurNo, form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll,
+        form.btLoadImg, form.btExam,
     };
     QCOMPARE(visited, expected);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextDecoding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPlainTextEdit>
@@ -13,11 +15,14 @@ class ListMemo : public QPlainTextEdit
 public:
     explicit ListMemo(QWidget* parent = nullptr);
 
-    void setEntries(const QList<QByteArray>& entries);
+    // Each entry is shown as text in the encoding of the file it came from.
+    void setEntries(const QList<QByteArray>& entries, const QList<TextEncoding>& encodings);
+    void setEntries(const QList<QByteArray>& entries, TextEncoding encoding);
     const QList<QByteArray>& entries() const { return m_entries; }
 
     QStringList lines() const;
 
 private:
     QList<QByteArray> m_entries;
+    QList<TextEncoding> m_encodings;
 };

@@ -101,3 +101,15 @@ std::optional<QString> QtUserDialogs::chooseFileToOpen(const QString& startFile)
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+std::optional<QString> QtUserDialogs::chooseFolder(const QString& startFolder)
+{
+    QFileDialog dialog(nullptr, QString(), startFolder);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

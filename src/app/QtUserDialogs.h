@@ -2,7 +2,7 @@
 
 #include "UserDialogs.h"
 
-// The boxes and the file dialog as real Qt windows, modal and centred on the
+// The boxes and the file and folder dialogs as real Qt windows, modal and centred on the
 // screen, titled with the application title.
 class QtUserDialogs : public UserDialogs
 {
@@ -11,4 +11,5 @@ public:
     void showError(const QString& text) override;
     bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+    std::optional<QString> chooseFolder(const QString& startFolder) override;
 };

@@ -19,18 +19,19 @@ SectionChart::SectionChart(QWidget* parent)
 {
 }
 
-void SectionChart::setSections(const QList<SectionScore>& sections)
+void SectionChart::setSections(const QList<SectionScore>& sections, TextEncoding encoding)
 {
     m_sections = sections;
+    m_encoding = encoding;
     updateGeometry();
     update();
 }
 
-QString SectionChart::sectionName(const SectionScore& section)
+QString SectionChart::sectionName(const SectionScore& section, TextEncoding encoding)
 {
     if (section.isWithoutSection())
         return QStringLiteral("无章节");
-    return QStringLiteral("第 %1 章").arg(decodeText(section.section));
+    return QStringLiteral("第 %1 章").arg(decodeText(section.section, encoding));
 }
 
 int SectionChart::rowHeight() const
@@ -42,7 +43,7 @@ int SectionChart::nameWidth() const
 {
     int widest = 0;
     for (const SectionScore& section : m_sections)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(sectionName(section)));
+        widest = std::max(widest, fontMetrics().horizontalAdvance(sectionName(section, m_encoding)));
     return widest;
 }
 
@@ -69,7 +70,7 @@ void SectionChart::paintEvent(QPaintEvent*)
     int top = Gap / 2;
     for (const SectionScore& section : m_sections) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(0, top, nameRoom, barHeight), Qt::AlignLeft | Qt::AlignVCenter, sectionName(section));
+        painter.drawText(QRect(0, top, nameRoom, barHeight), Qt::AlignLeft | Qt::AlignVCenter, sectionName(section, m_encoding));
         const int length = barRoom * section.total / largest;
         const int rightLength = section.total == 0 ? 0 : length * section.right / section.total;
         painter.fillRect(QRect(nameRoom, top, rightLength, barHeight), RightColour);

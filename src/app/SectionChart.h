@@ -16,11 +16,12 @@ class SectionChart : public QWidget
 public:
     explicit SectionChart(QWidget* parent = nullptr);
 
-    void setSections(const QList<SectionScore>& sections);
+    // The section values are bytes of the bank, read in `encoding`.
+    void setSections(const QList<SectionScore>& sections, TextEncoding encoding);
     const QList<SectionScore>& sections() const { return m_sections; }
 
     // "第 3 章"; "无章节" for the questions whose bank gives no section.
-    static QString sectionName(const SectionScore& section);
+    static QString sectionName(const SectionScore& section, TextEncoding encoding);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,4 +34,5 @@ private:
     int nameWidth() const;
 
     QList<SectionScore> m_sections;
+    TextEncoding m_encoding = TextEncoding::Utf8;
 };

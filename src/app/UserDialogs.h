@@ -21,4 +21,7 @@ public:
     // The open-file dialog, starting with `startFile` (empty: no file yet).
     // Empty when the user cancelled.
     virtual std::optional<QString> chooseFileToOpen(const QString& startFile) = 0;
+    // The folder dialog, starting in `startFolder` (empty: the platform's
+    // choice). Empty when the user cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& startFolder) = 0;
 };

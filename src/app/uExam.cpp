@@ -311,7 +311,7 @@ void TfrmExam::showResult()
     if (result.timeRanOut)
         used += QStringLiteral("，时间到，已自动交卷");
     lbTimeUsed->setText(used);
-    sectionChart->setSections(result.sections);
+    sectionChart->setSections(result.sections, result.encoding);
     fillReview();
     btAddWrongToHardList->setEnabled(!result.wrongEntries.isEmpty());
     pgExamPages->setCurrentWidget(pgResult);
@@ -352,7 +352,7 @@ void TfrmExam::btAddWrongToHardListClick()
     runHandler([this] {
         if (!m_session || !m_session->isHandedIn())
             return;
-        const qsizetype added = m_addToHardList(m_session->result().wrongEntries);
+        const qsizetype added = m_addToHardList(m_session->result().wrongEntries, m_session->result().encoding);
         if (added == 0) {
             m_dialogs.showMessage(QStringLiteral("错题都已在易错题中，没有新加入的题。"));
         } else {

@@ -31,7 +31,7 @@ class TfrmExam : public QDialog, public Ui::TfrmExam
 
 public:
     // Adds entries to the main window's hard list; returns how many were added.
-    using HardListAdder = std::function<qsizetype(const QList<QByteArray>&)>;
+    using HardListAdder = std::function<qsizetype(const QList<QByteArray>&, TextEncoding)>;
 
     // Reads the bank of `dataFolder`; throws IoError when it cannot be read.
     TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources sources, HardListAdder addToHardList,

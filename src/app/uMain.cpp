@@ -1,13 +1,16 @@
 #include "uMain.h"
 
+#include "AnswerWidgetSwap.h"
 #include "BankImport.h"
 #include "DataFolder.h"
 #include "DataFolderNote.h"
 #include "DrillKeys.h"
+#include "FigureImage.h"
+#include "FigureImport.h"
+#include "FigureWindow.h"
 #include "IoError.h"
 #include "ListMemo.h"
 #include "OpenFileDialog.h"
-#include "TextDecoding.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
 #include "uExam.h"
@@ -15,6 +18,7 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QWindow>
 
@@ -27,13 +31,34 @@ namespace {
 
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
+// Failures listed in the box after an import of figures, at the most.
+constexpr qsizetype ListedFailures = 20;
 
-// Radio button captions treat "&" as a mnemonic; answers show it as it is.
-QString captionText(const QByteArray& bytes)
+QString missingFigureText(const QString& name)
 {
-    QString text = decodeText(bytes);
-    text.replace(u'&', QStringLiteral("&&"));
-    return text;
+    return QStringLiteral("缺少附图 %1，请用“导入图库”导入").arg(name);
+}
+
+QString figureImportReport(const FigureImportResult& result)
+{
+    QString report = QStringLiteral("导入完毕，共 %1 张图片").arg(result.imported);
+    if (result.failures.isEmpty())
+        return report;
+    report += QStringLiteral("\n以下 %1 个文件没有导入：").arg(result.failures.size());
+    for (qsizetype i = 0; i < std::min(result.failures.size(), ListedFailures); ++i)
+        report += u'\n' + result.failures.at(i).message;
+    if (result.failures.size() > ListedFailures)
+        report += QStringLiteral("\n……另有 %1 个").arg(result.failures.size() - ListedFailures);
+    return report;
+}
+
+void setTextColour(QWidget* control, const QColor& colour)
+{
+    if (control->palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    control->setPalette(palette);
 }
 
 } // namespace
@@ -78,12 +103,22 @@ void TfrmMain::completeForm()
     lbDataFolder->setText(dataFolderNote({m_session.dataFolder(), DataFolderChoice::Place::BesideProgram}));
 
     m_choiceButtons = {rbA, rbB, rbC, rbD};
+    m_tickBoxes = {cbA, cbB, cbC, cbD};
     m_answerGroup = new QButtonGroup(this);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         m_answerGroup->addButton(m_choiceButtons[i], i);
+        m_tickBoxes[i]->hide();
+        connect(m_tickBoxes[i], &QCheckBox::clicked, this, [this, i](bool ticked) { tickClicked(i, ticked); });
+    }
+    setTextColour(lbFeedback, Red);
+    lbMultiple->hide();
+    connect(Image1, &FigureBox::clicked, this, &TfrmMain::figureClicked);
 
     new DrillKeys(this, {
-        .answer = [this](int slot) -> QAbstractButton* { return m_choiceButtons[slot - 1]; },
+        .answer = [this](int slot) -> QAbstractButton* {
+            const auto i = std::size_t(slot - 1);
+            return m_session.isMultipleAnswer() ? static_cast<QAbstractButton*>(m_tickBoxes[i]) : m_choiceButtons[i];
+        },
         .next = btNext,
         .previous = btLast,
         .enterDefault = btCommit,
@@ -226,6 +261,21 @@ void TfrmMain::btLoadClick()
     });
 }
 
+void TfrmMain::btLoadImgClick()
+{
+    runHandler([this] {
+        const std::optional<QString> folder = m_dialogs.chooseFolder(m_figureFolder);
+        if (!folder)
+            return;
+        m_figureFolder = *folder;
+        m_session.prepareDataFolderForWriting();
+        const FigureImportResult result = FigureImport::importFolder(*folder, m_session.dataFolder());
+        // The question on show shows its figure before the box is read.
+        showFigure(true);
+        m_dialogs.showMessage(figureImportReport(result));
+    });
+}
+
 void TfrmMain::btLastClick()
 {
     runHandler([this] { m_session.StepQuestion(false); });
@@ -271,7 +321,9 @@ void TfrmMain::btExamClick()
 {
     runHandler([this] {
         auto* exam = new TfrmExam(m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
-                                  [this](const QList<QByteArray>& entries) { return addExamWrongAnswers(entries); },
+                                  [this](const QList<QByteArray>& entries, TextEncoding encoding) {
+                                      return addExamWrongAnswers(entries, encoding);
+                                  },
                                   this);
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
@@ -279,9 +331,9 @@ void TfrmMain::btExamClick()
     });
 }
 
-qsizetype TfrmMain::addExamWrongAnswers(const QList<QByteArray>& entries)
+qsizetype TfrmMain::addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding)
 {
-    const qsizetype added = m_session.addToHardList(entries);
+    const qsizetype added = m_session.addToHardList(entries, encoding);
     showLists();
     return added;
 }
@@ -307,18 +359,40 @@ void TfrmMain::reportEmptyBank()
     }
 }
 
+void TfrmMain::tickClicked(int slot, bool ticked)
+{
+    runHandler([this, slot, ticked] { m_session.setSlotTicked(slot, ticked); });
+}
+
+void TfrmMain::figureClicked()
+{
+    runHandler([this] {
+        const QImage figure = FigureImage::load(m_session.figurePath(), QSize());
+        if (figure.isNull()) {
+            Image1->showNote(missingFigureText(m_session.figureName()));
+            return;
+        }
+        if (!m_figureWindow) {
+            m_figureWindow = new FigureWindow(this);
+            m_figureWindow->setObjectName(QStringLiteral("FigureWindow"));
+        }
+        m_figureWindow->showFigure(m_session.figureName(), figure);
+    });
+}
+
 void TfrmMain::showSessionState()
 {
-    edLable->setText(decodeText(m_session.questionCode()));
-    edLable->setToolTip(decodeText(m_session.currentEntry()));
+    edLable->setText(m_session.questionCodeText());
+    edLable->setToolTip(m_session.currentEntryText());
     edCurNo->setText(QString::number(m_session.currentNumber()));
     // What the user typed into the question memo stays until a question is shown again.
     if (m_session.questionShows() != m_shownQuestionShows) {
         m_shownQuestionShows = m_session.questionShows();
-        mmRemark->document()->setPlainText(decodeText(m_session.questionText()));
+        mmRemark->document()->setPlainText(m_session.questionText());
         mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();
+    showFigure();
     btLast->setEnabled(m_session.canStep());
     btNext->setEnabled(m_session.canStep());
     btCommit->setEnabled(m_session.canStep());
@@ -331,25 +405,55 @@ void TfrmMain::showChoices()
 {
     const QColor windowText = palette().color(QPalette::WindowText);
     const AnswerSlots& states = m_session.answerSlots();
+    const bool multiple = m_session.isMultipleAnswer();
     // An exclusive group cannot have its checked button unchecked.
     m_answerGroup->setExclusive(false);
     for (int i = 0; i < 4; ++i) {
         const AnswerSlot& state = states[i];
-        QRadioButton* rb = m_choiceButtons[i];
-        const QString text = captionText(state.text);
-        if (rb->text() != text)
-            rb->setText(text);
-        rb->setChecked(state.selected);
         const QColor colour = state.colour == SlotColour::Green ? Green
                               : state.colour == SlotColour::Red ? Red
                                                                 : windowText;
-        if (rb->palette().color(QPalette::WindowText) != colour) {
-            QPalette choicePalette = rb->palette();
-            choicePalette.setColor(QPalette::WindowText, colour);
-            rb->setPalette(choicePalette);
-        }
+        AnswerRadioButton* choice = m_choiceButtons[i];
+        AnswerCheckBox* tick = m_tickBoxes[i];
+        choice->showAnswer(state.text);
+        tick->showAnswer(state.text);
+        choice->setChecked(!multiple && state.selected);
+        tick->setChecked(multiple && state.selected);
+        setTextColour(choice, colour);
+        setTextColour(tick, colour);
+        if (multiple)
+            swapAnswerWidget(tick, choice);
+        else
+            swapAnswerWidget(choice, tick);
     }
     m_answerGroup->setExclusive(true);
+    // The slots take their heights for their new answers now, not at the
+    // next turn of the event loop, so that the window's state is whole when
+    // a handler ends.
+    TabSheet1->layout()->activate();
+    lbMultiple->setVisible(multiple);
+    lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
+}
+
+void TfrmMain::showFigure(bool again)
+{
+    if (!again && m_shownFigureRevision == m_session.shownRevision())
+        return;
+    m_shownFigureRevision = m_session.shownRevision();
+    const QString& name = m_session.figureName();
+    if (name.isEmpty()) {
+        Image1->showNothing();
+        return;
+    }
+    // Read once at up to the screen's size, so that the box can grow with
+    // the window without reading the file again.
+    const QScreen* shownOn = screen();
+    const QSize bound = shownOn ? shownOn->availableGeometry().size() : QSize(1600, 1200);
+    const QImage figure = FigureImage::load(m_session.figurePath(), bound);
+    if (figure.isNull())
+        Image1->showNote(missingFigureText(name));
+    else
+        Image1->showFigure(figure);
 }
 
 void TfrmMain::showLists()
@@ -358,6 +462,6 @@ void TfrmMain::showLists()
     if (m_shownListsRevision == revision)
         return;
     m_shownListsRevision = revision;
-    mmAllList->setEntries(m_session.allList());
-    mmHardList->setEntries(m_session.hardList().entries());
+    mmAllList->setEntries(m_session.allList(), m_session.bankEncoding());
+    mmHardList->setEntries(m_session.hardList().entries(), m_session.hardList().encodings());
 }

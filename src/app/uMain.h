@@ -15,9 +15,9 @@
 #include <optional>
 #include <utility>
 
+class FigureWindow;
 class OpenFileDialog;
 class QButtonGroup;
-class QRadioButton;
 class UserDialogs;
 
 // The program's one window. Its controls come from the form uMain.ui, each
@@ -48,6 +48,7 @@ public:
 
 public Q_SLOTS:
     void btLoadClick();
+    void btLoadImgClick();
     void btLastClick();
     void btNextClick();
     void btPracticeClick();
@@ -69,6 +70,8 @@ private:
     QRect outerGeometry() const;
     void fitOuterSize();
     void choiceClicked(int choice);
+    void tickClicked(int slot, bool ticked);
+    void figureClicked();
     // Runs a handler's work; an error ends it and is shown in the error box.
     template <typename Work>
     void runHandler(Work work);
@@ -77,14 +80,22 @@ private:
     // The box that says a practice start found no question in the bank.
     void reportEmptyBank();
     void showChoices();
+    // Reads the figure of the question on show once for each showing of a
+    // question, or again when `again`.
+    void showFigure(bool again = false);
     void showLists();
     bool switchPage(bool forward, bool goRound);
-    qsizetype addExamWrongAnswers(const QList<QByteArray>& entries);
+    qsizetype addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;
     QButtonGroup* m_answerGroup = nullptr;
-    std::array<QRadioButton*, 4> m_choiceButtons{};
+    std::array<AnswerRadioButton*, 4> m_choiceButtons{};
+    std::array<AnswerCheckBox*, 4> m_tickBoxes{};
+    FigureWindow* m_figureWindow = nullptr;
+    // The folder chosen at the last import of figures in this run.
+    QString m_figureFolder;
+    std::optional<quint64> m_shownFigureRevision;
     int m_panelHeight = 0;
     bool m_formShown = false;
     bool m_choicesBound = false;

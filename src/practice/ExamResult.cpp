@@ -31,6 +31,7 @@ ExamResult ExamResult::score(const ExamPaper& paper, const QList<AnswerSet>& cho
     result.passMark = paper.plan.passMark;
     result.usedMs = usedMs;
     result.timeRanOut = timeRanOut;
+    result.encoding = paper.encoding;
 
     std::map<QByteArray, SectionScore, decltype(&sectionBefore)> sections(&sectionBefore);
     for (qsizetype i = 0; i < paper.questions.size(); ++i) {
@@ -65,9 +66,9 @@ qsizetype ExamResult::addWrongTo(HardList& hardList) const
 {
     qsizetype added = 0;
     for (const QByteArray& entry : wrongEntries) {
-        if (hardList.contains(entry))
+        if (hardList.contains(entry, encoding))
             continue;
-        hardList.append(entry);
+        hardList.append(entry, encoding);
         ++added;
     }
     return added;

@@ -47,6 +47,7 @@ struct ExamResult
     QList<SectionScore> sections;
     QList<ExamReviewItem> review;
     QList<QByteArray> wrongEntries; // in paper order
+    TextEncoding encoding = TextEncoding::Utf8; // of the bank the entries came from
 
     bool passed() const { return right >= passMark; }
 

@@ -1,8 +1,10 @@
 #include "PracticeSession.h"
 
 #include "DataFolder.h"
+#include "FigureName.h"
 #include "HardListFile.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -26,16 +28,27 @@ PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuff
     , m_bank(DataFolder::bankFile(dataFolder))
     , m_shuffler(std::move(shuffler))
     , m_questionCode(SampleCode)
-    , m_questionText(SampleQuestion)
+    , m_questionCodeText(QString::fromUtf8(SampleCode))
+    , m_questionText(QString::fromUtf8(SampleQuestion))
 {
     for (int i = 0; i < 4; ++i)
-        m_slots[i].text = SampleAnswers[i];
+        m_slots[i].text = QString::fromUtf8(SampleAnswers[i]);
     m_slots[0].colour = SlotColour::Red;
+}
+
+QString PracticeSession::figurePath() const
+{
+    return FigureName::pathInFolder(FigureName::figuresFolder(m_dataFolder), m_figureName);
 }
 
 const QList<QByteArray>& PracticeSession::activeList() const
 {
     return m_practisesHardList ? m_hardList.entries() : m_allList;
+}
+
+TextEncoding PracticeSession::activeListEncoding(qsizetype at) const
+{
+    return m_practisesHardList ? m_hardList.encodingAt(at) : m_bankEncoding;
 }
 
 // Runs `action` and puts the hard list back as it was before, also when the
@@ -81,7 +94,7 @@ void PracticeSession::StartPractice()
     m_emptyBank = EmptyBank::No;
     if (!m_bank.exists())
         return;
-    m_bank.ReadAllList(m_allList);
+    m_bankEncoding = m_bank.ReadAllList(m_allList);
     if (m_allList.isEmpty())
         m_emptyBank = m_bank.startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
     StepQuestion(true);
@@ -106,16 +119,32 @@ void PracticeSession::ShowCurrentQuestion()
     if (m_currentNumber < 1 || m_currentNumber > list.size())
         return;
     const QByteArray entry = list.at(m_currentNumber - 1);
+    const TextEncoding entryEncoding = activeListEncoding(m_currentNumber - 1);
     if (!m_bank.exists())
         return;
 
     QByteArray answers[4];
-    m_bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+    // The block's first "[T]" line is its key; one that comes after "[D]"
+    // marks the answers already placed.
+    std::optional<AnswerSet> key;
+    bool placed = false;
+    bool anyLine = false;
+    bool figureLine = false;
+    const QByteArray endValue = m_bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+        if (!anyLine) {
+            anyLine = true;
+            ++m_shownRevision;
+            m_figureName.clear();
+        }
         if (tag == CodeTag) {
             m_questionCode = value.toByteArray();
+            m_questionCodeText = decoded(value);
+            m_questionCodeEncoding = m_bankEncoding;
             m_currentEntry = entry;
+            m_currentEntryText = decoded(entry);
+            m_currentEntryEncoding = entryEncoding;
         } else if (tag == "[Q]") {
-            m_questionText = value.toByteArray();
+            m_questionText = decoded(value);
         } else if (tag == "[A]") {
             answers[0] = value.toByteArray();
         } else if (tag == "[B]") {
@@ -124,20 +153,47 @@ void PracticeSession::ShowCurrentQuestion()
             answers[2] = value.toByteArray();
         } else if (tag == "[D]") {
             answers[3] = value.toByteArray();
-            PlaceAnswers(answers[0], answers[1], answers[2], answers[3]);
+            PlaceAnswers(decoded(answers[0]), decoded(answers[1]), decoded(answers[2]), decoded(answers[3]),
+                         key.value_or(AnswerKey::withoutKey()));
+            placed = true;
+        } else if (tag == "[T]") {
+            if (key)
+                return;
+            key = AnswerKey::rightAnswers(decoded(value));
+            if (placed)
+                markRightAnswers(*key);
+        } else if (tag == "[F]") {
+            if (figureLine)
+                return;
+            figureLine = true;
+            m_figureName = FigureName::fromFigureLine(decoded(value));
         }
     });
+    if (anyLine && !figureLine)
+        m_figureName = FigureName::fromEndLine(decoded(endValue));
 }
 
-void PracticeSession::PlaceAnswers(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d)
+void PracticeSession::PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d,
+                                   AnswerSet right)
 {
     for (AnswerSlot& slot : m_slots)
         slot = AnswerSlot{};
+    m_rightAnswersMissing = false;
     const AnswerShuffler::Arrangement arrangement = m_shuffler.next();
-    const QByteArray* answers[4] = {&a, &b, &c, &d};
-    for (int i = 0; i < 4; ++i)
-        m_slots[arrangement[i]].text = *answers[i];
-    m_slots[arrangement[0]].holdsRightAnswer = true;
+    const QString* answers[4] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        AnswerSlot& slot = m_slots[arrangement[i]];
+        slot.text = *answers[i];
+        slot.answer = i;
+    }
+    markRightAnswers(right);
+}
+
+void PracticeSession::markRightAnswers(AnswerSet right)
+{
+    m_rightAnswers = right;
+    for (AnswerSlot& slot : m_slots)
+        slot.holdsRightAnswer = slot.answer >= 0 && right.contains(slot.answer);
 }
 
 void PracticeSession::selectSlot(int slot)
@@ -146,33 +202,50 @@ void PracticeSession::selectSlot(int slot)
         m_slots[i].selected = (i == slot);
 }
 
-void PracticeSession::commit()
+void PracticeSession::setSlotTicked(int slot, bool ticked)
 {
-    for (AnswerSlot& slot : m_slots)
-        slot.colour = SlotColour::WindowText;
-    for (AnswerSlot& slot : m_slots) {
-        if (!slot.selected)
-            continue;
-        if (slot.holdsRightAnswer) {
-            slot.colour = SlotColour::Green;
-            continue;
-        }
-        slot.colour = SlotColour::Red;
-        const QByteArray entry = CodeTag.toByteArray() + m_questionCode;
-        if (!m_hardList.contains(entry)) {
-            m_hardList.append(entry);
-            listsChanged();
-        }
-    }
+    if (slot >= 0 && slot < 4)
+        m_slots[slot].selected = ticked;
 }
 
-qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries)
+void PracticeSession::commit()
+{
+    m_rightAnswersMissing = false;
+    bool anySelected = false;
+    bool wrong = false;
+    for (AnswerSlot& slot : m_slots) {
+        slot.colour = !slot.selected          ? SlotColour::WindowText
+                      : slot.holdsRightAnswer ? SlotColour::Green
+                                              : SlotColour::Red;
+        anySelected = anySelected || slot.selected;
+        wrong = wrong || (slot.selected && !slot.holdsRightAnswer);
+        m_rightAnswersMissing = m_rightAnswersMissing || (!slot.selected && slot.holdsRightAnswer);
+    }
+    // Without a tick nothing was answered, as with no choice among radio buttons.
+    if (!isMultipleAnswer() || !anySelected)
+        m_rightAnswersMissing = false;
+    else
+        wrong = wrong || m_rightAnswersMissing;
+    if (wrong)
+        recordWrongAnswer();
+}
+
+void PracticeSession::recordWrongAnswer()
+{
+    const QByteArray entry = CodeTag.toByteArray() + m_questionCode;
+    if (m_hardList.contains(entry, m_questionCodeEncoding))
+        return;
+    m_hardList.append(entry, m_questionCodeEncoding);
+    listsChanged();
+}
+
+qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries, TextEncoding encoding)
 {
     qsizetype added = 0;
     for (const QByteArray& entry : entries) {
-        if (m_hardList.contains(entry))
+        if (m_hardList.contains(entry, encoding))
             continue;
-        m_hardList.append(entry);
+        m_hardList.append(entry, encoding);
         ++added;
     }
     if (added > 0)
@@ -182,7 +255,7 @@ qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries)
 
 void PracticeSession::removeCurrentFromHardList()
 {
-    const qsizetype at = m_hardList.indexOf(m_currentEntry);
+    const qsizetype at = m_hardList.indexOf(m_currentEntry, m_currentEntryEncoding);
     if (at < 0)
         return;
     m_hardList.removeAt(at);

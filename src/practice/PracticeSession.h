@@ -1,9 +1,11 @@
 #pragma once
 
+#include "AnswerKey.h"
 #include "AnswerShuffler.h"
 #include "AnswerSlot.h"
 #include "HardList.h"
 #include "QuestionBank.h"
+#include "TextDecoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,6 +22,9 @@ enum class EmptyBank
 // The whole state of a drill and every operation on it. The window shows
 // this state and forwards each user action here. Operations that read or
 // write a file throw IoError; what they had done before the error stays.
+//
+// The bank's lines become text in the bank's one encoding, decided at each
+// practice start; what is on show is kept as the text it was read as.
 class PracticeSession
 {
 public:
@@ -28,15 +33,30 @@ public:
     // --- state on show ---------------------------------------------------
     const QList<QByteArray>& allList() const { return m_allList; }
     const HardList& hardList() const { return m_hardList; }
+    // The encoding of the bank, decided at the last practice start.
+    TextEncoding bankEncoding() const { return m_bankEncoding; }
     bool practisesHardList() const { return m_practisesHardList; }
     // 1-based position within the active list; 0 when none is selected.
     qsizetype currentNumber() const { return m_currentNumber; }
-    // The code on show, without its "[I]" tag.
+    // The code on show, without its "[I]" tag, as bytes and as text.
     const QByteArray& questionCode() const { return m_questionCode; }
+    const QString& questionCodeText() const { return m_questionCodeText; }
     // The entry that was looked up for the question on show; empty before any.
     const QByteArray& currentEntry() const { return m_currentEntry; }
-    const QByteArray& questionText() const { return m_questionText; }
+    const QString& currentEntryText() const { return m_currentEntryText; }
+    const QString& questionText() const { return m_questionText; }
     const AnswerSlots& answerSlots() const { return m_slots; }
+    // The right answers of the answers on show.
+    AnswerSet rightAnswers() const { return m_rightAnswers; }
+    // Several answers are right: the user ticks any set of slots.
+    bool isMultipleAnswer() const { return m_rightAnswers.isMultiple(); }
+    // The last submission of a multiple-answer question left right answers unticked.
+    bool rightAnswersMissing() const { return m_rightAnswersMissing; }
+    // The figure of the question on show: its file name, empty when it has none.
+    const QString& figureName() const { return m_figureName; }
+    // Where that figure is looked for; empty when there is no figure or its
+    // name would lead out of the figures folder.
+    QString figurePath() const;
     // "上一题", "下一题" and "提交" can be used.
     bool canStep() const { return m_canStep; }
     // "从易错题目中剔除" can be used.
@@ -47,6 +67,8 @@ public:
     quint64 questionShows() const { return m_questionShows; }
     // Of the last practice start (startUp, practise, setPractisesHardList).
     EmptyBank emptyBank() const { return m_emptyBank; }
+    // Differs after every showing of a question found in the bank, also of the same one again.
+    quint64 shownRevision() const { return m_shownRevision; }
 
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
@@ -70,15 +92,18 @@ public:
     // "下一题" (forward) and "上一题" (back). At either end of the list the
     // question on show is shown again, its answers placed anew.
     void StepQuestion(bool forward);
-    // The user picked a slot (0 to 3); the other slots lose their selection.
+    // The user picked a slot (0 to 3) of a one-answer question; the other
+    // slots lose their selection.
     void selectSlot(int slot);
-    // "提交": colour the selected slot, record a wrong answer in the hard list.
+    // The user ticked or unticked a slot (0 to 3) of a multiple-answer question.
+    void setSlotTicked(int slot, bool ticked);
+    // "提交": colour the selected slots, record a wrong answer in the hard list.
     void commit();
     // "从易错题目中剔除": remove the current entry from the hard list.
     void removeCurrentFromHardList();
     // Appends each of `entries` that the hard list does not hold yet (ignoring
     // letter case, as the check does); returns how many were added.
-    qsizetype addToHardList(const QList<QByteArray>& entries);
+    qsizetype addToHardList(const QList<QByteArray>& entries, TextEncoding encoding);
     // "保存易错列表": false when the list is empty and nothing was written.
     bool saveHardList();
 
@@ -88,10 +113,16 @@ private:
     void StartPractice();
     // Show the question at the current number of the active list.
     void ShowCurrentQuestion();
-    // Clear the four slots and put the answers into them in random order.
-    void PlaceAnswers(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d);
+    // Clear the four slots and put the answers into them in random order,
+    // marking the slots of the right ones.
+    void PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d,
+                      AnswerSet right);
 
     const QList<QByteArray>& activeList() const;
+    TextEncoding activeListEncoding(qsizetype at) const;
+    void markRightAnswers(AnswerSet right);
+    void recordWrongAnswer();
+    QString decoded(QByteArrayView bytes) const { return decodeText(bytes, m_bankEncoding); }
     void listsChanged() { ++m_listsRevision; }
     template <typename Action>
     void keepingHardList(Action action);
@@ -102,15 +133,24 @@ private:
     AnswerShuffler m_shuffler;
 
     QList<QByteArray> m_allList;
+    TextEncoding m_bankEncoding = TextEncoding::Utf8;
     HardList m_hardList;
     bool m_practisesHardList = false;
     qsizetype m_currentNumber = 0;
     QByteArray m_questionCode;
+    QString m_questionCodeText;
+    TextEncoding m_questionCodeEncoding = TextEncoding::Utf8;
     QByteArray m_currentEntry;
-    QByteArray m_questionText;
+    QString m_currentEntryText;
+    TextEncoding m_currentEntryEncoding = TextEncoding::Utf8;
+    QString m_questionText;
     AnswerSlots m_slots;
+    AnswerSet m_rightAnswers;
+    bool m_rightAnswersMissing = false;
+    QString m_figureName;
     bool m_canStep = false;
     quint64 m_listsRevision = 0;
     quint64 m_questionShows = 0;
     EmptyBank m_emptyBank = EmptyBank::No;
+    quint64 m_shownRevision = 0;
 };

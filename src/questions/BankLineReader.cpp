@@ -1,6 +1,7 @@
 #include "BankLineReader.h"
 
 #include "IoError.h"
+#include "TextDecoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -111,8 +112,9 @@ inline void BankLineReader::consumeTo(const char* p)
 
 bool BankLineReader::refill()
 {
+    const bool atFileStart = m_atFileStart;
     errno = 0;
-    const qint64 got = m_file.read(m_buffer.get(), m_bufferSize);
+    const qint64 got = atFileStart ? readFirstBytes() : m_file.read(m_buffer.get(), m_bufferSize);
     if (got < 0)
         throw IoError::forFile(FileAction::Read, m_path, failureReason(m_file));
     m_pos = m_buffer.get();
@@ -122,7 +124,30 @@ bool BankLineReader::refill()
     std::fill(m_buffer.get() + read, m_buffer.get() + std::min(m_bufferSize, (read + BlockSize - 1) / BlockSize * BlockSize), '\0');
     m_blockAt = 0;
     m_lineBytes = lineBytesOfBlock(0);
+    if (atFileStart && m_byteOrderMark) {
+        m_pos += ByteOrderMark.size(); // holds no line byte, so m_lineBytes stays right
+        if (m_pos == m_end)
+            return refill();
+    }
     return got > 0;
+}
+
+// The first read brings at least the bytes of a byte-order mark, unless the
+// file is shorter; they tell whether it has one.
+qint64 BankLineReader::readFirstBytes()
+{
+    m_atFileStart = false;
+    qint64 got = 0;
+    while (got < ByteOrderMark.size() && got < m_bufferSize) {
+        const qint64 more = m_file.read(m_buffer.get() + got, m_bufferSize - got);
+        if (more < 0)
+            return more;
+        if (more == 0)
+            break;
+        got += more;
+    }
+    m_byteOrderMark = QByteArrayView(m_buffer.get(), got).startsWith(ByteOrderMark);
+    return got;
 }
 
 // Skips the rest of a line that a Ctrl-Z ended. False when the file ends

@@ -16,7 +16,8 @@
 // followed by LF does not end the line: the line goes on after it. A Ctrl-Z
 // (0x1A) ends the line it stands in and the rest of that line, up to its LF,
 // is skipped; a Ctrl-Z at the start of a line, or a second one within such a
-// skipped rest, ends the file.
+// skipped rest, ends the file. A UTF-8 byte-order mark at the start of the
+// file is no part of the first line.
 class BankLineReader
 {
 public:
@@ -44,9 +45,13 @@ public:
     // the file cannot be read.
     bool next(QByteArrayView& line);
 
+    // The file began with a UTF-8 byte-order mark; known once a line was asked for.
+    bool sawByteOrderMark() const { return m_byteOrderMark; }
+
 private:
     bool nextInGeneral(QByteArrayView& line);
     bool refill();
+    qint64 readFirstBytes();
     bool skipRestOfLine();
     const char* findLineByte();
     void consumeTo(const char* p);
@@ -67,6 +72,8 @@ private:
     QByteArray m_longLine;
     bool m_skipRest = false;
     bool m_finished = false;
+    bool m_atFileStart = true;
+    bool m_byteOrderMark = false;
 };
 
 // Removes every byte of value 32 or less from both ends.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
 constexpr qsizetype TagSize = 3;
 // Bytes of a question of a real bank, at the least: to size the set of codes.
 constexpr qint64 TypicalQuestionBytes = 256;
@@ -403,10 +402,9 @@ BankQuestionsRead ReadAllQuestions(QIODevice& device, const QString& path,
     Reading reading(handler, device.size());
     QByteArrayView line;
     if (reader.next(line)) {
-        if (line.startsWith(ByteOrderMark)) {
+        // The reader has passed over a byte-order mark before the first line.
+        if (reader.sawByteOrderMark())
             reading.sawByteOrderMark();
-            line = line.sliced(ByteOrderMark.size());
-        }
         reading.line(line);
         while (reader.next(line))
             reading.line(line);

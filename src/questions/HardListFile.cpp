@@ -4,6 +4,7 @@
 #include "HardList.h"
 #include "IoError.h"
 #include "ReplacingFileWriter.h"
+#include "TextDecoding.h"
 
 #include <QFile>
 
@@ -11,17 +12,11 @@
 
 namespace HardListFile {
 
-namespace {
-
-constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
-
-} // namespace
-
 QList<QByteArray> parse(QByteArrayView content)
 {
     // A byte-order mark that an editor put in front is no part of the first entry.
-    if (content.startsWith(Utf8ByteOrderMark))
-        content = content.sliced(Utf8ByteOrderMark.size());
+    if (content.startsWith(ByteOrderMark))
+        content = content.sliced(ByteOrderMark.size());
 
     QList<QByteArray> entries;
     qsizetype start = 0;
@@ -55,16 +50,21 @@ QByteArray format(const QList<QByteArray>& entries)
     return content;
 }
 
-QList<QByteArray> read(const QString& path)
+QByteArray readContent(const QString& path)
 {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         throw IoError::forFile(FileAction::Open, path, failureReason(file));
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw IoError::forFile(FileAction::Read, path, failureReason(file));
-    return parse(content);
+    return content;
+}
+
+QList<QByteArray> read(const QString& path)
+{
+    return parse(readContent(path));
 }
 
 void write(const QString& path, const QList<QByteArray>& entries)
@@ -81,5 +81,6 @@ void LoadHardList(const QString& dataFolder, HardList& hardList)
     const QString path = DataFolder::hardListFile(dataFolder);
     if (!DataFolder::isExistingFile(path))
         return;
-    hardList = HardList(HardListFile::read(path));
+    const QByteArray content = HardListFile::readContent(path);
+    hardList = HardList(HardListFile::parse(content), encodingOf(content));
 }

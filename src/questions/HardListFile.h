@@ -19,7 +19,9 @@ QList<QByteArray> parse(QByteArrayView content);
 // Every entry followed by CR LF, and nothing else.
 QByteArray format(const QList<QByteArray>& entries);
 
-// Throws IoError when the file cannot be opened or read.
+// The bytes of the file; throws IoError when it cannot be opened or read.
+QByteArray readContent(const QString& path);
+// The entries of the file; throws IoError.
 QList<QByteArray> read(const QString& path);
 
 // Writes into a temporary file beside `path` and puts it in place only when
@@ -30,5 +32,6 @@ void write(const QString& path, const QList<QByteArray>& entries);
 } // namespace HardListFile
 
 // When "hald.txt" exists in the data folder (as a file), the hard list takes
-// its entries; otherwise the list stays as it is. Throws IoError.
+// its entries, in the file's encoding; otherwise the list stays as it is.
+// Throws IoError.
 void LoadHardList(const QString& dataFolder, HardList& hardList);

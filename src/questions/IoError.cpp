@@ -20,6 +20,8 @@ QString actionText(FileAction action)
         return QStringLiteral("无法创建文件");
     case FileAction::CreateFolder:
         return QStringLiteral("无法创建文件夹");
+    case FileAction::OpenFolder:
+        return QStringLiteral("无法打开文件夹");
     case FileAction::CopyTo:
         return QStringLiteral("无法复制文件到");
     case FileAction::Write:

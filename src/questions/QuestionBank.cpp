@@ -70,19 +70,24 @@ bool QuestionBank::startsWithUtf16ByteOrderMark() const
     return reader.next(line) && (line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF"));
 }
 
-void QuestionBank::ReadAllList(QList<QByteArray>& allList) const
+TextEncoding QuestionBank::ReadAllList(QList<QByteArray>& allList) const
 {
     std::optional<QFile> file;
     BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
+    EncodingDetector encoding;
     QByteArrayView line;
     while (reader.next(line)) {
+        encoding.feed(line);
         const QByteArrayView trimmed = trimmedLine(line);
         if (hasTag(trimmed, CodeTag))
             allList.emplaceBack(trimmed.data(), trimmed.size());
     }
+    if (reader.sawByteOrderMark())
+        encoding.sawByteOrderMark();
+    return encoding.encoding();
 }
 
-void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
+QByteArray QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const
 {
     std::optional<QFile> file;
     BankLineReader reader(m_device ? *m_device : file.emplace(m_path), m_path, m_bufferSize);
@@ -99,7 +104,8 @@ void QuestionBank::ReadQuestionBlock(QByteArrayView entry, const LineHandler& ha
             continue;
         const QByteArrayView tag = trimmed.first(std::min(TagSize, trimmed.size()));
         if (tag == EndTag)
-            return;
+            return trimmed.sliced(tag.size()).toByteArray();
         handler(tag, trimmed.sliced(tag.size()));
     }
+    return QByteArray();
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "TextDecoding.h"
+
 #include <functional>
 
 class QIODevice;
@@ -37,14 +39,17 @@ public:
     bool startsWithUtf16ByteOrderMark() const;
 
     // Appends the entry of every code line ("[I]" and the code, trimmed), in
-    // file order, duplicates included. Throws IoError; what was appended
+    // file order, duplicates included, and returns the encoding of the whole
+    // file, decided from all of its lines. Throws IoError; what was appended
     // before an error stays.
-    void ReadAllList(QList<QByteArray>& allList) const;
+    TextEncoding ReadAllList(QList<QByteArray>& allList) const;
 
     // Hands the lines of the block of `entry` to `handler`: from the first
     // trimmed line equal to the entry up to, not including, the next "[P]"
-    // line. Lines of one byte or none are passed over. Throws IoError.
-    void ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const;
+    // line. Lines of one byte or none are passed over. Returns the value of
+    // that "[P]" line, which in older banks names the question's figure;
+    // empty when the file ended first. Throws IoError.
+    QByteArray ReadQuestionBlock(QByteArrayView entry, const LineHandler& handler) const;
 
 private:
     QString m_path;

@@ -1,6 +1,8 @@
 #include "SampleBank.h"
 
 #include "DataFolder.h"
+#include "FigureImport.h"
+#include "FigureName.h"
 #include "IoError.h"
 
 #include <QFile>
@@ -19,5 +21,12 @@ bool copySampleBank(const QString& sampleBank, const QString& dataFolder)
     errno = 0;
     if (!sample.copy(target))
         throw IoError::forFile(FileAction::CopyTo, target, failureReason(sample));
+
+    const QString sampleFigures = FigureName::figuresFolder(QFileInfo(sampleBank).absolutePath());
+    if (QFileInfo(sampleFigures).isDir()) {
+        const FigureImportResult figures = FigureImport::importFolder(sampleFigures, dataFolder);
+        if (!figures.failures.isEmpty())
+            throw IoError(figures.failures.front().message);
+    }
     return true;
 }

@@ -13,27 +13,26 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// The text of `bytes`; `valid` tells whether they were text in either encoding.
-QString decode(QByteArrayView bytes, bool& valid)
+// The text of non-ASCII `bytes`; `valid` tells whether they were text in `encoding`.
+QString decode(QByteArrayView bytes, TextEncoding encoding, bool& valid)
 {
-    valid = true;
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
-
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
+    if (encoding == TextEncoding::Utf8) {
+        // A byte-order mark inside a file is a character of its text.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString text = utf8.decode(bytes);
+        valid = !utf8.hasError();
         return text;
-
+    }
     QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
     if (!gb18030.isValid()) {
         // Without a GB18030 converter the text is still shown, with stand-ins for what cannot be read.
         valid = false;
-        return text;
+        return QString::fromUtf8(bytes);
     }
     // The decoder drops a character cut off by the end of the bytes without a
     // stand-in; an LF after them makes it show one, and comes out itself.
-    text = gb18030.decode(bytes.toByteArray() + '\n');
+    QString text = gb18030.decode(bytes.toByteArray() + '\n');
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     valid = !gb18030.hasError();
@@ -42,43 +41,40 @@ QString decode(QByteArrayView bytes, bool& valid)
 
 } // namespace
 
+TextEncoding encodingOf(QByteArrayView content)
+{
+    EncodingDetector detector;
+    if (content.startsWith(ByteOrderMark))
+        detector.sawByteOrderMark();
+    detector.feed(content);
+    return detector.encoding();
+}
+
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    if (encoding == TextEncoding::Utf8)
-        return QString::fromUtf8(bytes);
-    QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
-    if (!gb18030.isValid())
-        return QString::fromUtf8(bytes);
-    // The decoder drops a character cut off by the end of the bytes without a
-    // stand-in; an LF after them makes it show one, and comes out itself.
-    QString text = gb18030.decode(bytes.toByteArray() + '\n');
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text;
+    bool valid = false;
+    return decode(bytes, encoding, valid);
 }
 
-QString decodeText(QByteArrayView bytes)
+QString caseInsensitiveKey(QByteArrayView bytes, TextEncoding encoding)
 {
+    if (isAscii(bytes)) {
+        QString key = QString::fromLatin1(bytes);
+        for (QChar& c : key) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        }
+        return key;
+    }
     bool valid = false;
-    return decode(bytes, valid);
-}
-
-QString caseInsensitiveKey(QByteArrayView bytes)
-{
-    bool valid = false;
-    const QString text = decode(bytes, valid);
+    const QString text = decode(bytes, encoding, valid);
     if (valid)
         return text.toCaseFolded();
-    // Bytes that are no text in either encoding are equal only to the same bytes:
-    // their stand-in characters would make different bytes look alike.
-    return QChar(u'\uffff') + QString::fromLatin1(bytes);
-}
-
-bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
-{
-    return caseInsensitiveKey(a) == caseInsensitiveKey(b);
+    // Their stand-in characters would make different bytes look alike. A lone
+    // surrogate comes out of no decoding, so no text has this key.
+    return QChar(0xd800) + QString::fromLatin1(bytes);
 }
 
 bool canDecodeGbk()

@@ -3,6 +3,7 @@
 #include "IoError.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <array>
 #include <cmath>
@@ -95,6 +96,29 @@ void appendLine(QByteArray& out, Random& random, const char* tag, qsizetype shor
     out.append("\r\n");
 }
 
+QByteArray fourDigits(qsizetype number)
+{
+    return QByteArray::number(number).rightJustified(4, '0');
+}
+
+// GBK with CR LF as UTF-8 with LF.
+QByteArray toUtf8WithLf(const QByteArray& gbk)
+{
+    QStringDecoder decoder("GB18030");
+    QString text = decoder.decode(gbk);
+    text.remove(u'\r');
+    return text.toUtf8();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw IoError::forFile(FileAction::Create, path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw IoError::forFile(FileAction::Write, path, file.errorString());
+}
+
 } // namespace
 
 namespace BankGenerator {
@@ -123,12 +147,62 @@ QByteArray generate(qsizetype questions, std::uint64_t seed)
 
 void writeBank(const QString& path, qsizetype questions, std::uint64_t seed)
 {
-    const QByteArray bank = generate(questions, seed);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw IoError::forFile(FileAction::Create, path, file.errorString());
-    if (file.write(bank) != bank.size() || !file.flush())
-        throw IoError::forFile(FileAction::Write, path, file.errorString());
+    writeFile(path, generate(questions, seed));
+}
+
+QByteArray nationalEntry(qsizetype number)
+{
+    return "[I]MC1-" + fourDigits(number);
+}
+
+QByteArray nationalKey(qsizetype number)
+{
+    switch (number % 20) {
+    case 2: return "AB";
+    case 5: return "ABC";
+    case 7: return "B";
+    case 9: return "ABCD";
+    case 11: return "C";
+    case 13: return "AC";
+    case 15: return "D";
+    case 17: return "BCD";
+    default: return "A";
+    }
+}
+
+QString nationalFigure(qsizetype number)
+{
+    return number % 26 == 4 ? QStringLiteral("LK%1.jpg").arg(number, 4, 10, QLatin1Char('0')) : QString();
+}
+
+QByteArray generateNational(qsizetype questions, TextForm form, std::uint64_t seed)
+{
+    Random random(seed);
+    QByteArray bank;
+    bank.reserve(questions * 420);
+    for (qsizetype number = 1; number <= questions; ++number) {
+        if (number > 1)
+            bank.append("\r\n");
+        const QString figure = nationalFigure(number);
+        // A few former codes are "LX"; those questions have no figure.
+        bank.append(number % 37 == 0 && figure.isEmpty() ? QByteArray("[J]LX") : "[J]LK" + fourDigits(number));
+        bank.append("\r\n[P]");
+        bank.append(QByteArray::number(number / 400 + 1) + '.' + QByteArray::number(number / 40 % 10 + 1) + '.'
+                    + QByteArray::number(number % 40 + 1));
+        bank.append("\r\n").append(nationalEntry(number)).append("\r\n");
+        appendLine(bank, random, "[Q]", ShortestQuestion, LongestQuestion, Skew::Questions);
+        bank.append("[T]").append(nationalKey(number)).append("\r\n");
+        for (const char* tag : {"[A]", "[B]", "[C]", "[D]"})
+            appendLine(bank, random, tag, ShortestAnswer, LongestNationalAnswer, Skew::Answers);
+        if (!figure.isEmpty())
+            bank.append("[F]").append(figure.toLatin1()).append("\r\n");
+    }
+    return form == TextForm::Utf8Lf ? toUtf8WithLf(bank) : bank;
+}
+
+void writeNationalBank(const QString& path, qsizetype questions, TextForm form, std::uint64_t seed)
+{
+    writeFile(path, generateNational(questions, form, seed));
 }
 
 } // namespace BankGenerator

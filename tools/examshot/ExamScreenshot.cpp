@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
 
     qint64 now = 0;
     ScriptedDialogs dialogs;
-    TfrmExam exam(dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025}, [](const QList<QByteArray>& entries) {
+    TfrmExam exam(dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025}, [](const QList<QByteArray>& entries, TextEncoding) {
         return entries.size();
     });
     exam.resize(900, 640);

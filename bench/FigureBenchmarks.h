@@ -1,0 +1,11 @@
+#pragma once
+
+#include "RatioReporter.h"
+
+#include <QString>
+
+// Showing a question with its figure, in a bank of the 2025 layout with the
+// size of the national bank: the block read, its figure read and scaled, the
+// window updated and painted.
+void registerFigureBenchmarks(const QString& folder);
+void printFigureSummary(const RatioReporter& reporter);
