@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 namespace {
 
 const QColor Green(0, 128, 0);
@@ -560,8 +562,11 @@ void WindowTest::hints()
     TestFiles::write(dataFolder() + "/data.txt", testBank({"Q1"}));
     w.click("btPractice");
     QCOMPARE(w.window().edLable->toolTip(), QStringLiteral("[I]Q1"));
-    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD})
-        QCOMPARE(rb->toolTip(), QString());
+    // The answers' hints name their keys, whatever question is on show.
+    const QStringList keys = {"1 / A", "2 / B", "3 / C", "4 / D"};
+    const std::array<QRadioButton*, 4> answers = {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(answers[i]->toolTip(), keys[i]);
 }
 
 void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
@@ -709,6 +714,17 @@ void WindowTest::hiddenPageAndPageSwitchingKeys()
     QCOMPARE(pages->currentWidget(), w.window().TabSheet3);
     QTest::keyClick(w.window().Memo1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
+
+    // The arrow keys on the tab bar stop at its ends.
+    QTabBar* tabs = pages->tabBar();
+    const QList<QPair<Qt::Key, QWidget*>> arrows = {
+        {Qt::Key_Left, w.window().TabSheet1}, {Qt::Key_Right, w.window().TabSheet3},
+        {Qt::Key_Right, w.window().TabSheet3}, {Qt::Key_Left, w.window().TabSheet1},
+    };
+    for (const auto& [key, page] : arrows) {
+        QTest::keyClick(tabs, key);
+        QCOMPARE(pages->currentWidget(), page);
+    }
 }
 
 void WindowTest::tabOrder()

@@ -1,5 +1,7 @@
 #include "uExam.h"
 
+#include "AnswerWidgetSwap.h"
+#include "DrillKeys.h"
 #include "ExamPlanText.h"
 #include "FigureName.h"
 #include "IoError.h"
@@ -62,6 +64,18 @@ TfrmExam::TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources 
                 [this, position](bool ticked) { choiceClicked(position, ticked); });
     }
     connect(answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
+    // Nothing is judged before the hand-in, so Enter goes on to the next question.
+    new DrillKeys(this, {
+        .answer = [this](int slot) -> QAbstractButton* {
+            const bool multiple = m_session && m_session->current().isMultiple();
+            return (multiple ? m_checks : m_radios)[slot - 1];
+        },
+        .next = btExamNext,
+        .previous = btExamLast,
+        .enterDefault = btExamNext,
+        .isOnShow = [this] { return pgExamPages->currentWidget() == pgPaper; },
+        .escapeCloses = true,
+    });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("tmExam"));
@@ -204,11 +218,10 @@ void TfrmExam::showQuestion()
     for (int position = 0; position < 4; ++position) {
         QAbstractButton* shown = question.isMultiple() ? m_checks[position] : m_radios[position];
         QAbstractButton* hidden = question.isMultiple() ? m_radios[position] : m_checks[position];
-        hidden->setVisible(false);
         hidden->setChecked(false);
         showAnswer(*shown, paper.text(question.shownAnswer(position)));
         shown->setChecked(chosen.contains(position));
-        shown->setVisible(true);
+        swapAnswerWidget(shown, hidden);
     }
 
     btExamLast->setEnabled(session.canStepBack());

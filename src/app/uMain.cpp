@@ -1,8 +1,10 @@
 #include "uMain.h"
 
+#include "AnswerWidgetSwap.h"
 #include "BankImport.h"
 #include "DataFolder.h"
 #include "DataFolderNote.h"
+#include "DrillKeys.h"
 #include "FigureImage.h"
 #include "FigureImport.h"
 #include "FigureName.h"
@@ -72,7 +74,8 @@ TfrmMain::~TfrmMain() = default;
 
 // What the form cannot say: the font family that is installed, where the
 // window opens, the hidden page, the tab bar as the page control's one stop
-// of the Tab key, the open-file dialog, and the four choices as one group.
+// of the Tab key, the open-file dialog, the four choices as one group, and
+// the keys of the practice page.
 void TfrmMain::completeForm()
 {
     setFont(windowFont());
@@ -87,6 +90,7 @@ void TfrmMain::completeForm()
     PageControl1->setFocusProxy(nullptr);
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+    PageControl1->tabBar()->installEventFilter(this);
     QWidget::setTabOrder(btExam, PageControl1->tabBar());
 
     OpenDialog1 = new OpenFileDialog(this);
@@ -106,6 +110,17 @@ void TfrmMain::completeForm()
     lbMultiple->hide();
     Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
     connect(Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
+
+    new DrillKeys(this, {
+        .answer = [this](int slot) -> QAbstractButton* {
+            const auto i = std::size_t(slot - 1);
+            return m_session.isMultipleAnswer() ? static_cast<QAbstractButton*>(m_tickBoxes[i]) : m_choiceButtons[i];
+        },
+        .next = btNext,
+        .previous = btLast,
+        .enterDefault = btCommit,
+        .isOnShow = [this] { return PageControl1->currentWidget() == TabSheet1; },
+    });
 }
 
 void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
@@ -152,7 +167,9 @@ void TfrmMain::fitOuterSize()
     }
 }
 
-// Switching pages from the keyboard passes over the hidden page.
+// Switching pages from the keyboard passes over the hidden page: Ctrl+Tab
+// anywhere on the page control goes round, ← and → on the focused tab bar
+// stop at the first and the last tab.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl1 && event->type() == QEvent::KeyPress) {
@@ -160,18 +177,28 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && (key->modifiers() & Qt::ControlModifier)) {
             const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            return switchPage(!back);
+            return switchPage(!back, true);
         }
+    }
+    if (watched == PageControl1->tabBar() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        if (arrow && key->modifiers() == Qt::NoModifier)
+            return switchPage(key->key() == Qt::Key_Right, false);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool TfrmMain::switchPage(bool forward)
+bool TfrmMain::switchPage(bool forward, bool goRound)
 {
     const int count = PageControl1->count();
     int page = PageControl1->currentIndex();
     for (int pass = 1; pass < count; ++pass) {
-        page = (page + (forward ? 1 : count - 1)) % count;
+        page += forward ? 1 : -1;
+        if (goRound)
+            page = (page + count) % count;
+        else if (page < 0 || page >= count)
+            break;
         if (PageControl1->isTabVisible(page) && PageControl1->isTabEnabled(page)) {
             PageControl1->setCurrentIndex(page);
             return true;
@@ -392,8 +419,10 @@ void TfrmMain::showChoices()
         tick->setChecked(multiple && state.selected);
         setTextColour(choice, colour);
         setTextColour(tick, colour);
-        choice->setVisible(!multiple);
-        tick->setVisible(multiple);
+        if (multiple)
+            swapAnswerWidget(tick, choice);
+        else
+            swapAnswerWidget(choice, tick);
     }
     m_answerGroup->setExclusive(true);
     // The slots take their heights for their new answers now, not at the

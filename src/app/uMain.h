@@ -84,7 +84,7 @@ private:
     // question, or again when `again`.
     void showFigure(bool again = false);
     void showLists();
-    bool switchPage(bool forward);
+    bool switchPage(bool forward, bool goRound);
     qsizetype addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding);
 
     UserDialogs& m_dialogs;
