@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void questionBox();
     void openDialog_data();
     void openDialog();
+    void folderDialog_data();
+    void folderDialog();
 
 private:
     // Runs `act` on the modal box once the box is open.
@@ -242,6 +245,55 @@ void WindowDialogsTest::openDialog()
         QCOMPARE(offered, QStringList{start});
     if (accept)
         QCOMPARE(chosen, std::optional<QString>(typed));
+    else
+        QVERIFY(!chosen);
+}
+
+void WindowDialogsTest::folderDialog_data()
+{
+    QTest::addColumn<bool>("withStart");
+    QTest::addColumn<bool>("accept");
+
+    QTest::newRow("first use") << false << true;
+    QTest::newRow("starts in the folder chosen last") << true << true;
+    QTest::newRow("cancel") << true << false;
+}
+
+void WindowDialogsTest::folderDialog()
+{
+    QFETCH(bool, withStart);
+    QFETCH(bool, accept);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("last/pictures")));
+    const QString start = withStart ? dir.filePath(QStringLiteral("last")) : QString();
+    const QString chosenFolder = dir.filePath(QStringLiteral("last/pictures"));
+
+    QString startedIn;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    whenBoxOpens([&](QWidget* box) {
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        if (!dialog)
+            return;
+        startedIn = dialog->directory().absolutePath();
+        mode = dialog->fileMode();
+        if (accept) {
+            dialog->setDirectory(chosenFolder);
+            dialog->selectFile(chosenFolder);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    QtUserDialogs dialogs;
+    const std::optional<QString> chosen = dialogs.chooseFolder(start);
+
+    QCOMPARE(mode, QFileDialog::Directory);
+    if (withStart)
+        QCOMPARE(startedIn, start);
+    if (accept)
+        QCOMPARE(chosen, std::optional<QString>(chosenFolder));
     else
         QVERIFY(!chosen);
 }
