@@ -34,17 +34,20 @@ QString sampleBankPath()
     return QStringLiteral(DRILL_SAMPLE_BANK);
 }
 
-std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<int()>& work)
-{
 #ifdef Q_OS_UNIX
+namespace {
+
+// Runs `work` in a child process after `prepare` (which returns an exit code
+// to give up with, or 0), and gives the child's exit code; -1 when it did not
+// end normally.
+int exitCodeOfChild(const std::function<int()>& prepare, const std::function<int()>& work)
+{
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-            _exit(255);
+        if (const int refused = prepare())
+            _exit(refused);
         try {
             _exit(work());
         } catch (...) {
@@ -55,6 +58,21 @@ std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+} // namespace
+#endif
+
+std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<int()>& work)
+{
+#ifdef Q_OS_UNIX
+    return exitCodeOfChild(
+        [limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            return setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ? 255 : 0;
+        },
+        work);
 #else
     Q_UNUSED(limit);
     Q_UNUSED(work);
@@ -65,23 +83,14 @@ std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<
 std::optional<int> exitCodeAsOrdinaryUser(const std::function<int()>& work)
 {
 #ifdef Q_OS_UNIX
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        constexpr uid_t Nobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
-            _exit(CannotDropRoot);
-        try {
-            _exit(work());
-        } catch (...) {
-            _exit(254);
-        }
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return exitCodeOfChild(
+        [] {
+            constexpr uid_t Nobody = 65534;
+            const bool refused =
+                geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0);
+            return refused ? CannotDropRoot : 0;
+        },
+        work);
 #else
     Q_UNUSED(work);
     return std::nullopt;

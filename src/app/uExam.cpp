@@ -4,6 +4,7 @@
 #include "DrillKeys.h"
 #include "ExamPlanText.h"
 #include "FigureName.h"
+#include "HandlerError.h"
 #include "IoError.h"
 #include "TextDecoding.h"
 #include "UserDialogs.h"
@@ -104,16 +105,7 @@ ExamClass TfrmExam::chosenClass() const
 template <typename Work>
 void TfrmExam::runHandler(Work work)
 {
-    std::optional<QString> error;
-    try {
-        work();
-    } catch (const IoError& e) {
-        error = e.message();
-    } catch (const std::bad_alloc&) {
-        error = outOfMemoryText();
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    }
+    std::optional<QString> error = errorOfHandler(work);
     if (error)
         m_dialogs.showError(*error);
 }

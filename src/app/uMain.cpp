@@ -9,6 +9,7 @@
 #include "FigureImport.h"
 #include "FigureName.h"
 #include "FigureWindow.h"
+#include "HandlerError.h"
 #include "IoError.h"
 #include "ListMemo.h"
 #include "OpenFileDialog.h"
@@ -210,16 +211,7 @@ bool TfrmMain::switchPage(bool forward, bool goRound)
 template <typename Work>
 void TfrmMain::runHandler(Work work)
 {
-    std::optional<QString> error;
-    try {
-        work();
-    } catch (const IoError& e) {
-        error = e.message();
-    } catch (const std::bad_alloc&) {
-        error = outOfMemoryText();
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    }
+    std::optional<QString> error = errorOfHandler(work);
     try {
         showSessionState();
     } catch (const std::bad_alloc&) {
