@@ -26,14 +26,13 @@ bool equalIgnoringCase(QByteArrayView a, QByteArrayView b, TextEncoding encoding
     return caseInsensitiveKey(a, encoding) == caseInsensitiveKey(b, encoding);
 }
 
-// The first position equal to `entry` ignoring case, found one pair at a time.
-qsizetype firstEqual(const Entries& entries, QByteArrayView entry, TextEncoding encoding)
+QList<QString> keysOf(const Entries& entries, TextEncoding encoding)
 {
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (equalIgnoringCase(entries.at(i), entry, encoding))
-            return i;
-    }
-    return -1;
+    QList<QString> keys;
+    keys.reserve(entries.size());
+    for (const QByteArray& entry : entries)
+        keys.append(caseInsensitiveKey(entry, encoding));
+    return keys;
 }
 
 void checkDecoding(QByteArrayView bytes)
@@ -47,14 +46,13 @@ void checkDecoding(QByteArrayView bytes)
     }
 }
 
-void checkLookup(const Entries& entries, TextEncoding encoding)
+void checkLookup(const Entries& entries, const QList<QString>& keys, TextEncoding encoding)
 {
     const HardList list(entries, encoding);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const qsizetype found = list.indexOf(entries.at(i), encoding);
         Fuzz::check(found >= 0 && found <= i, "an entry was not found at or before its own position", entries.at(i));
-        Fuzz::check(found == firstEqual(entries, entries.at(i), encoding),
-                    "the lookup did not find the first equal entry", entries.at(i));
+        Fuzz::check(found == keys.indexOf(keys.at(i)), "the lookup did not find the first equal entry", entries.at(i));
 
         const QByteArray& other = entries.at((i + 1) % entries.size());
         const bool equal = equalIgnoringCase(entries.at(i), other, encoding);
@@ -68,28 +66,34 @@ void checkLookup(const Entries& entries, TextEncoding encoding)
 
 // Appends and removals driven by the input, each followed by lookups that
 // must agree with a fresh scan of the entries.
-void checkLookupAfterChanges(const Entries& pool, QByteArrayView steps, TextEncoding encoding)
+void checkLookupAfterChanges(const Entries& pool, const QList<QString>& poolKeys, QByteArrayView steps,
+                             TextEncoding encoding)
 {
     HardList list;
     Entries entries;
+    QList<QString> keys;
     for (const char step : steps) {
         const auto byte = static_cast<unsigned char>(step);
-        const QByteArray& entry = pool.at(byte % pool.size());
+        const qsizetype pick = byte % pool.size();
+        const QByteArray& entry = pool.at(pick);
         if (byte & 0x80) {
             if (!entries.isEmpty()) {
                 const qsizetype at = byte % entries.size();
                 list.removeAt(at);
                 entries.removeAt(at);
+                keys.removeAt(at);
             }
         } else if (byte & 0x40) {
             list.clear();
             entries.clear();
+            keys.clear();
         } else {
             list.append(entry, encoding);
             entries.append(entry);
+            keys.append(poolKeys.at(pick));
         }
         Fuzz::check(list.entries() == entries, "the hard list lost track of its entries");
-        Fuzz::check(list.indexOf(entry, encoding) == firstEqual(entries, entry, encoding),
+        Fuzz::check(list.indexOf(entry, encoding) == keys.indexOf(poolKeys.at(pick)),
                     "a lookup after a change went wrong", entry);
     }
 }
@@ -110,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QByteArray& entry : entries)
         checkDecoding(entry);
     const TextEncoding encoding = encodingOf(input);
-    checkLookup(entries, encoding);
-    checkLookupAfterChanges(entries, steps.left(64), encoding);
+    const QList<QString> keys = keysOf(entries, encoding);
+    checkLookup(entries, keys, encoding);
+    checkLookupAfterChanges(entries, keys, steps.left(64), encoding);
     return 0;
 }

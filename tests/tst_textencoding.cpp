@@ -91,6 +91,28 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(decodeText(bytes, encoding), text);
     }
+
+    // Bytes that are no text must not make the next, sound bytes count as broken.
+    void brokenBytesLeaveTheNextDecodingSound_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<QByteArray>("sound");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("GBK") << QByteArray("[I]\xc5") << QByteArray("[I]\xc5\xb7") << TextEncoding::Gb18030;
+        QTest::newRow("UTF-8") << QByteArray("[I]\xc5") << QStringLiteral("[I]欧").toUtf8() << TextEncoding::Utf8;
+    }
+
+    void brokenBytesLeaveTheNextDecodingSound()
+    {
+        QFETCH(QByteArray, broken);
+        QFETCH(QByteArray, sound);
+        QFETCH(TextEncoding, encoding);
+        const QString before = caseInsensitiveKey(sound, encoding);
+        QCOMPARE(before, QStringLiteral("[i]欧"));
+        QVERIFY(caseInsensitiveKey(broken, encoding).startsWith(QChar(0xd800)));
+        QCOMPARE(caseInsensitiveKey(sound, encoding), before);
+        QCOMPARE(decodeText(sound, encoding), QStringLiteral("[I]欧"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TextEncodingTest)

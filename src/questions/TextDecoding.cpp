@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace {
 
 bool isAscii(QByteArrayView bytes)
@@ -11,6 +13,18 @@ bool isAscii(QByteArrayView bytes)
             return false;
     }
     return true;
+}
+
+// One GB18030 decoder per thread: opening the converter costs far more than
+// decoding a line with it. A decoder's error stays with it (neither resetting
+// nor assigning a decoder clears it in every Qt 6 release), so one that met
+// bytes that are no text is made anew, in place.
+QStringDecoder& gb18030Decoder(bool afresh = false)
+{
+    thread_local std::optional<QStringDecoder> decoder;
+    if (afresh || !decoder)
+        decoder.emplace("GB18030", QStringConverter::Flag::Stateless);
+    return *decoder;
 }
 
 // The text of non-ASCII `bytes`; `valid` tells whether they were text in `encoding`.
@@ -24,18 +38,20 @@ QString decode(QByteArrayView bytes, TextEncoding encoding, bool& valid)
         valid = !utf8.hasError();
         return text;
     }
-    QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
-    if (!gb18030.isValid()) {
+    QStringDecoder& decoder = gb18030Decoder();
+    if (!decoder.isValid()) {
         // Without a GB18030 converter the text is still shown, with stand-ins for what cannot be read.
         valid = false;
         return QString::fromUtf8(bytes);
     }
     // The decoder drops a character cut off by the end of the bytes without a
     // stand-in; an LF after them makes it show one, and comes out itself.
-    QString text = gb18030.decode(bytes.toByteArray() + '\n');
+    QString text = decoder.decode(bytes.toByteArray() + '\n');
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
-    valid = !gb18030.hasError();
+    valid = !decoder.hasError();
+    if (!valid)
+        gb18030Decoder(true);
     return text;
 }
 
@@ -79,5 +95,5 @@ QString caseInsensitiveKey(QByteArrayView bytes, TextEncoding encoding)
 
 bool canDecodeGbk()
 {
-    return QStringDecoder("GB18030").isValid();
+    return gb18030Decoder().isValid();
 }
