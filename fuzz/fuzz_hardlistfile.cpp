@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <utility>
+
 namespace {
 
 using Entries = QList<QByteArray>;
@@ -21,9 +23,13 @@ bool holdsBreak(QByteArrayView entry)
     return entry.contains('\r') || entry.contains('\n');
 }
 
-QByteArray joinedWithCrLf(const Entries& entries)
+// Every entry followed by CR LF, behind a byte-order mark when the first
+// entry starts with one (which a read would otherwise take for the file's).
+QByteArray expectedFormat(const Entries& entries)
 {
     QByteArray content;
+    if (!entries.isEmpty() && entries.front().startsWith(ByteOrderMark))
+        content += ByteOrderMark;
     for (const QByteArray& entry : entries)
         content += entry + "\r\n";
     return content;
@@ -37,14 +43,8 @@ void checkContent(QByteArrayView content)
         Fuzz::check(!holdsBreak(entry), "a parsed entry holds CR or LF", entry);
 
     const QByteArray formatted = HardListFile::format(entries);
-    Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
-    // A first entry that itself starts with a byte-order mark (a file with two)
-    // loses that mark on the way: the file then starts with it. The program's
-    // own entries all start with "[I]".
-    Entries expected = entries;
-    if (!expected.isEmpty() && expected.front().startsWith(ByteOrderMark))
-        expected.front().remove(0, ByteOrderMark.size());
-    Fuzz::check(HardListFile::parse(formatted) == expected, "parse, format, parse changed the entries");
+    Fuzz::check(formatted == expectedFormat(entries), "format is not every entry followed by CR LF");
+    Fuzz::check(HardListFile::parse(formatted) == entries, "parse, format, parse changed the entries");
 
     // Every byte but the breaks and a byte-order mark at the start is kept, bytes 0 included.
     const QByteArrayView kept = content.startsWith(ByteOrderMark) ? content.sliced(ByteOrderMark.size()) : content;
@@ -63,28 +63,27 @@ void checkEntries(QByteArrayView input)
 {
     if (input.isEmpty())
         return;
-    Entries entries;
-    for (const QByteArrayView piece : input.sliced(1).toByteArray().split(input.front()))
-        entries.append(piece.toByteArray());
+    const Entries entries = input.sliced(1).toByteArray().split(input.front());
 
     const QByteArray formatted = HardListFile::format(entries);
-    Fuzz::check(formatted == joinedWithCrLf(entries), "format is not every entry followed by CR LF");
+    Fuzz::check(formatted == expectedFormat(entries), "format is not every entry followed by CR LF");
 
-    // Every entry comes back on its own; one holding breaks comes back cut at
-    // them. A byte-order mark is skipped only at the start of the file.
+    // Every entry comes back on its own, a byte-order mark at its start
+    // included; one holding breaks comes back cut at them (each entry is read
+    // behind a break, where no byte-order mark is skipped).
     Entries expected;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QByteArray& entry = entries.at(i);
-        const bool first = i == 0;
-        Entries pieces = HardListFile::parse((first ? QByteArray() : QByteArray("\r\n")) + entry + "\r\n");
-        if (!first)
-            pieces.removeFirst();
-        if (!holdsBreak(entry) && !(first && entry.startsWith(ByteOrderMark)))
-            Fuzz::check(pieces == Entries{entry}, "an entry without breaks did not come back unchanged", entry);
+    for (const QByteArray& entry : entries) {
+        if (!holdsBreak(entry)) {
+            expected.append(entry);
+            continue;
+        }
+        Entries pieces = HardListFile::parse("\r\n" + entry + "\r\n");
+        pieces.removeFirst();
         expected += pieces;
     }
-    Fuzz::check(HardListFile::parse(formatted) == expected, "format then parse did not give the entries back");
-    Fuzz::check(HardList(HardListFile::parse(formatted), TextEncoding::Utf8).entries() == expected, "the hard list did not take the entries");
+    Entries parsed = HardListFile::parse(formatted);
+    Fuzz::check(parsed == expected, "format then parse did not give the entries back");
+    Fuzz::check(HardList(std::move(parsed), TextEncoding::Utf8).entries() == expected, "the hard list did not take the entries");
 }
 
 } // namespace

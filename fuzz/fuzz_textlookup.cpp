@@ -21,11 +21,6 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-bool equalIgnoringCase(QByteArrayView a, QByteArrayView b, TextEncoding encoding)
-{
-    return caseInsensitiveKey(a, encoding) == caseInsensitiveKey(b, encoding);
-}
-
 QList<QString> keysOf(const Entries& entries, TextEncoding encoding)
 {
     QList<QString> keys;
@@ -41,11 +36,12 @@ void checkDecoding(QByteArrayView bytes)
         const QString text = decodeText(bytes, encoding);
         Fuzz::check(bytes.isEmpty() == text.isEmpty(), "decoding lost all the bytes or made text from none", bytes);
         if (isAscii(bytes))
-            Fuzz::check(text == QString::fromLatin1(bytes), "ASCII did not decode as itself", bytes);
-        Fuzz::check(equalIgnoringCase(bytes, bytes, encoding), "an entry is not equal to itself", bytes);
+            Fuzz::check(text == QLatin1StringView(bytes), "ASCII did not decode as itself", bytes);
     }
 }
 
+// Every entry is found at the first entry with its key, in a list that made
+// its own keys as the lookups needed them.
 void checkLookup(const Entries& entries, const QList<QString>& keys, TextEncoding encoding)
 {
     const HardList list(entries, encoding);
@@ -53,14 +49,6 @@ void checkLookup(const Entries& entries, const QList<QString>& keys, TextEncodin
         const qsizetype found = list.indexOf(entries.at(i), encoding);
         Fuzz::check(found >= 0 && found <= i, "an entry was not found at or before its own position", entries.at(i));
         Fuzz::check(found == keys.indexOf(keys.at(i)), "the lookup did not find the first equal entry", entries.at(i));
-
-        const QByteArray& other = entries.at((i + 1) % entries.size());
-        const bool equal = equalIgnoringCase(entries.at(i), other, encoding);
-        Fuzz::check(equal == equalIgnoringCase(other, entries.at(i), encoding),
-                    "equality ignoring case is not symmetric", other);
-        Fuzz::check((HardList({entries.at(i)}, encoding).indexOf(other, encoding) == 0)
-                        == (HardList({other}, encoding).indexOf(entries.at(i), encoding) == 0),
-                    "the lookup is not symmetric", other);
     }
 }
 

@@ -27,7 +27,12 @@ cmake --build --preset fuzz -j "$(nproc)"
 # block waits there.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-targets=(bankreader exambank hardlistfile textlookup answerkey figurename)
+# The slowest first, so that the two cores finish at about the same time.
+targets=(textlookup bankreader hardlistfile exambank figurename answerkey)
+# The longest input each target gets. Longer inputs reached no more of the
+# code (the bank reader's buffers are 64 and 192 bytes, a lookup takes at
+# most 64 entries) and cost more each, down to a third of the executions.
+declare -A max_len=([bankreader]=512 [exambank]=1400 [hardlistfile]=512 [textlookup]=256 [answerkey]=64 [figurename]=256)
 
 run_target() {
   local target=$1 corpus="$build/corpus/$1" crashes="$build/crashes/$1" started status=0
@@ -36,7 +41,7 @@ run_target() {
   # libFuzzer stops by itself after -runs or -max_total_time; the outer
   # timeout only guards against a run that hangs outside its own checks.
   timeout --signal=KILL $((seconds + 120)) "$build/bin/fuzz_$target" \
-      ${runs:+-runs="$runs"} -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      ${runs:+-runs="$runs"} -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$crashes/" "$corpus" "$root/fuzz/corpus/$target" \
       >"$build/fuzz_$target.out" 2>"$build/fuzz_$target.log" || status=$?
   echo "$status $(( $(date +%s) - started ))" >"$build/fuzz_$target.status"

@@ -8,12 +8,15 @@
 #
 # Needs root (chroot and mounts in a private mount namespace), debootstrap and
 # the Debian archive that apt uses here. Exits with 77 and says why when this
-# machine cannot run it. The bootstrapped root (build/package-test/
-# debian12-root.tar) and the downloaded packages (build/package-test/
-# apt-archives/) are kept, so only the first run downloads them.
+# machine cannot run it. The bootstrapped root (debian12-root.tar) and the
+# downloaded packages (apt-archives/) are kept for the machine, beside apt's
+# own cache, in /var/cache/radio-exam-drill/package-test/ (or
+# $DRILL_PACKAGE_TEST_CACHE), so only the first run on a machine downloads
+# them, whatever clone it runs from.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work="$root/build/package-test"
+cache=${DRILL_PACKAGE_TEST_CACHE:-/var/cache/radio-exam-drill/package-test}
 system="$work/root"
 started=$(date +%s)
 
@@ -54,8 +57,8 @@ deb=$(bash "$root/scripts/package.sh" -DDRILL_BUILD_PACKAGE_TEST=ON | tail -n 1)
 driver="$root/build/package/package-test/plugins/generic/libdrilldriver.so"
 [[ -f "$deb" && -f "$driver" ]] || fail "the package or the driver plugin was not built"
 
-mkdir -p "$work/apt-archives/partial"
-pristine="$work/debian12-root.tar"
+mkdir -p "$work" "$cache/apt-archives/partial"
+pristine="$cache/debian12-root.tar"
 if [[ ! -f "$pristine" ]]; then
   echo "== bootstrap Debian 12 from $mirror (once; kept in $pristine)"
   bootstrap="$work/bootstrap"
@@ -116,7 +119,7 @@ unshare --mount --propagation private bash -c '
   mount --bind /dev "$system/dev"
   mount --bind "$archives" "$system/var/cache/apt/archives"
   chroot "$system" /bin/bash /tmp/inside.sh
-' _ "$system" "$work/apt-archives" >"$work/inside.log" 2>&1 || status=$?
+' _ "$system" "$cache/apt-archives" >"$work/inside.log" 2>&1 || status=$?
 
 echo "== check"
 report="$system/home/drill/driver-report.txt"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs the whole test suite,
-# then prints how long each stage took.
+# fuzzes, tests the Debian package, then prints how long each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh" test
@@ -15,11 +15,11 @@ stage() {
   timings+=("$(printf '%-36s %5ss' "$name" $((SECONDS - started)))")
 }
 
-stage "ci: configure and build" eval 'cmake --preset ci && cmake --build --preset ci -j "$jobs"'
-stage "ci: tests" ctest --preset ci -j "$jobs"
-
-# The whole suite again under AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer, which stops at the first error.
+# The whole suite, built with warnings as errors, under AddressSanitizer
+# (leaks included) and UndefinedBehaviorSanitizer, which stops at the first
+# error. The suite runs in this build only: a second build without the
+# sanitizers would double the compile time. The package stage builds the
+# optimised program and drives it.
 stage "asan: configure and build" eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
 stage "asan: tests" ctest --preset asan -j "$jobs"
 

@@ -69,6 +69,10 @@ private slots:
         QTest::newRow("two entries") << Entries{"[I]LK0002", "[I]LK0001"} << QByteArray("[I]LK0002\r\n[I]LK0001\r\n");
         QTest::newRow("empty entries") << Entries{"", "[I]A", ""} << QByteArray("\r\n[I]A\r\n\r\n");
         QTest::newRow("bytes kept") << Entries{" [I]\xd6\xd0\t\x1a"} << QByteArray(" [I]\xd6\xd0\t\x1a\r\n");
+        QTest::newRow("first entry with a byte-order mark gets one more in front")
+            << Entries{"\xef\xbb\xbf[I]A", "[I]B"} << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[I]A\r\n[I]B\r\n");
+        QTest::newRow("a later entry's byte-order mark is only a byte of it")
+            << Entries{"[I]A", "\xef\xbb\xbf[I]B"} << QByteArray("[I]A\r\n\xef\xbb\xbf[I]B\r\n");
     }
 
     void formatEndsEveryEntryInCrLf()

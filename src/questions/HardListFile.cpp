@@ -38,11 +38,14 @@ QList<QByteArray> parse(QByteArrayView content)
 
 QByteArray format(const QList<QByteArray>& entries)
 {
-    qsizetype size = 0;
+    const bool markFirst = !entries.isEmpty() && entries.front().startsWith(ByteOrderMark);
+    qsizetype size = markFirst ? ByteOrderMark.size() : 0;
     for (const QByteArray& entry : entries)
         size += entry.size() + 2;
     QByteArray content;
     content.reserve(size);
+    if (markFirst)
+        content.append(ByteOrderMark);
     for (const QByteArray& entry : entries) {
         content.append(entry);
         content.append("\r\n", 2);

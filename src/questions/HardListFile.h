@@ -16,7 +16,9 @@ namespace HardListFile {
 // other byte, a byte 0 included, belongs to an entry. Nothing is trimmed.
 QList<QByteArray> parse(QByteArrayView content);
 
-// Every entry followed by CR LF, and nothing else.
+// Every entry followed by CR LF, and nothing else; only when the first entry
+// itself starts with a byte-order mark (from a file that began with two) does
+// another one go in front, so that reading the file gives that entry back whole.
 QByteArray format(const QList<QByteArray>& entries);
 
 // The bytes of the file; throws IoError when it cannot be opened or read.
