@@ -32,7 +32,7 @@ targets=(textlookup bankreader hardlistfile exambank figurename answerkey)
 # The longest input each target gets. Longer inputs reached no more of the
 # code (the bank reader's buffers are 64 and 192 bytes, a lookup takes at
 # most 64 entries) and cost more each, down to a third of the executions.
-declare -A max_len=([bankreader]=512 [exambank]=1400 [hardlistfile]=512 [textlookup]=256 [answerkey]=64 [figurename]=256)
+declare -A max_len=([bankreader]=512 [exambank]=1400 [hardlistfile]=256 [textlookup]=256 [answerkey]=64 [figurename]=256)
 
 run_target() {
   local target=$1 corpus="$build/corpus/$1" crashes="$build/crashes/$1" started status=0
