@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the program for 64-bit Windows on Debian with MinGW-w64 and assembles
+# the portable folder build/windows/radio-exam-drill/ and its zip.
+#   bash scripts/windows.sh             # Qt for Windows (the first time only),
+#                                       # the program, its tests, the folder, the zip
+#   bash scripts/windows.sh test        # the above, then the unit tests under Wine
+#   bash scripts/windows.sh screenshot  # the above, then the program under Wine
+#                                       # on Xvfb: docs/screenshot-windows*.png
+# The first run builds Qt for Windows from Debian's qt6-base source into
+# build/windows-qt/ and every later run reuses it. DRILL_WINDOWS_QT names
+# another such Qt (the install folder, holding bin/qt-cmake) to reuse instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash scripts/setup.sh windows
+
+qt_work=$root/build/windows-qt
+qt_prefix=${DRILL_WINDOWS_QT:-$qt_work/install}
+mingw=x86_64-w64-mingw32
+jobs=${DRILL_JOBS:-$(nproc)}
+
+build_windows_qt() {
+  local source
+  mkdir -p "$qt_work/source"
+  source=$(find "$qt_work/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  if [[ -z "$source" ]]; then
+    echo "Fetching Debian's qt6-base source into $qt_work/source"
+    (cd "$qt_work/source" && apt-get source -q qt6-base)
+    source=$(find "$qt_work/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  fi
+  # Qt's own toolchain file loads this one; it lives in the prefix so that the
+  # prefix is whole by itself.
+  mkdir -p "$qt_prefix"
+  cp cmake/mingw-w64-x86_64.cmake "$qt_prefix/mingw-w64-x86_64.cmake"
+  rm -rf "$qt_work/build"
+  mkdir -p "$qt_work/build"
+  echo "Building Qt for Windows into $qt_prefix (about half an hour on two cores)"
+  (
+    cd "$qt_work/build"
+    # Only what the program and its tests use: Core, Gui, Widgets, Test, the
+    # Windows platform plugin and the GIF and JPEG readers (PNG and BMP are
+    # part of Gui). Debian's source leaves out the Wintab header, so no
+    # tablet events; without ICU, GB18030 goes through the Windows code pages.
+    "$source/configure" -prefix "$qt_prefix" -release \
+      -xplatform win32-g++ -qt-host-path /usr \
+      -nomake examples -nomake tests -nomake benchmarks \
+      -no-icu -no-opengl -no-dbus -no-feature-vulkan -no-feature-direct2d \
+      -no-feature-network -no-feature-sql -no-feature-printsupport \
+      -no-feature-concurrent -no-feature-xml -no-feature-tabletevent \
+      -no-freetype -no-fontconfig \
+      -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-doubleconversion \
+      -- -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64-x86_64.cmake" \
+         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+  )
+  rm -rf "$qt_work/build"
+}
+
+if [[ ! -x "$qt_prefix/bin/qt-cmake" ]]; then
+  [[ -z "${DRILL_WINDOWS_QT:-}" ]] || { echo "No Windows Qt in $qt_prefix" >&2; exit 1; }
+  build_windows_qt
+fi
+[[ "${1:-}" == qt ]] && exit 0
