@@ -2,6 +2,7 @@
 #include "IoError.h"
 #include "QuestionBank.h"
 #include "TestFiles.h"
+#include "TextDecoding.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -209,6 +210,38 @@ private slots:
         QFETCH(TextEncoding, encoding);
         Lines all;
         QCOMPARE(QuestionBank(bankWith(bank)).ReadAllList(all), encoding);
+    }
+
+    // A GBK bank, as the national banks come, read from folders whose names
+    // Windows handles apart: Chinese characters, more than 260 characters.
+    void gbkBankInAnyFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain folder") << QStringLiteral("plain-folder");
+        QTest::newRow("Chinese characters") << QStringLiteral("题库 文件夹");
+        QString deep = QStringLiteral("long");
+        for (int i = 0; i < 6; ++i)
+            deep += u'/' + QString(50, QLatin1Char('y'));
+        QTest::newRow("path longer than 260 characters") << deep;
+    }
+
+    void gbkBankInAnyFolder()
+    {
+        QFETCH(QString, folder);
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString path = m_dir.filePath(folder + QStringLiteral("/data.txt"));
+        TestFiles::write(path, "[P]\r\n[I]LK0001\r\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\r\n[B]" + Gbk50Ohm
+                                   + "\r\n[P]\r\n");
+        Lines all;
+        const TextEncoding encoding = QuestionBank(path).ReadAllList(all);
+        QCOMPARE(encoding, TextEncoding::Gb18030);
+        QCOMPARE(all, Lines{"[I]LK0001"});
+        QStringList texts;
+        QuestionBank(path).ReadQuestionBlock("[I]LK0001", [&](QByteArrayView tag, QByteArrayView value) {
+            if (tag != "[I]")
+                texts.append(decodeText(value, encoding));
+        });
+        QCOMPARE(texts, (QStringList{QStringLiteral("中文题目"), QStringLiteral("答案"), QStringLiteral("50 欧姆")}));
     }
 
     void allListAppends()
