@@ -63,3 +63,73 @@ if [[ ! -x "$qt_prefix/bin/qt-cmake" ]]; then
   build_windows_qt
 fi
 [[ "${1:-}" == qt ]] && exit 0
+
+# The program and its tests, cross-built. CTest runs the tests under Wine.
+build=$root/build/windows-build
+"$qt_prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DDRILL_WARNINGS_AS_ERRORS=ON \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+# The DLLs a Windows executable imports, and theirs in turn, from the Windows
+# Qt and the MinGW run-time; the others are Windows' own.
+dll_folders=("$qt_prefix/bin" "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")"
+             "/usr/$mingw/lib")
+copy_imported_dlls() {
+  local file=$1 into=$2 name found
+  while read -r name; do
+    [[ -e "$into/$name" ]] && continue
+    found=$(find "${dll_folders[@]}" -maxdepth 1 -iname "$name" -print -quit)
+    [[ -n "$found" ]] || continue
+    cp "$found" "$into/$name"
+    copy_imported_dlls "$into/$name" "$into"
+  done < <($mingw-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+}
+
+version=$(sed -n 's/^project(RadioExamDrill VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist=$root/build/windows/radio-exam-drill
+zipfile=$root/build/windows/radio-exam-drill-$version-windows-x64.zip
+rm -rf "$dist" "$zipfile"
+mkdir -p "$dist/platforms" "$dist/imageformats" "$dist/data"
+cp "$build/bin/radio-exam-drill.exe" "$dist/"
+$mingw-strip "$dist/radio-exam-drill.exe"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
+# PNG and BMP figures are read by Qt Gui itself.
+cp "$qt_prefix/plugins/imageformats/qjpeg.dll" "$qt_prefix/plugins/imageformats/qgif.dll" "$dist/imageformats/"
+for file in "$dist"/*.exe "$dist"/platforms/*.dll "$dist"/imageformats/*.dll; do
+  copy_imported_dlls "$file" "$dist"
+done
+# The folder "data" beside the program makes the copy portable: its bank and
+# hard list stay in it. The sample bank is there for the first start.
+cp data/sample-bank.txt "$dist/data/data.txt"
+cp -r data/figures "$dist/data/figures"
+# Notepad reads UTF-8 with a byte-order mark; CR LF ends its lines.
+{
+  printf '\xef\xbb\xbf'
+  sed 's/$/\r/' resources/windows-readme.txt
+} > "$dist/README.txt"
+(cd "$(dirname "$dist")" && zip -q -r -X "$zipfile" "$(basename "$dist")")
+echo "wrote $dist"
+echo "wrote $zipfile ($(du -h "$zipfile" | cut -f1))"
+
+# Wine keeps its Windows in a folder of its own, which gets a Chinese font.
+wine_environment() {
+  export WINEPREFIX=$root/build/windows-wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export LANG=zh_CN.UTF-8
+  if [[ ! -d "$WINEPREFIX/drive_c/windows/Fonts" ]]; then
+    wineboot --init
+    wineserver --wait
+  fi
+  cp -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+case "${1:-}" in
+  test)
+    wine_environment
+    # The tests find Qt's DLLs on Wine's PATH.
+    WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$mingw/lib")" \
+      QT_PLUGIN_PATH="$(winepath -w "$qt_prefix/plugins")" \
+      ctest --test-dir "$build" -L unit --output-on-failure --timeout 300 "${@:2}"
+    wineserver --kill || true
+    ;;
+esac
