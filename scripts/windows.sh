@@ -132,4 +132,30 @@ case "${1:-}" in
       ctest --test-dir "$build" -L unit --output-on-failure --timeout 300 "${@:2}"
     wineserver --kill || true
     ;;
+  screenshot)
+    wine_environment
+    # As a user would: the zip unpacked into a folder with a Chinese name.
+    unpacked="$WINEPREFIX/drive_c/练习软件"
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked"
+    (cd "$unpacked" && unzip -q "$zipfile")
+    export PROGRAM_FOLDER="$unpacked/radio-exam-drill" OUT="$root/docs/screenshot-windows.png"
+    # Wine's own desktop in a window draws the frames and title bars as
+    # Windows does; the picture is cut to the program's window on it.
+    xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+      set -euo pipefail
+      cd "$PROGRAM_FOLDER"
+      wine explorer /desktop=shot,1024x720 radio-exam-drill.exe &
+      program=$!
+      trap "wineserver --kill || true" EXIT
+      for _ in $(seq 1 120); do
+        sleep 1
+        kill -0 "$program" 2>/dev/null || { echo "the program ended before its window appeared" >&2; exit 1; }
+        xwininfo -root -tree 2>/dev/null | grep -q "无线电学习软件" && break
+      done
+      sleep 3
+      import -window root -crop 1024x720+0+0 +repage -fuzz 2% -trim +repage "$OUT"
+    '
+    echo "wrote $OUT"
+    ;;
 esac
