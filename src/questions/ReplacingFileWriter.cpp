@@ -4,6 +4,9 @@
 #include "TemporaryFiles.h"
 
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QDir>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -20,7 +23,18 @@ namespace {
 
 std::filesystem::path nativePath(const QString& path)
 {
+#ifdef Q_OS_WIN
+    // The \\?\ form of an absolute path is not held to the 260 characters of
+    // a classic Windows path (QFile uses it too, so the file was made).
+    QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (native.startsWith(QLatin1String("\\\\")) && !native.startsWith(QLatin1String("\\\\?\\")))
+        native = QLatin1String("\\\\?\\UNC\\") + native.sliced(2);
+    else if (native.size() >= 3 && native.at(1) == u':' && native.at(2) == u'\\')
+        native = QLatin1String("\\\\?\\") + native;
+    return std::filesystem::path(native.toStdWString());
+#else
     return std::filesystem::path(path.toStdU16String());
+#endif
 }
 
 QString reasonOf(const std::error_code& error)
