@@ -90,13 +90,15 @@ version=$(sed -n 's/^project(RadioExamDrill VERSION \([0-9.]*\).*/\1/p' CMakeLis
 dist=$root/build/windows/radio-exam-drill
 zipfile=$root/build/windows/radio-exam-drill-$version-windows-x64.zip
 rm -rf "$dist" "$zipfile"
-mkdir -p "$dist/platforms" "$dist/imageformats" "$dist/data"
+mkdir -p "$dist/platforms" "$dist/styles" "$dist/imageformats" "$dist/data"
 cp "$build/bin/radio-exam-drill.exe" "$dist/"
 $mingw-strip "$dist/radio-exam-drill.exe"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
+# The look of Windows' own controls.
+cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/"
 # PNG and BMP figures are read by Qt Gui itself.
 cp "$qt_prefix/plugins/imageformats/qjpeg.dll" "$qt_prefix/plugins/imageformats/qgif.dll" "$dist/imageformats/"
-for file in "$dist"/*.exe "$dist"/platforms/*.dll "$dist"/imageformats/*.dll; do
+for file in "$dist"/*.exe "$dist"/*/*.dll; do
   copy_imported_dlls "$file" "$dist"
 done
 # The folder "data" beside the program makes the copy portable: its bank and
