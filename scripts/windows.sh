@@ -33,11 +33,12 @@ build_windows_qt() {
   # prefix is whole by itself.
   mkdir -p "$qt_prefix"
   cp cmake/mingw-w64-x86_64.cmake "$qt_prefix/mingw-w64-x86_64.cmake"
-  rm -rf "$qt_work/build"
+  # A build that was cut short goes on where it stopped.
   mkdir -p "$qt_work/build"
-  echo "Building Qt for Windows into $qt_prefix (about half an hour on two cores)"
+  echo "Building Qt for Windows into $qt_prefix (half an hour on two idle cores)"
   (
     cd "$qt_work/build"
+    [[ -f build.ninja ]] && exit 0
     # Only what the program and its tests use: Core, Gui, Widgets, Test, the
     # Windows platform plugin and the GIF and JPEG readers (PNG and BMP are
     # part of Gui). Debian's source leaves out the Wintab header, so no
@@ -45,16 +46,16 @@ build_windows_qt() {
     "$source/configure" -prefix "$qt_prefix" -release \
       -xplatform win32-g++ -qt-host-path /usr \
       -nomake examples -nomake tests -nomake benchmarks \
-      -no-icu -no-opengl -no-dbus -no-feature-vulkan -no-feature-direct2d \
+      -no-icu -no-opengl -no-dbus -no-feature-vulkan \
       -no-feature-network -no-feature-sql -no-feature-printsupport \
       -no-feature-concurrent -no-feature-xml -no-feature-tabletevent \
       -no-freetype -no-fontconfig \
       -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-doubleconversion \
       -- -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64-x86_64.cmake" \
          -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    cmake --build . --parallel "$jobs"
-    cmake --install .
   )
+  cmake --build "$qt_work/build" --parallel "$jobs"
+  cmake --install "$qt_work/build"
   rm -rf "$qt_work/build"
 }
 
