@@ -17,6 +17,7 @@
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
+#include <qt_windows.h>
 #endif
 
 namespace {
@@ -37,6 +38,7 @@ std::filesystem::path nativePath(const QString& path)
 #endif
 }
 
+#ifndef Q_OS_WIN
 QString reasonOf(const std::error_code& error)
 {
 #ifdef Q_OS_UNIX
@@ -45,6 +47,7 @@ QString reasonOf(const std::error_code& error)
     return QString::fromLocal8Bit(error.message());
 #endif
 }
+#endif
 
 // The permissions a new file gets from the system: read and write for all,
 // less the process's umask.
@@ -105,8 +108,10 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& path)
     if (folderInfo.isDir() && !folderInfo.isWritable() && target.isFile() && target.isWritable()) {
         errno = 0;
         // Unbuffered: a buffered file can take a short write for a whole one.
-        if (m_inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (m_inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            m_writesInPlace = true;
             return;
+        }
         throw IoError::forFile(FileAction::Create, m_path, failureReason(m_inPlace));
     }
     throw IoError::forFile(FileAction::Create, m_path, reason);
@@ -148,9 +153,23 @@ void ReplacingFileWriter::commit()
     m_temporary->setPermissions(target.exists() ? target.permissions() : newFilePermissions());
     m_temporary->close();
 
+#ifdef Q_OS_WIN
+    // A QTemporaryFile holds its file open until it is destroyed, and Windows
+    // moves no open file. A file that another program holds open without
+    // sharing it is not replaced either: the previous file stays whole.
+    m_temporary->setAutoRemove(false);
+    m_temporary.reset();
+    if (!MoveFileExW(nativePath(temporaryPath).c_str(), nativePath(m_path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const QString reason = qt_error_string(static_cast<int>(GetLastError()));
+        QFile::remove(temporaryPath);
+        throw IoError::forFile(FileAction::Write, m_path, reason);
+    }
+#else
     std::error_code error;
     std::filesystem::rename(nativePath(temporaryPath), nativePath(m_path), error);
     if (error)
         throw IoError::forFile(FileAction::Write, m_path, reasonOf(error));
     m_temporary->setAutoRemove(false);
+#endif
 }
