@@ -398,7 +398,12 @@ private slots:
                 QFAIL("no error raised");
             } catch (const IoError& error) {
                 QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+#ifdef Q_OS_WIN
+                // Windows' own text of its error code follows the path.
+                QVERIFY2(!error.message().endsWith(QStringLiteral("”：")), qPrintable(error.message()));
+#else
                 QVERIFY2(error.message().endsWith(QLatin1String("directory")), qPrintable(error.message()));
+#endif
             }
         }
     }
