@@ -412,6 +412,9 @@ private slots:
     {
         // Reading from the start of the process's own memory file fails with an I/O error, even for root.
         const QString link = m_dir.filePath(QStringLiteral("broken.txt"));
+#ifdef Q_OS_WIN
+        QSKIP("no /proc/self/mem on Windows (a link to it would be a shortcut file that reads fine)");
+#endif
         if (!QFile::link(QStringLiteral("/proc/self/mem"), link))
             QSKIP("no /proc/self/mem here");
         Lines all;
