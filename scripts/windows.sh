@@ -3,7 +3,8 @@
 # the portable folder build/windows/radio-exam-drill/ and its zip.
 #   bash scripts/windows.sh             # Qt for Windows (the first time only),
 #                                       # the program, its tests, the folder, the zip
-#   bash scripts/windows.sh test        # the above, then the unit tests under Wine
+#   bash scripts/windows.sh test        # the above, then the unit tests that show
+#                                       # no window, under Wine
 #   bash scripts/windows.sh screenshot  # the above, then the program under Wine
 #                                       # on Xvfb: docs/screenshot-windows*.png
 # The first run builds Qt for Windows from Debian's qt6-base source into
@@ -132,7 +133,7 @@ case "${1:-}" in
     # The tests find Qt's DLLs on Wine's PATH.
     WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$mingw/lib")" \
       QT_PLUGIN_PATH="$(winepath -w "$qt_prefix/plugins")" \
-      ctest --test-dir "$build" -L unit --output-on-failure --timeout 300 "${@:2}"
+      ctest --test-dir "$build" -L unit -LE window --output-on-failure --timeout 300 "${@:2}"
     wineserver --kill || true
     ;;
   screenshot)
