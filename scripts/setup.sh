@@ -5,6 +5,9 @@
 #   bash scripts/setup.sh package  # the above, and what the Debian package needs
 #   bash scripts/setup.sh test   # all of the above, and what the tests, the
 #                                # benchmarks, fuzzing and the screenshot need
+#   bash scripts/setup.sh windows  # what scripts/windows.sh needs: the MinGW
+#                                # cross compilers, Wine, zip, and the source
+#                                # archive entry that apt-get source needs
 set -euo pipefail
 
 run_packages=(
@@ -21,24 +24,54 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
 )
+# dpkg-dev unpacks the qt6-base source; unzip, xvfb, xauth, x11-utils and
+# imagemagick take the screenshot of the unpacked zip under Wine.
+windows_packages=(
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-wqy-zenhei
+  mingw-w64 wine wine64 dpkg-dev zip unzip xvfb xauth x11-utils imagemagick locales
+)
 
 case "${1:-}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test|windows" >&2; exit 2 ;;
 esac
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# apt-get source needs a deb-src entry for the archive the binaries come from.
+source_list=/etc/apt/sources.list.d/radio-exam-drill-sources.sources
+need_update=0
+if [[ "$1" == windows ]] && ! grep -rqsE '^(Types:.*deb-src|deb-src )' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding the Debian source archive: $source_list"
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+    "Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")" 'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+    "${sudo[@]}" tee "$source_list" >/dev/null
+  need_update=1
+fi
 
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+elif [[ $need_update -eq 1 ]]; then
+  "${sudo[@]}" apt-get update -q
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Wine takes its code page from the Linux locale: the Chinese one gives code
+# page 936, as on a Chinese Windows.
+if [[ "$1" == windows ]] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  echo "Adding the locale zh_CN.UTF-8"
+  "${sudo[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi

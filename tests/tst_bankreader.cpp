@@ -2,6 +2,7 @@
 #include "IoError.h"
 #include "QuestionBank.h"
 #include "TestFiles.h"
+#include "TextDecoding.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -211,6 +212,38 @@ private slots:
         QCOMPARE(QuestionBank(bankWith(bank)).ReadAllList(all), encoding);
     }
 
+    // A GBK bank, as the national banks come, read from folders whose names
+    // Windows handles apart: Chinese characters, more than 260 characters.
+    void gbkBankInAnyFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain folder") << QStringLiteral("plain-folder");
+        QTest::newRow("Chinese characters") << QStringLiteral("题库 文件夹");
+        QString deep = QStringLiteral("long");
+        for (int i = 0; i < 6; ++i)
+            deep += u'/' + QString(50, QLatin1Char('y'));
+        QTest::newRow("path longer than 260 characters") << deep;
+    }
+
+    void gbkBankInAnyFolder()
+    {
+        QFETCH(QString, folder);
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString path = m_dir.filePath(folder + QStringLiteral("/data.txt"));
+        TestFiles::write(path, "[P]\r\n[I]LK0001\r\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\r\n[B]" + Gbk50Ohm
+                                   + "\r\n[P]\r\n");
+        Lines all;
+        const TextEncoding encoding = QuestionBank(path).ReadAllList(all);
+        QCOMPARE(encoding, TextEncoding::Gb18030);
+        QCOMPARE(all, Lines{"[I]LK0001"});
+        QStringList texts;
+        QuestionBank(path).ReadQuestionBlock("[I]LK0001", [&](QByteArrayView tag, QByteArrayView value) {
+            if (tag != "[I]")
+                texts.append(decodeText(value, encoding));
+        });
+        QCOMPARE(texts, (QStringList{QStringLiteral("中文题目"), QStringLiteral("答案"), QStringLiteral("50 欧姆")}));
+    }
+
     void allListAppends()
     {
         Lines all{"kept"};
@@ -365,7 +398,12 @@ private slots:
                 QFAIL("no error raised");
             } catch (const IoError& error) {
                 QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+#ifdef Q_OS_WIN
+                // Windows' own text of its error code follows the path.
+                QVERIFY2(!error.message().endsWith(QStringLiteral("”：")), qPrintable(error.message()));
+#else
                 QVERIFY2(error.message().endsWith(QLatin1String("directory")), qPrintable(error.message()));
+#endif
             }
         }
     }
@@ -374,6 +412,9 @@ private slots:
     {
         // Reading from the start of the process's own memory file fails with an I/O error, even for root.
         const QString link = m_dir.filePath(QStringLiteral("broken.txt"));
+#ifdef Q_OS_WIN
+        QSKIP("no /proc/self/mem on Windows (a link to it would be a shortcut file that reads fine)");
+#endif
         if (!QFile::link(QStringLiteral("/proc/self/mem"), link))
             QSKIP("no /proc/self/mem here");
         Lines all;

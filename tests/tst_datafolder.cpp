@@ -98,8 +98,11 @@ private Q_SLOTS:
             programFolderAsReported += u'/';
         else if (programFolder == ProgramFolder::Empty)
             programFolderAsReported.clear();
-        else if (programFolder == ProgramFolder::Relative)
+        else if (programFolder == ProgramFolder::Relative) {
             programFolderAsReported = QDir::current().relativeFilePath(program);
+            if (QDir::isAbsolutePath(programFolderAsReported))
+                QSKIP("no relative path leads from the working folder to the test folder (another Windows drive)");
+        }
         const QString perUser = path(QStringLiteral("user/radio-exam-drill"));
 
         const DataFolderChoice chosen = chooseDataFolder(programFolderAsReported, perUser);

@@ -89,15 +89,61 @@ private slots:
             QCOMPARE(HardListFile::format(HardListFile::parse(content)), QByteArray("a\r\nb\r\n"));
     }
 
+    void fileRoundTrip_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("replacesAFile");
+        QTest::newRow("replaces the previous file") << QStringLiteral("previous") << true;
+        QTest::newRow("new file") << QStringLiteral("new") << false;
+        QTest::newRow("folder with Chinese characters") << QStringLiteral("错题 本") << true;
+        // Beyond the 260 characters of a classic Windows path.
+        QString deep = QStringLiteral("long");
+        for (int i = 0; i < 6; ++i)
+            deep += u'/' + QString(50, QLatin1Char('x'));
+        QTest::newRow("path longer than 260 characters") << deep << true;
+    }
+
     void fileRoundTrip()
     {
-        const QString path = m_dir.filePath(QStringLiteral("hald.txt"));
+        QFETCH(QString, folder);
+        QFETCH(bool, replacesAFile);
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString path = m_dir.filePath(folder + QStringLiteral("/hald.txt"));
         const Entries entries{"[I]LK0001", "[I]\xb4\xf0", "", QByteArray("[I]\0ZERO", 8), " [I]x ", QByteArray(1, '\0')};
-        TestFiles::write(path, "old content that is longer than the new one\r\n");
+        if (replacesAFile)
+            TestFiles::write(path, "old content that is longer than the new one\r\n");
         HardListFile::write(path, entries);
         QCOMPARE(TestFiles::read(path), HardListFile::format(entries));
         QCOMPARE(HardListFile::read(path), entries);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"hald.txt"});
+        QCOMPARE(QDir(m_dir.filePath(folder)).entryList(QDir::Files), QStringList{"hald.txt"});
+    }
+
+    // Another program holds the file open. Windows refuses to replace it: an
+    // error that names the path, and the file stays whole. Elsewhere the new
+    // file takes its place while the holder goes on reading the old one.
+    void saveOverAFileHeldOpen()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("held")));
+        const QString path = m_dir.filePath(QStringLiteral("held/hald.txt"));
+        const QByteArray previous("[I]OLD1\r\n[I]OLD2\r\n");
+        TestFiles::write(path, previous);
+        QFile holder(path);
+        QVERIFY(holder.open(QIODevice::ReadOnly));
+        const Entries entries{"[I]NEW"};
+#ifdef Q_OS_WIN
+        try {
+            HardListFile::write(path, entries);
+            QFAIL("no error raised");
+        } catch (const IoError& error) {
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+        }
+        QCOMPARE(TestFiles::read(path), previous);
+#else
+        HardListFile::write(path, entries);
+        QCOMPARE(TestFiles::read(path), HardListFile::format(entries));
+        QCOMPARE(holder.readAll(), previous);
+#endif
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("held"))).entryList(QDir::Files), QStringList{"hald.txt"});
     }
 
     void writeErrorsNameThePath_data()
@@ -196,6 +242,9 @@ private slots:
     {
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("hald.txt"));
+#ifdef Q_OS_WIN
+        QSKIP("no /proc/self/mem on Windows (a link to it would be a shortcut file that reads fine)");
+#endif
         if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
             QSKIP("no /proc/self/mem here");
         HardList list;

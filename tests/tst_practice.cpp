@@ -95,10 +95,17 @@ private:
         s.commit();
     }
 
+    // False where there is no /proc/self/mem: on Windows a link to it would
+    // be a shortcut file that reads fine.
     bool linkToUnreadable(const QString& path)
     {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path);
+        return false;
+#else
         QFile::remove(path);
         return QFile::link(QStringLiteral("/proc/self/mem"), path);
+#endif
     }
 
 private slots:

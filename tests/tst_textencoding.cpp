@@ -2,6 +2,10 @@
 
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include "WindowsCodePages.h"
+#endif
+
 using Lines = QList<QByteArray>;
 
 namespace {
@@ -80,8 +84,10 @@ private Q_SLOTS:
                                               << QString(QChar::ReplacementCharacter);
         QTest::newRow("byte-order mark in a value is a character") << QByteArray("\xef\xbb\xbfx") << TextEncoding::Utf8
                                                                     << QStringLiteral("\ufeffx");
-        QTest::newRow("GB18030 four bytes") << QByteArray("\x81\x30\x81\x30") << TextEncoding::Gb18030
-                                            << QString(QChar(0x80));
+        QTest::newRow("question in GBK, not UTF-8") << GbkQuestion << TextEncoding::Gb18030
+                                                    << QStringLiteral("中文题");
+        QTest::newRow("byte that begins no GBK character") << QByteArray("\xd6\xd0\xff\xce\xc4")
+                                                           << TextEncoding::Gb18030 << QStringLiteral("中\ufffd文");
     }
 
     void decodeInTheFilesEncoding()
@@ -90,6 +96,18 @@ private Q_SLOTS:
         QFETCH(TextEncoding, encoding);
         QFETCH(QString, text);
         QCOMPARE(decodeText(bytes, encoding), text);
+    }
+
+    void gbkCanBeDecoded() { QVERIFY(canDecodeGbk()); }
+
+    // Four-byte characters are GB18030's own; GBK has none.
+    void gb18030FourByteCharacter()
+    {
+#ifdef Q_OS_WIN
+        if (WindowsCodePages::gb18030CodePage() == 936)
+            QSKIP("this Windows (Wine) has no GB18030 code page, only GBK (936), which has no four-byte characters");
+#endif
+        QCOMPARE(decodeText(QByteArray("\x81\x30\x81\x30"), TextEncoding::Gb18030), QString(QChar(0x80)));
     }
 
     // Bytes that are no text must not make the next, sound bytes count as broken.

@@ -4,6 +4,9 @@
 #include "TemporaryFiles.h"
 
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QDir>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -14,15 +17,28 @@
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
+#include <qt_windows.h>
 #endif
 
 namespace {
 
 std::filesystem::path nativePath(const QString& path)
 {
+#ifdef Q_OS_WIN
+    // The \\?\ form of an absolute path is not held to the 260 characters of
+    // a classic Windows path (QFile uses it too, so the file was made).
+    QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (native.startsWith(QLatin1String("\\\\")) && !native.startsWith(QLatin1String("\\\\?\\")))
+        native = QLatin1String("\\\\?\\UNC\\") + native.sliced(2);
+    else if (native.size() >= 3 && native.at(1) == u':' && native.at(2) == u'\\')
+        native = QLatin1String("\\\\?\\") + native;
+    return std::filesystem::path(native.toStdWString());
+#else
     return std::filesystem::path(path.toStdU16String());
+#endif
 }
 
+#ifndef Q_OS_WIN
 QString reasonOf(const std::error_code& error)
 {
 #ifdef Q_OS_UNIX
@@ -31,6 +47,7 @@ QString reasonOf(const std::error_code& error)
     return QString::fromLocal8Bit(error.message());
 #endif
 }
+#endif
 
 // The permissions a new file gets from the system: read and write for all,
 // less the process's umask.
@@ -91,8 +108,10 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& path)
     if (folderInfo.isDir() && !folderInfo.isWritable() && target.isFile() && target.isWritable()) {
         errno = 0;
         // Unbuffered: a buffered file can take a short write for a whole one.
-        if (m_inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (m_inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            m_writesInPlace = true;
             return;
+        }
         throw IoError::forFile(FileAction::Create, m_path, failureReason(m_inPlace));
     }
     throw IoError::forFile(FileAction::Create, m_path, reason);
@@ -134,9 +153,23 @@ void ReplacingFileWriter::commit()
     m_temporary->setPermissions(target.exists() ? target.permissions() : newFilePermissions());
     m_temporary->close();
 
+#ifdef Q_OS_WIN
+    // A QTemporaryFile holds its file open until it is destroyed, and Windows
+    // moves no open file. A file that another program holds open without
+    // sharing it is not replaced either: the previous file stays whole.
+    m_temporary->setAutoRemove(false);
+    m_temporary.reset();
+    if (!MoveFileExW(nativePath(temporaryPath).c_str(), nativePath(m_path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const QString reason = qt_error_string(static_cast<int>(GetLastError()));
+        QFile::remove(temporaryPath);
+        throw IoError::forFile(FileAction::Write, m_path, reason);
+    }
+#else
     std::error_code error;
     std::filesystem::rename(nativePath(temporaryPath), nativePath(m_path), error);
     if (error)
         throw IoError::forFile(FileAction::Write, m_path, reasonOf(error));
     m_temporary->setAutoRemove(false);
+#endif
 }

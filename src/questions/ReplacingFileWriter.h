@@ -26,7 +26,7 @@ public:
     // Puts the new file in place. Without it the temporary file is removed.
     void commit();
 
-    bool writesInPlace() const { return !m_temporary; }
+    bool writesInPlace() const { return m_writesInPlace; }
 
 private:
     QFileDevice& device();
@@ -34,4 +34,5 @@ private:
     QString m_path;
     std::unique_ptr<QTemporaryFile> m_temporary; // null when writing in place
     QFile m_inPlace;
+    bool m_writesInPlace = false;
 };

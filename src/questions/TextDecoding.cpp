@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#ifdef Q_OS_WIN
+#include "WindowsCodePages.h"
+#endif
+
 #include <optional>
 
 namespace {
@@ -39,6 +43,11 @@ QString decode(QByteArrayView bytes, TextEncoding encoding, bool& valid)
         return text;
     }
     QStringDecoder& decoder = gb18030Decoder();
+#ifdef Q_OS_WIN
+    // Qt without ICU has no GB18030 converter on Windows; the system has one.
+    if (!decoder.isValid())
+        return WindowsCodePages::decodeGb18030(bytes, valid);
+#endif
     if (!decoder.isValid()) {
         // Without a GB18030 converter the text is still shown, with stand-ins for what cannot be read.
         valid = false;
@@ -95,5 +104,9 @@ QString caseInsensitiveKey(QByteArrayView bytes, TextEncoding encoding)
 
 bool canDecodeGbk()
 {
+#ifdef Q_OS_WIN
+    if (WindowsCodePages::gb18030CodePage() != 0)
+        return true;
+#endif
     return gb18030Decoder().isValid();
 }
