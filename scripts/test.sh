@@ -23,9 +23,9 @@ stage() {
 stage "asan: configure and build" eval 'cmake --preset asan && cmake --build --preset asan -j "$jobs"'
 stage "asan: tests" ctest --preset asan -j "$jobs"
 
-# Each fuzz target in memory for 1,000,000 inputs, or 150 seconds when the
+# Each fuzz target in memory for 1,000,000 inputs, or 300 seconds when the
 # machine is slower than that (scripts/fuzz.sh runs them longer).
-stage "fuzz: build and run" bash "$root/scripts/fuzz.sh" 150 1000000
+stage "fuzz: build and run" bash "$root/scripts/fuzz.sh" 300 1000000
 
 # The Debian package installed on a clean Debian 12 root and driven there as a
 # user (scripts/test-package.sh); it says why when this machine cannot run it.
