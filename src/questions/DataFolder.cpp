@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "IoError.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,6 @@ QString fileIn(const QString& dataFolder, QLatin1String name)
     if (dataFolder.isEmpty())
         return {};
     return dataFolder + u'/' + name;
-}
-
-std::filesystem::path nativePath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FigureName.h"
 #include "IoError.h"
+#include "NativePath.h"
 #include "RegularFile.h"
 #include "ReplacingFileWriter.h"
 
@@ -17,22 +18,6 @@
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
-
-std::filesystem::path nativePath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString reasonOf(const std::error_code& error)
-{
-    return error.category() == std::generic_category() || error.category() == std::system_category()
-               ? systemErrorText(error.value())
-               : QString::fromLocal8Bit(error.message());
-}
 
 QString figuresFolderMade(const QString& dataFolder)
 {

@@ -1,12 +1,10 @@
 #include "ReplacingFileWriter.h"
 
 #include "IoError.h"
+#include "NativePath.h"
 #include "TemporaryFiles.h"
 
 #include <QFileInfo>
-#ifdef Q_OS_WIN
-#include <QDir>
-#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -21,33 +19,6 @@
 #endif
 
 namespace {
-
-std::filesystem::path nativePath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    // The \\?\ form of an absolute path is not held to the 260 characters of
-    // a classic Windows path (QFile uses it too, so the file was made).
-    QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (native.startsWith(QLatin1String("\\\\")) && !native.startsWith(QLatin1String("\\\\?\\")))
-        native = QLatin1String("\\\\?\\UNC\\") + native.sliced(2);
-    else if (native.size() >= 3 && native.at(1) == u':' && native.at(2) == u'\\')
-        native = QLatin1String("\\\\?\\") + native;
-    return std::filesystem::path(native.toStdWString());
-#else
-    return std::filesystem::path(path.toStdU16String());
-#endif
-}
-
-#ifndef Q_OS_WIN
-QString reasonOf(const std::error_code& error)
-{
-#ifdef Q_OS_UNIX
-    return systemErrorText(error.value());
-#else
-    return QString::fromLocal8Bit(error.message());
-#endif
-}
-#endif
 
 // The permissions a new file gets from the system: read and write for all,
 // less the process's umask.
