@@ -1,23 +1,17 @@
 #include "FigureImport.h"
 
 #include "FigureName.h"
+#include "FileCopy.h"
 #include "IoError.h"
 #include "NativePath.h"
-#include "RegularFile.h"
-#include "ReplacingFileWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace {
-
-constexpr qint64 ChunkSize = 64 * 1024;
 
 QString figuresFolderMade(const QString& dataFolder)
 {
@@ -41,28 +35,6 @@ void checkListable(const QString& folder)
         throw IoError::forFile(FileAction::OpenFolder, folder, reasonOf(error));
 }
 
-// Throws IoError.
-void copyFigure(const QString& source, const QString& target)
-{
-    QFile in(source);
-    openRegularFileForReading(in);
-    ReplacingFileWriter out(target);
-    const auto chunk = std::make_unique<char[]>(ChunkSize);
-    for (;;) {
-        errno = 0;
-        const qint64 got = in.read(chunk.get(), ChunkSize);
-        if (got < 0)
-            throw IoError::forFile(FileAction::Read, source, failureReason(in));
-        if (got == 0)
-            break;
-        out.write(QByteArrayView(chunk.get(), got));
-    }
-    // Closed before the copy takes its place, which may be the source itself
-    // when the figures folder is imported again.
-    in.close();
-    out.commit();
-}
-
 } // namespace
 
 namespace FigureImport {
@@ -79,7 +51,7 @@ FigureImportResult importFolder(const QString& sourceFolder, const QString& data
         if (!FigureName::isImageFileName(entry.fileName()) || entry.isDir())
             continue;
         try {
-            copyFigure(entry.filePath(), figures + u'/' + entry.fileName());
+            copyRegularFileOver(entry.filePath(), figures + u'/' + entry.fileName());
             ++result.imported;
         } catch (const IoError& error) {
             result.failures.append({entry.fileName(), error.message()});
