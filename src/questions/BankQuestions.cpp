@@ -58,8 +58,9 @@ class EntrySet
 {
 public:
     explicit EntrySet(qsizetype expected)
-        : m_places(std::bit_ceil(2 * static_cast<std::size_t>(std::max<qsizetype>(expected, 8))))
+        : m_places(std::bit_ceil(static_cast<std::size_t>(std::max<qsizetype>(expected + expected / 2, 8))))
     {
+        m_entries.reserve(static_cast<std::size_t>(expected));
     }
 
     // The hash of an entry soon to be inserted; starts fetching its place.
@@ -82,7 +83,7 @@ public:
             if (place.fingerprint == 0) {
                 place = Place{fingerprint, static_cast<std::uint32_t>(m_entries.size())};
                 m_entries.push_back(store(entry));
-                if (m_entries.size() * 2 > m_places.size())
+                if (m_entries.size() * 4 > m_places.size() * 3)
                     grow();
                 return true;
             }
