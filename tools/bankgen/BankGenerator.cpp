@@ -1,9 +1,9 @@
 #include "BankGenerator.h"
 
 #include "IoError.h"
+#include "TextDecoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <array>
 #include <cmath>
@@ -104,8 +104,7 @@ QByteArray fourDigits(qsizetype number)
 // GBK with CR LF as UTF-8 with LF.
 QByteArray toUtf8WithLf(const QByteArray& gbk)
 {
-    QStringDecoder decoder("GB18030");
-    QString text = decoder.decode(gbk);
+    QString text = decodeText(gbk, TextEncoding::Gb18030);
     text.remove(u'\r');
     return text.toUtf8();
 }
