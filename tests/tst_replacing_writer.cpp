@@ -85,6 +85,10 @@ private slots:
         const QString planted = folder() + u'/' + name;
         const QString outside = path(QStringLiteral("outside.txt"));
         TestFiles::write(outside, "the user's file");
+#ifdef Q_OS_WIN
+        if (kind == u"link")
+            QSKIP("a link made here is a shortcut: a plain file, which may go");
+#endif
         if (kind == u"file")
             TestFiles::write(planted, "half a bank");
         else if (kind == u"folder")
@@ -133,6 +137,9 @@ private slots:
 
     void replacedFileKeepsItsPermissions()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps no owner, group and other permissions of this kind");
+#endif
         const auto readOnlyForOthers = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
             | QFileDevice::WriteUser;
         QVERIFY(QFile::setPermissions(target(), readOnlyForOthers));
