@@ -94,7 +94,6 @@ zipfile=$root/build/windows/radio-exam-drill-$version-windows-x64.zip
 rm -rf "$dist" "$zipfile"
 mkdir -p "$dist/platforms" "$dist/styles" "$dist/imageformats" "$dist/data"
 cp "$build/bin/radio-exam-drill.exe" "$dist/"
-$mingw-strip "$dist/radio-exam-drill.exe"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
 # The look of Windows' own controls.
 cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/"
@@ -103,6 +102,8 @@ cp "$qt_prefix/plugins/imageformats/qjpeg.dll" "$qt_prefix/plugins/imageformats/
 for file in "$dist"/*.exe "$dist"/*/*.dll; do
   copy_imported_dlls "$file" "$dist"
 done
+# Without their symbols the program and the DLLs take 25 MB instead of 60.
+$mingw-strip --strip-unneeded "$dist"/*.exe "$dist"/*.dll "$dist"/*/*.dll
 # The folder "data" beside the program makes the copy portable: its bank and
 # hard list stay in it. The sample bank is there for the first start.
 cp data/sample-bank.txt "$dist/data/data.txt"
@@ -146,21 +147,26 @@ case "${1:-}" in
     mkdir -p "$unpacked"
     (cd "$unpacked" && unzip -q "$zipfile")
     export PROGRAM_FOLDER="$unpacked/radio-exam-drill" OUT="$root/docs/screenshot-windows.png"
-    # Wine's own desktop in a window draws the frames and title bars as
-    # Windows does; the picture is cut to the program's window on it.
-    xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    # Wine's own desktop draws the frames and title bars as Windows does; it
+    # is as large as a common laptop screen, since the window opens at 328, 163.
+    # The picture is cut to the program's window, title bar included.
+    xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
       set -euo pipefail
       cd "$PROGRAM_FOLDER"
-      wine explorer /desktop=shot,1024x720 radio-exam-drill.exe &
+      wine explorer /desktop=shot,1280x800 radio-exam-drill.exe &
       program=$!
       trap "wineserver --kill || true" EXIT
+      geometry=
       for _ in $(seq 1 120); do
         sleep 1
         kill -0 "$program" 2>/dev/null || { echo "the program ended before its window appeared" >&2; exit 1; }
-        xwininfo -root -tree 2>/dev/null | grep -q "无线电学习软件" && break
+        geometry=$(xwininfo -root -tree 2>/dev/null | grep "\"无线电学习软件\"" | grep -o "[0-9]*x[0-9]*+[0-9]*+[0-9]*" | head -n 1 || true)
+        [[ -n "$geometry" ]] && break
       done
+      [[ -n "$geometry" ]] || { echo "the window did not appear" >&2; exit 1; }
       sleep 3
-      import -window root -crop 1024x720+0+0 +repage -fuzz 2% -trim +repage "$OUT"
+      import -window root "$OUT"
+      convert "$OUT" -crop "$geometry" +repage "$OUT"
     '
     echo "wrote $OUT"
     ;;
