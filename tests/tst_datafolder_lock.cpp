@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,37 @@ private slots:
         next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
         QVERIFY(next.waitForReadyRead(ChildTimeoutMs));
         QCOMPARE(next.readLine().trimmed(), QByteArray("claimed"));
+        next.closeWriteChannel();
+        QVERIFY(next.waitForFinished(ChildTimeoutMs));
+    }
+
+    // A run that was killed leaves its lock; when the next run gets the same
+    // process id, as under Wine after its server restarts, the lock names a
+    // program that runs under that name: this one. It is taken over.
+    void leftoverLockOfThisProcessIdIsTakenOver()
+    {
+        const QString lockPath = dataFolder() + QStringLiteral("/.radio-exam-drill.lock");
+        QByteArray leftover;
+        {
+            QLockFile earlierRun(lockPath);
+            QVERIFY(earlierRun.tryLock());
+            leftover = TestFiles::read(lockPath);
+        }
+        TestFiles::write(lockPath, leftover);
+        const QString inFlight = dataFolder() + QStringLiteral("/.radio-exam-drill-AbCd12.tmp");
+        TestFiles::write(inFlight, "half a bank");
+
+        FakeDialogs dialogs;
+        DataFolderLock lock(dataFolder());
+        QVERIFY(lock.claim(dialogs));
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(inFlight));
+
+        // It is held now: another program is turned away.
+        QProcess next;
+        next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
+        QVERIFY(next.waitForReadyRead(ChildTimeoutMs));
+        QCOMPARE(next.readLine().trimmed(), QByteArray("refused"));
         next.closeWriteChannel();
         QVERIFY(next.waitForFinished(ChildTimeoutMs));
     }

@@ -3,8 +3,10 @@
 #include "TemporaryFiles.h"
 #include "UserDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 DataFolderLock::DataFolderLock(const QString& dataFolder)
     : m_dataFolder(dataFolder)
@@ -20,7 +22,7 @@ bool DataFolderLock::claim(UserDialogs& dialogs)
     // No folder to hold a lock: the program runs without one.
     if (m_dataFolder.isEmpty())
         return true;
-    if (m_lock.tryLock()) {
+    if (m_lock.tryLock() || (leftByAnEarlierRunOfThisProcessId() && m_lock.removeStaleLockFile() && m_lock.tryLock())) {
         TemporaryFiles::removeLeftovers(m_dataFolder);
         return true;
     }
@@ -29,6 +31,19 @@ bool DataFolderLock::claim(UserDialogs& dialogs)
         return false;
     }
     return true;
+}
+
+// A lock that names this very process, which has taken none yet, was left by
+// a run that ended without giving it back and had the same process id. Wine
+// hands out the same ids again after each restart of its server, so there
+// every killed run would lock the folder for good.
+bool DataFolderLock::leftByAnEarlierRunOfThisProcessId() const
+{
+    qint64 pid = 0;
+    QString hostName;
+    QString application;
+    return m_lock.error() == QLockFile::LockFailedError && m_lock.getLockInfo(&pid, &hostName, &application)
+        && pid == QCoreApplication::applicationPid() && hostName == QSysInfo::machineHostName();
 }
 
 QString DataFolderLock::usedByAnotherWindowText(const QString& dataFolder)

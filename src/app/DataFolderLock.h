@@ -8,7 +8,7 @@ class UserDialogs;
 // One program at a time on a data folder: two windows on the same folder
 // would each save their hard list over the other's. The lock is a file in
 // the data folder, held while the program runs; the lock of a program that
-// crashed is taken over.
+// crashed is taken over, also when this program has its process id.
 class DataFolderLock
 {
 public:
@@ -25,6 +25,8 @@ public:
     static QString usedByAnotherWindowText(const QString& dataFolder);
 
 private:
+    bool leftByAnEarlierRunOfThisProcessId() const;
+
     QString m_dataFolder;
     QLockFile m_lock;
 };
