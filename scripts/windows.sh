@@ -111,7 +111,12 @@ cp -r data/figures "$dist/data/figures"
 # Notepad reads UTF-8 with a byte-order mark; CR LF ends its lines.
 {
   printf '\xef\xbb\xbf'
-  sed 's/$/\r/' resources/windows-readme.txt
+  {
+    cat resources/windows-readme.txt
+    echo
+    # The users' section of README.md, to read offline; its pictures stay out.
+    awk '/^## 使用说明$/ { inside = 1 } inside && /^## / && !/使用说明/ { exit } inside && !/^!\[/' README.md
+  } | sed 's/$/\r/'
 } > "$dist/README.txt"
 (cd "$(dirname "$dist")" && zip -q -r -X "$zipfile" "$(basename "$dist")")
 echo "wrote $dist"
