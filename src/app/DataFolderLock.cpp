@@ -43,7 +43,17 @@ bool DataFolderLock::leftByAnEarlierRunOfThisProcessId() const
     QString hostName;
     QString application;
     return m_lock.error() == QLockFile::LockFailedError && m_lock.getLockInfo(&pid, &hostName, &application)
-        && pid == QCoreApplication::applicationPid() && hostName == QSysInfo::machineHostName();
+        && pid == QCoreApplication::applicationPid() && hostName == lockHostName();
+}
+
+// The host name that QLockFile writes into a lock of this machine.
+QString DataFolderLock::lockHostName()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
 }
 
 QString DataFolderLock::usedByAnotherWindowText(const QString& dataFolder)

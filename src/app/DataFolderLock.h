@@ -26,6 +26,7 @@ public:
 
 private:
     bool leftByAnEarlierRunOfThisProcessId() const;
+    static QString lockHostName();
 
     QString m_dataFolder;
     QLockFile m_lock;
