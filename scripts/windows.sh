@@ -3,8 +3,9 @@
 # the portable folder build/windows/radio-exam-drill/ and its zip.
 #   bash scripts/windows.sh             # Qt for Windows (the first time only),
 #                                       # the program, its tests, the folder, the zip
-#   bash scripts/windows.sh test        # the above, then the tests that show no
-#                                       # window, under Wine
+#   bash scripts/windows.sh test        # the above, then under Wine the tests that
+#                                       # show no window, and those window tests
+#                                       # that pass there, on Xvfb
 #   bash scripts/windows.sh screenshot  # the above, then the program under Wine
 #                                       # on Xvfb: docs/screenshot-windows*.png
 # The first run builds Qt for Windows from Debian's qt6-base source into
@@ -139,9 +140,12 @@ case "${1:-}" in
     # The tests find Qt's DLLs on Wine's PATH. Qt Test's messages reach no
     # pipe under Wine, but it also hands them to the debugger, which Wine's
     # "debugstr" channel prints.
-    WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$mingw/lib")" \
-      QT_PLUGIN_PATH="$(winepath -w "$qt_prefix/plugins")" WINEDEBUG=-all,+debugstr \
-      ctest --test-dir "$build" -LE window --output-on-failure --timeout 300 "${@:2}"
+    export WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$mingw/lib")" \
+      QT_PLUGIN_PATH="$(winepath -w "$qt_prefix/plugins")" WINEDEBUG=-all,+debugstr
+    ctest --test-dir "$build" -LE window --output-on-failure --timeout 300 "${@:2}"
+    # The window tests that pass under Wine, with real windows on Xvfb.
+    xvfb-run -a -s "-screen 0 1400x900x24" \
+      ctest --test-dir "$build" -L wine --output-on-failure --timeout 300 "${@:2}"
     wineserver --kill || true
     ;;
   screenshot)
