@@ -46,6 +46,20 @@ private:
 
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
 
+    // What another program says when it claims the folder; it ends at once.
+    QByteArray claimInAnotherProgram() const
+    {
+        QProcess next;
+        next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
+        if (!next.waitForReadyRead(ChildTimeoutMs))
+            return QByteArrayLiteral("no answer: ") + next.errorString().toUtf8();
+        const QByteArray answer = next.readLine().trimmed();
+        next.closeWriteChannel();
+        if (!next.waitForFinished(ChildTimeoutMs) || next.exitCode() != 0)
+            return QByteArrayLiteral("did not end well after: ") + answer;
+        return answer;
+    }
+
 private slots:
     void init()
     {
@@ -118,12 +132,7 @@ private slots:
             DataFolderLock lock(dataFolder());
             QVERIFY(lock.claim(dialogs));
         }
-        QProcess next;
-        next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
-        QVERIFY(next.waitForReadyRead(ChildTimeoutMs));
-        QCOMPARE(next.readLine().trimmed(), QByteArray("claimed"));
-        next.closeWriteChannel();
-        QVERIFY(next.waitForFinished(ChildTimeoutMs));
+        QCOMPARE(claimInAnotherProgram(), QByteArray("claimed"));
     }
 
     // A run that was killed leaves its lock; when the next run gets the same
@@ -149,12 +158,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(inFlight));
 
         // It is held now: another program is turned away.
-        QProcess next;
-        next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
-        QVERIFY(next.waitForReadyRead(ChildTimeoutMs));
-        QCOMPARE(next.readLine().trimmed(), QByteArray("refused"));
-        next.closeWriteChannel();
-        QVERIFY(next.waitForFinished(ChildTimeoutMs));
+        QCOMPARE(claimInAnotherProgram(), QByteArray("refused"));
     }
 
     // No lock file can be made in a missing folder: the program goes on
