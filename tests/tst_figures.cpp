@@ -4,13 +4,18 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
 #endif
 
 namespace {
@@ -274,6 +279,18 @@ private Q_SLOTS:
         } catch (const IoError& error) {
             QVERIFY2(error.message().contains(QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(m_dir->filePath(namedPath)))),
                      qPrintable(error.message()));
+            if (QTest::currentDataTag() == QByteArray("source folder missing")) {
+                // The system's own words for a missing folder. On Windows
+                // the C++ library gives some failures as C library errors,
+                // others as Windows' own codes, which are no errno values.
+#ifdef Q_OS_WIN
+                const QStringList reasons{qt_error_string(ERROR_PATH_NOT_FOUND), qt_error_string(ERROR_FILE_NOT_FOUND),
+                                          systemErrorText(ENOENT)};
+#else
+                const QStringList reasons{systemErrorText(ENOENT)};
+#endif
+                QVERIFY2(reasons.contains(error.message().section(QStringLiteral("”："), -1)), qPrintable(error.message()));
+            }
         }
         QCOMPARE(QFileInfo(dataFolder()).isDir(), dataFolderExists);
         if (figuresIsFile)

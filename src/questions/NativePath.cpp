@@ -24,6 +24,11 @@ std::filesystem::path nativePath(const QString& path)
 
 QString reasonOf(const std::error_code& error)
 {
+#ifdef Q_OS_WIN
+    // Windows' own error codes, which are no errno values, in the user's language.
+    if (error.category() == std::system_category())
+        return qt_error_string(error.value());
+#endif
     return error.category() == std::generic_category() || error.category() == std::system_category()
                ? systemErrorText(error.value())
                : QString::fromLocal8Bit(error.message());

@@ -132,7 +132,7 @@ void ReplacingFileWriter::commit()
     m_temporary.reset();
     if (!MoveFileExW(nativePath(temporaryPath).c_str(), nativePath(m_path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const QString reason = qt_error_string(static_cast<int>(GetLastError()));
+        const QString reason = reasonOf(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
         QFile::remove(temporaryPath);
         throw IoError::forFile(FileAction::Write, m_path, reason);
     }
