@@ -29,6 +29,19 @@ QByteArray read(const QString& path)
     return file.readAll();
 }
 
+bool linkToUnreadableFile(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    const QString memory = QStringLiteral("/proc/self/mem");
+    QFile::remove(path);
+    QFile probe(memory);
+    return QFile::link(memory, path) && probe.open(QIODevice::ReadOnly);
+#endif
+}
+
 QString sampleBankPath()
 {
     return QStringLiteral(DRILL_SAMPLE_BANK);

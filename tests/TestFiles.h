@@ -13,6 +13,12 @@ namespace TestFiles {
 void write(const QString& path, const QByteArray& content);
 QByteArray read(const QString& path);
 
+// Puts at `path` a link to a file that opens and then fails to read, for
+// root too: the process's own memory, read from its start. False where the
+// system has no such file (on Windows a link would be a shortcut file that
+// reads fine).
+bool linkToUnreadableFile(const QString& path);
+
 // The sample bank kept in the repository.
 QString sampleBankPath();
 

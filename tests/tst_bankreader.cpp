@@ -410,13 +410,9 @@ private slots:
 
     void readErrorAfterOpen()
     {
-        // Reading from the start of the process's own memory file fails with an I/O error, even for root.
         const QString link = m_dir.filePath(QStringLiteral("broken.txt"));
-#ifdef Q_OS_WIN
-        QSKIP("no /proc/self/mem on Windows (a link to it would be a shortcut file that reads fine)");
-#endif
-        if (!QFile::link(QStringLiteral("/proc/self/mem"), link))
-            QSKIP("no /proc/self/mem here");
+        if (!TestFiles::linkToUnreadableFile(link))
+            QSKIP("no file that opens but fails to read here");
         Lines all;
         QVERIFY_THROWS_EXCEPTION(IoError, QuestionBank(link).ReadAllList(all));
     }

@@ -86,7 +86,7 @@ private:
         TestFiles::write(path(QStringLiteral("plain")), "x");
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
         TestFiles::write(path(QStringLiteral("locked.txt")), "[I]A\r\n");
-        QFile::link(QStringLiteral("/proc/self/mem"), path(QStringLiteral("unreadable.txt")));
+        TestFiles::linkToUnreadableFile(path(QStringLiteral("unreadable.txt")));
     }
 
     static bool isRoot()
@@ -136,7 +136,7 @@ private slots:
         QFETCH(QString, whatFailed);
         QFETCH(int, errorNumber);
         if (relativePath == u"unreadable.txt" && !QFileInfo(path(relativePath)).isFile())
-            QSKIP("no /proc/self/mem here");
+            QSKIP("no file that opens but fails to read here");
 
         const std::optional<QString> message = errorOf(operation, path(relativePath));
         QVERIFY(message);

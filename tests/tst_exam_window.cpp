@@ -665,9 +665,9 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
 
 void ExamWindowTest::unreadableBankShowsTheErrorAndNoExam()
 {
-    // A file that exists and fails when read, for root too.
     const QString bank = dataFolder() + QStringLiteral("/data.txt");
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), bank));
+    if (!TestFiles::linkToUnreadableFile(bank))
+        QSKIP("no file that opens but fails to read here");
     WindowUnderTest main(dataFolder());
     main.dialogs.errors.clear();
 

@@ -219,12 +219,7 @@ private Q_SLOTS:
         TestFiles::write(source() + QStringLiteral("/blocked.png"), "blocked");
         // A folder in the place of the figure keeps its copy out, for root too.
         QDir(dataFolder()).mkpath(QStringLiteral("figures/blocked.png"));
-#ifdef Q_OS_WIN
-        // No /proc/self/mem: a link to it would be a shortcut file that reads fine.
-        const bool unreadable = false;
-#else
-        const bool unreadable = QFile::link(QStringLiteral("/proc/self/mem"), source() + QStringLiteral("/mem.png"));
-#endif
+        const bool unreadable = TestFiles::linkToUnreadableFile(source() + QStringLiteral("/mem.png"));
 
         const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
 

@@ -242,11 +242,8 @@ private slots:
     {
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("hald.txt"));
-#ifdef Q_OS_WIN
-        QSKIP("no /proc/self/mem on Windows (a link to it would be a shortcut file that reads fine)");
-#endif
-        if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
-            QSKIP("no /proc/self/mem here");
+        if (!TestFiles::linkToUnreadableFile(path))
+            QSKIP("no file that opens but fails to read here");
         HardList list;
         try {
             LoadHardList(data.path(), list);

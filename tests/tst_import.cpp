@@ -113,27 +113,24 @@ void ImportTest::copiesEveryByte()
 void ImportTest::failureLeavesPreviousBank_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("linkTarget");
+    QTest::addColumn<bool>("unreadable");
 
-    QTest::newRow("missing source") << "missing.txt" << "";
-    QTest::newRow("source is a folder") << "folder" << "";
-    QTest::newRow("path through a regular file") << "chosen.bin/data.txt" << "";
-    QTest::newRow("source fails to read") << "mem-link" << "/proc/self/mem";
+    QTest::newRow("missing source") << "missing.txt" << false;
+    QTest::newRow("source is a folder") << "folder" << false;
+    QTest::newRow("path through a regular file") << "chosen.bin/data.txt" << false;
+    QTest::newRow("source fails to read") << "mem-link" << true;
 }
 
 void ImportTest::failureLeavesPreviousBank()
 {
     QFETCH(QString, source);
-    QFETCH(QString, linkTarget);
+    QFETCH(bool, unreadable);
 
     TestFiles::write(bankPath(), OldBank);
     TestFiles::write(path("chosen.bin"), "[I]NEW\r\n");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-    if (!linkTarget.isEmpty()) {
-        QFile probe(linkTarget);
-        if (!QFile::link(linkTarget, path(source)) || !probe.open(QIODevice::ReadOnly))
-            QSKIP("cannot make a file that opens but fails to read here");
-    }
+    if (unreadable && !TestFiles::linkToUnreadableFile(path(source)))
+        QSKIP("no file that opens but fails to read here");
 
     QVERIFY(!ImportBankFile(path(source), dataFolder()));
     QCOMPARE(TestFiles::read(bankPath()), OldBank);

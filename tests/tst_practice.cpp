@@ -95,19 +95,6 @@ private:
         s.commit();
     }
 
-    // False where there is no /proc/self/mem: on Windows a link to it would
-    // be a shortcut file that reads fine.
-    bool linkToUnreadable(const QString& path)
-    {
-#ifdef Q_OS_WIN
-        Q_UNUSED(path);
-        return false;
-#else
-        QFile::remove(path);
-        return QFile::link(QStringLiteral("/proc/self/mem"), path);
-#endif
-    }
-
 private slots:
     void init()
     {
@@ -539,8 +526,8 @@ private slots:
     void unreadableHardListFileAtStart()
     {
         TestFiles::write(bankPath(), ThreeQuestions);
-        if (!linkToUnreadable(hardListPath()))
-            QSKIP("no /proc/self/mem here");
+        if (!TestFiles::linkToUnreadableFile(hardListPath()))
+            QSKIP("no file that opens but fails to read here");
         PracticeSession s = session();
         QVERIFY_THROWS_EXCEPTION(IoError, s.startUp());
         QVERIFY(s.hardList().isEmpty());
@@ -559,8 +546,8 @@ private slots:
         answer(s, false);
         QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q1"}));
 
-        if (!linkToUnreadable(bankPath()))
-            QSKIP("no /proc/self/mem here");
+        if (!TestFiles::linkToUnreadableFile(bankPath()))
+            QSKIP("no file that opens but fails to read here");
         QVERIFY_THROWS_EXCEPTION(IoError, s.setPractisesHardList(true));
         QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q1"}));
         QVERIFY(s.canRemove());

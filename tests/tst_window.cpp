@@ -522,12 +522,8 @@ void WindowTest::unreadableFileAtStart()
 
     makeDataFolder(testBank({"Q1"}));
     const QString path = dataFolder() + "/" + unreadable;
-    QFile::remove(path);
-    if (!QFile::link(QStringLiteral("/proc/self/mem"), path))
-        QSKIP("cannot make a symbolic link to /proc/self/mem here");
-    QFile probe(QStringLiteral("/proc/self/mem"));
-    if (!probe.open(QIODevice::ReadOnly))
-        QSKIP("/proc/self/mem cannot be opened here");
+    if (!TestFiles::linkToUnreadableFile(path))
+        QSKIP("no file that opens but fails to read here");
 
     WindowUnderTest w(dataFolder());
     QVERIFY(w.window().isVisible());
