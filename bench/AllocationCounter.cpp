@@ -38,12 +38,10 @@ void noteAllocation(void* block, std::size_t requested)
         return;
     total.fetch_add(requested, std::memory_order_relaxed);
     count.fetch_add(1, std::memory_order_relaxed);
-    const std::ptrdiff_t now =
-        held.fetch_add(static_cast<std::ptrdiff_t>(usableSize(block)), std::memory_order_relaxed) +
-        static_cast<std::ptrdiff_t>(usableSize(block));
+    const std::ptrdiff_t now = held.fetch_add(static_cast<std::ptrdiff_t>(usableSize(block)), std::memory_order_relaxed)
+        + static_cast<std::ptrdiff_t>(usableSize(block));
     std::ptrdiff_t seen = peak.load(std::memory_order_relaxed);
-    while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
-    }
+    while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {}
 }
 
 void noteRelease(void* block)
@@ -116,8 +114,11 @@ void free(void* block)
 }
 
 namespace AllocationCounter {
-bool countsMalloc() { return true; }
+bool countsMalloc()
+{
+    return true;
 }
+} // namespace AllocationCounter
 
 void* operator new(std::size_t size)
 {
@@ -126,11 +127,17 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
 #else
 namespace AllocationCounter {
-bool countsMalloc() { return false; }
+bool countsMalloc()
+{
+    return false;
 }
+} // namespace AllocationCounter
 
 void* operator new(std::size_t size)
 {
@@ -151,10 +158,22 @@ void operator delete(void* block) noexcept
 }
 #endif
 
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* block) noexcept { operator delete(block); }
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
-void operator delete[](void* block, std::size_t) noexcept { operator delete(block); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void* block) noexcept
+{
+    operator delete(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    operator delete(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    operator delete(block);
+}
 
 namespace AllocationCounter {
 

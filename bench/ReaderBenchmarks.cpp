@@ -47,11 +47,26 @@ void benchmarkBlock(benchmark::State& state, const BenchBank& bank, const QByteA
 
 } // namespace
 
-std::string floorName(const BenchBank& bank) { return named("floor", bank); }
-std::string allListName(const BenchBank& bank) { return named("ReadAllList", bank); }
-std::string lastBlockName(const BenchBank& bank) { return named("ReadQuestionBlock(last)", bank); }
-std::string missingBlockName(const BenchBank& bank) { return named("ReadQuestionBlock(missing)", bank); }
-std::string nextClickName(const BenchBank& bank) { return named("StepQuestion(next)", bank); }
+std::string floorName(const BenchBank& bank)
+{
+    return named("floor", bank);
+}
+std::string allListName(const BenchBank& bank)
+{
+    return named("ReadAllList", bank);
+}
+std::string lastBlockName(const BenchBank& bank)
+{
+    return named("ReadQuestionBlock(last)", bank);
+}
+std::string missingBlockName(const BenchBank& bank)
+{
+    return named("ReadQuestionBlock(missing)", bank);
+}
+std::string nextClickName(const BenchBank& bank)
+{
+    return named("StepQuestion(next)", bank);
+}
 
 void registerAllListBenchmarks(const BenchBank& bank)
 {

@@ -85,14 +85,12 @@ void registerWindowBenchmarks(const BenchBank& bank, const QString& emptyDataFol
 {
     QDir().mkpath(emptyDataFolder);
     for (const StartEnd end : {StartEnd::Shown, StartEnd::Painted}) {
-        withMinimum(benchmark::RegisterBenchmark(startName(end, "no bank").c_str(),
-                                                 [emptyDataFolder, end](benchmark::State& state) {
-                                                     benchmarkStart(state, emptyDataFolder, end);
-                                                 }));
-        withMinimum(benchmark::RegisterBenchmark(startName(end, std::to_string(bank.questions)).c_str(),
-                                                 [bank, end](benchmark::State& state) {
-                                                     benchmarkStart(state, bank.dataFolder, end);
-                                                 }));
+        withMinimum(benchmark::RegisterBenchmark(
+            startName(end, "no bank").c_str(),
+            [emptyDataFolder, end](benchmark::State& state) { benchmarkStart(state, emptyDataFolder, end); }));
+        withMinimum(benchmark::RegisterBenchmark(
+            startName(end, std::to_string(bank.questions)).c_str(),
+            [bank, end](benchmark::State& state) { benchmarkStart(state, bank.dataFolder, end); }));
     }
 }
 

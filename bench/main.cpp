@@ -113,8 +113,7 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
     std::printf("\nHeap during one ReadQuestionBlock (%s; the reader's buffer is %lld bytes,"
                 " the longest line %lld bytes):\n",
                 AllocationCounter::countsMalloc() ? "operator new and malloc" : "operator new only",
-                static_cast<long long>(BankLineReader::BufferSize),
-                static_cast<long long>(BankGenerator::LongestLine));
+                static_cast<long long>(BankLineReader::BufferSize), static_cast<long long>(BankGenerator::LongestLine));
     for (const BenchBank& bank : banks) {
         for (const std::string& name : {lastBlockName(bank), missingBlockName(bank)}) {
             const double peak = reporter.counter(name, "peak_B");

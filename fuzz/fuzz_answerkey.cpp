@@ -23,7 +23,8 @@ void checkKey(const QString& key)
     const QByteArray shown = key.toUtf8();
     Fuzz::check(!right.isEmpty(), "a key gave no right answer", shown);
     Fuzz::check(right.bits() <= 0xF, "a key gave an answer beyond D", shown);
-    Fuzz::check(right.bits() == (named != 0 ? named : 1u), "the right answers are not the letters the key names", shown);
+    Fuzz::check(right.bits() == (named != 0 ? named : 1u), "the right answers are not the letters the key names",
+                shown);
     Fuzz::check(AnswerKey::lettersOf(key).bits() == named, "lettersOf differs from the letters named", shown);
 
     const QString letters = right.letters();

@@ -28,7 +28,11 @@ struct Lines
     Views lines;
     Views trimmed;
 
-    void add(QByteArrayView line) { m_spans.push_back({bytes.size(), line.size()}); bytes.append(line); }
+    void add(QByteArrayView line)
+    {
+        m_spans.push_back({bytes.size(), line.size()});
+        bytes.append(line);
+    }
     void finish()
     {
         lines.reserve(static_cast<qsizetype>(m_spans.size()));
@@ -168,7 +172,8 @@ void checkBlock(const QuestionBank& bank, const Lines& lines, QByteArrayView ent
         Fuzz::check(next < trimmed.size(), "the block goes on past its end", entry);
         const QByteArrayView t = trimmed[next];
         const qsizetype tagSize = std::min<qsizetype>(3, t.size());
-        Fuzz::check(tag == t.first(tagSize) && value == t.sliced(tagSize), "the block differs from the line rules", entry);
+        Fuzz::check(tag == t.first(tagSize) && value == t.sliced(tagSize), "the block differs from the line rules",
+                    entry);
         ++next;
         skipToYielded();
     });
@@ -186,7 +191,8 @@ void checkLines(QByteArray& content, const Views& expected)
         qsizetype count = 0;
         QByteArrayView line;
         while (reader.next(line)) {
-            Fuzz::check(count < expected.size() && line == expected.at(count), "a line differs from the line rules", line);
+            Fuzz::check(count < expected.size() && line == expected.at(count), "a line differs from the line rules",
+                        line);
             ++count;
         }
         Fuzz::check(count == expected.size(), "the reader ended before the line rules");
@@ -216,7 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the input to another place in the reader's buffer.
     QByteArray content = input.toByteArray();
     checkLines(content, lines.lines);
-    const qsizetype fillerSize = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % BankLineReader::BlockSize;
+    const qsizetype fillerSize
+        = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % BankLineReader::BlockSize;
     const QByteArray filler(fillerSize, '#');
     QByteArray shifted = filler + LF + content;
     Lines inside;
@@ -226,7 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The bank's reads with a buffer of one to four blocks, so that its
     // lines cross buffer ends as those of a large bank do.
     QBuffer device(&content);
-    const qsizetype bufferSize = BankLineReader::BlockSize * (1 + (input.isEmpty() ? 0 : static_cast<unsigned char>(input.front()) % 4));
+    const qsizetype bufferSize
+        = BankLineReader::BlockSize * (1 + (input.isEmpty() ? 0 : static_cast<unsigned char>(input.front()) % 4));
     const QuestionBank bank(QStringLiteral("data.txt"), device, bufferSize);
     checkAllList(bank, input, lines);
     const Views entries = expectedAllList(lines);

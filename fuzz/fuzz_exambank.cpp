@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fuzz::check(!q.rightAnswers.isEmpty() && q.rightAnswers.bits() <= 0xF, "no right answer, or one beyond D",
                     q.entry);
         if (!q.hasKey)
-            Fuzz::check(q.rightAnswers == AnswerKey::withoutKey(), "a question without key is not answered by A", q.entry);
+            Fuzz::check(q.rightAnswers == AnswerKey::withoutKey(), "a question without key is not answered by A",
+                        q.entry);
         else if (isAscii(q.key))
             Fuzz::check(q.rightAnswers == AnswerKey::rightAnswers(QString::fromLatin1(q.key)),
                         "the right answers are not those of the key", q.key);

@@ -83,7 +83,8 @@ void checkEntries(QByteArrayView input)
     }
     Entries parsed = HardListFile::parse(formatted);
     Fuzz::check(parsed == expected, "format then parse did not give the entries back");
-    Fuzz::check(HardList(std::move(parsed), TextEncoding::Utf8).entries() == expected, "the hard list did not take the entries");
+    Fuzz::check(HardList(std::move(parsed), TextEncoding::Utf8).entries() == expected,
+                "the hard list did not take the entries");
 }
 
 } // namespace

@@ -33,8 +33,10 @@ QByteArray layoutBank(int single, int multiple, int withoutAnswerD)
     for (int i = 1; i <= single; ++i)
         questions.append({QStringLiteral("S%1").arg(i), QStringLiteral("A"), QStringLiteral("1.1.1"), true, QString()});
     for (int i = 1; i <= multiple; ++i)
-        questions.append({QStringLiteral("M%1").arg(i), QStringLiteral("AC"), QStringLiteral("1.1.1"), true, QString()});
+        questions.append(
+            {QStringLiteral("M%1").arg(i), QStringLiteral("AC"), QStringLiteral("1.1.1"), true, QString()});
     for (int i = 1; i <= withoutAnswerD; ++i)
-        questions.append({QStringLiteral("X%1").arg(i), QStringLiteral("A"), QStringLiteral("1.1.1"), false, QString()});
+        questions.append(
+            {QStringLiteral("X%1").arg(i), QStringLiteral("A"), QStringLiteral("1.1.1"), false, QString()});
     return layoutBank(questions);
 }

@@ -8,10 +8,10 @@
 struct LayoutQuestion
 {
     QString code;
-    QString key;         // no "[T]" line when null
+    QString key; // no "[T]" line when null
     QString section = QStringLiteral("1.1.1");
     bool withAnswerD = true;
-    QString figure;      // no "[F]" line when empty
+    QString figure; // no "[F]" line when empty
 };
 
 // A bank in the 2025 layout ([J], [P], [I], [Q], [T], [A]..[D], [F]), UTF-8

@@ -99,8 +99,8 @@ std::optional<int> exitCodeAsOrdinaryUser(const std::function<int()>& work)
     return exitCodeOfChild(
         [] {
             constexpr uid_t Nobody = 65534;
-            const bool refused =
-                geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0);
+            const bool refused
+                = geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0);
             return refused ? CannotDropRoot : 0;
         },
         work);

@@ -13,23 +13,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("right");
         QTest::addColumn<bool>("multiple");
 
-        QTest::newRow("A") << "A" << "A" << false;
-        QTest::newRow("B alone") << "B" << "B" << false;
-        QTest::newRow("AB") << "AB" << "AB" << true;
-        QTest::newRow("ABC") << "ABC" << "ABC" << true;
-        QTest::newRow("ABCD") << "ABCD" << "ABCD" << true;
-        QTest::newRow("AC") << "AC" << "AC" << true;
-        QTest::newRow("BCD, A is wrong") << "BCD" << "BCD" << true;
-        QTest::newRow("any order") << "DB" << "BD" << true;
-        QTest::newRow("small letters") << "ba" << "AB" << true;
-        QTest::newRow("mixed case") << "aB" << "AB" << true;
-        QTest::newRow("blank between") << "A C" << "AC" << true;
-        QTest::newRow("comma between") << "A,C" << "AC" << true;
-        QTest::newRow("letter twice") << "ABCDA" << "ABCD" << true;
-        QTest::newRow("blanks around") << " \tC " << "C" << false;
-        QTest::newRow("letter outside A to D") << "E" << "A" << false;
-        QTest::newRow("outside letters dropped") << "EB" << "B" << false;
-        QTest::newRow("empty") << "" << "A" << false;
+        QTest::newRow("A") << "A"
+                           << "A" << false;
+        QTest::newRow("B alone") << "B"
+                                 << "B" << false;
+        QTest::newRow("AB") << "AB"
+                            << "AB" << true;
+        QTest::newRow("ABC") << "ABC"
+                             << "ABC" << true;
+        QTest::newRow("ABCD") << "ABCD"
+                              << "ABCD" << true;
+        QTest::newRow("AC") << "AC"
+                            << "AC" << true;
+        QTest::newRow("BCD, A is wrong") << "BCD"
+                                         << "BCD" << true;
+        QTest::newRow("any order") << "DB"
+                                   << "BD" << true;
+        QTest::newRow("small letters") << "ba"
+                                       << "AB" << true;
+        QTest::newRow("mixed case") << "aB"
+                                    << "AB" << true;
+        QTest::newRow("blank between") << "A C"
+                                       << "AC" << true;
+        QTest::newRow("comma between") << "A,C"
+                                       << "AC" << true;
+        QTest::newRow("letter twice") << "ABCDA"
+                                      << "ABCD" << true;
+        QTest::newRow("blanks around") << " \tC "
+                                       << "C" << false;
+        QTest::newRow("letter outside A to D") << "E"
+                                               << "A" << false;
+        QTest::newRow("outside letters dropped") << "EB"
+                                                 << "B" << false;
+        QTest::newRow("empty") << ""
+                               << "A" << false;
         QTest::newRow("Chinese text") << QStringLiteral("全选") << "A" << false;
         QTest::newRow("full-width letters are not keys") << QStringLiteral("ＢＣ") << "A" << false;
     }

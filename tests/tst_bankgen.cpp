@@ -113,7 +113,8 @@ private slots:
         qsizetype longestAnswer = 0;
         for (qsizetype number = 1; number <= Questions; ++number) {
             QCOMPARE(s.currentEntry(), BankGenerator::nationalEntry(number));
-            QCOMPARE(s.rightAnswers(), AnswerKey::rightAnswers(QString::fromLatin1(BankGenerator::nationalKey(number))));
+            QCOMPARE(s.rightAnswers(),
+                     AnswerKey::rightAnswers(QString::fromLatin1(BankGenerator::nationalKey(number))));
             QCOMPARE(s.figureName(), BankGenerator::nationalFigure(number));
             multiple += s.isMultipleAnswer() ? 1 : 0;
             figures += s.figureName().isEmpty() ? 0 : 1;

@@ -110,8 +110,7 @@ private slots:
         QTest::newRow("lone CR joins two lines") << QByteArray("[I]A\r[I]B\n") << Lines{"[I]A[I]B"};
         QTest::newRow("Ctrl-Z ends its line, rest skipped")
             << QByteArray("[I]A\x1a[I]skipped\r\n[I]B\r\n") << Lines{"[I]A", "[I]B"};
-        QTest::newRow("Ctrl-Z after blanks ends only the line")
-            << QByteArray("  \x1a\n[I]B\n") << Lines{"[I]B"};
+        QTest::newRow("Ctrl-Z after blanks ends only the line") << QByteArray("  \x1a\n[I]B\n") << Lines{"[I]B"};
         QTest::newRow("Ctrl-Z at the start of a line ends the file")
             << QByteArray("[I]A\r\n\x1a[I]B\r\n[I]C\r\n") << Lines{"[I]A"};
         QTest::newRow("Ctrl-Z after a dropped CR is at the start")
@@ -157,9 +156,9 @@ private slots:
         QTest::newRow("line across many blocks")
             << QByteArray(paddingTo(100) + "[I]" + QByteArray(500, 'L') + "\r\n[I]B\r\n")
             << Lines{"[I]" + QByteArray(500, 'L'), "[I]B"};
-        QTest::newRow("short last read after a full buffer of lines")
-            << QByteArray(QByteArray("[I]Z\n").repeated(13000) + paddingTo(BankLineReader::BufferSize - 65000) + "[I]AB")
-            << (Lines(13000, "[I]Z") << "[I]AB");
+        QTest::newRow("short last read after a full buffer of lines") << QByteArray(
+            QByteArray("[I]Z\n").repeated(13000) + paddingTo(BankLineReader::BufferSize - 65000) + "[I]AB")
+                                                                      << (Lines(13000, "[I]Z") << "[I]AB");
     }
 
     // The file, and the same bytes in a buffer, read twice: every read starts
@@ -195,10 +194,9 @@ private slots:
         QTest::newRow("ASCII bank") << QByteArray("[I]A\n[A]50\n") << TextEncoding::Utf8;
         QTest::newRow("byte-order mark wins over a GBK line")
             << QByteArray(Bom + "[I]A\r\n[Q]" + GbkQuestion + "\r\n") << TextEncoding::Utf8;
-        QTest::newRow("GBK bank whose first megabyte is ASCII")
-            << QByteArray(QByteArray("[I]LK0001\r\n[A]abcdefgh\r\n").repeated(1024 * 1024 / 24 + 1) + "[Q]"
-                          + GbkQuestion + "\r\n")
-            << TextEncoding::Gb18030;
+        QTest::newRow("GBK bank whose first megabyte is ASCII") << QByteArray(
+            QByteArray("[I]LK0001\r\n[A]abcdefgh\r\n").repeated(1024 * 1024 / 24 + 1) + "[Q]" + GbkQuestion + "\r\n")
+                                                                << TextEncoding::Gb18030;
         QTest::newRow("GBK in the skipped rest after a Ctrl-Z is no text")
             << QByteArray("[I]A\x1a" + GbkQuestion + "\n[Q]q\n") << TextEncoding::Utf8;
         QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8;
@@ -230,8 +228,9 @@ private slots:
         QFETCH(QString, folder);
         QVERIFY(QDir(m_dir.path()).mkpath(folder));
         const QString path = m_dir.filePath(folder + QStringLiteral("/data.txt"));
-        TestFiles::write(path, "[P]\r\n[I]LK0001\r\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\r\n[B]" + Gbk50Ohm
-                                   + "\r\n[P]\r\n");
+        TestFiles::write(path,
+                         "[P]\r\n[I]LK0001\r\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\r\n[B]" + Gbk50Ohm
+                             + "\r\n[P]\r\n");
         Lines all;
         const TextEncoding encoding = QuestionBank(path).ReadAllList(all);
         QCOMPARE(encoding, TextEncoding::Gb18030);
@@ -259,12 +258,10 @@ private slots:
 
         const QByteArray two = "[I]LK0001\r\n[Q]Q1\r\n[A]A1\r\n[B]B1\r\n[C]C1\r\n[D]D1\r\n[P]\r\n\r\n"
                                "[I]LK0002\r\n[Q]Q2\r\n[A]A2\r\n[B]B2\r\n[C]C2\r\n[D]D2\r\n[P]\r\n";
-        QTest::newRow("first block")
-            << two << QByteArray("[I]LK0001")
-            << Lines{"[I]|LK0001", "[Q]|Q1", "[A]|A1", "[B]|B1", "[C]|C1", "[D]|D1"};
-        QTest::newRow("second block")
-            << two << QByteArray("[I]LK0002")
-            << Lines{"[I]|LK0002", "[Q]|Q2", "[A]|A2", "[B]|B2", "[C]|C2", "[D]|D2"};
+        QTest::newRow("first block") << two << QByteArray("[I]LK0001")
+                                     << Lines{"[I]|LK0001", "[Q]|Q1", "[A]|A1", "[B]|B1", "[C]|C1", "[D]|D1"};
+        QTest::newRow("second block") << two << QByteArray("[I]LK0002")
+                                      << Lines{"[I]|LK0002", "[Q]|Q2", "[A]|A2", "[B]|B2", "[C]|C2", "[D]|D2"};
         QTest::newRow("missing entry") << two << QByteArray("[I]LK0003") << Lines{};
         QTest::newRow("other letter case matches nothing") << two << QByteArray("[I]lk0001") << Lines{};
         QTest::newRow("code line found after trimming")
@@ -272,12 +269,10 @@ private slots:
         QTest::newRow("block without [P] runs on")
             << QByteArray("[I]A\n[Q]QA\n[I]B\n[Q]QB\n[D]DB\n[P]\n[I]C\n[Q]QC\n[P]\n") << QByteArray("[I]A")
             << Lines{"[I]|A", "[Q]|QA", "[I]|B", "[Q]|QB", "[D]|DB"};
-        QTest::newRow("runs on to the end of the file")
-            << QByteArray("[I]A\n[Q]QA\n[I]B\n[Q]QB") << QByteArray("[I]A")
-            << Lines{"[I]|A", "[Q]|QA", "[I]|B", "[Q]|QB"};
-        QTest::newRow("duplicate entry: the first block")
-            << QByteArray("[I]A\n[Q]first\n[P]\n[I]A\n[Q]second\n[P]\n") << QByteArray("[I]A")
-            << Lines{"[I]|A", "[Q]|first"};
+        QTest::newRow("runs on to the end of the file") << QByteArray("[I]A\n[Q]QA\n[I]B\n[Q]QB") << QByteArray("[I]A")
+                                                        << Lines{"[I]|A", "[Q]|QA", "[I]|B", "[Q]|QB"};
+        QTest::newRow("duplicate entry: the first block") << QByteArray("[I]A\n[Q]first\n[P]\n[I]A\n[Q]second\n[P]\n")
+                                                          << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|first"};
         QTest::newRow("[P] before [D] ends the block")
             << QByteArray("[I]A\n[A]a\n[P]\n[D]d\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[A]|a"};
         QTest::newRow("short lines and unknown tags")
@@ -291,8 +286,7 @@ private slots:
         QTest::newRow("Ctrl-Z at a line start ends the block and the file")
             << QByteArray("[I]A\n[Q]q\n\x1a[A]a\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|q"};
         QTest::newRow("Ctrl-Z inside a line cuts that line")
-            << QByteArray("[I]A\n[Q]q\x1atail\n[A]a\n[P]\n") << QByteArray("[I]A")
-            << Lines{"[I]|A", "[Q]|q", "[A]|a"};
+            << QByteArray("[I]A\n[Q]q\x1atail\n[A]a\n[P]\n") << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|q", "[A]|a"};
         QTest::newRow("lone CR inside a value")
             << QByteArray("[I]A\r\n[Q]one\rtwo\r\n[P]\r\n") << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|onetwo"};
         QTest::newRow("GBK text, LF and CR LF mixed")
@@ -306,9 +300,8 @@ private slots:
             << QByteArray("[I]MC1-0665")
             << Lines{"[I]|MC1-0665", "[Q]|q", "[T]|AB", "[A]|a", "[B]|b", "[C]|c", "[D]|d", "[F]|LK0944.jpg", "[J]|LX"};
         const QByteArray longText(70000, 'q');
-        QTest::newRow("long question line")
-            << QByteArray("[I]A\r\n[Q]" + longText + "\r\n[P]\r\n") << QByteArray("[I]A")
-            << Lines{"[I]|A", "[Q]|" + longText};
+        QTest::newRow("long question line") << QByteArray("[I]A\r\n[Q]" + longText + "\r\n[P]\r\n")
+                                            << QByteArray("[I]A") << Lines{"[I]|A", "[Q]|" + longText};
     }
 
     void questionBlock()
@@ -320,9 +313,10 @@ private slots:
 
         QBuffer buffer(&bank);
         Lines fromBuffer;
-        QuestionBank(QStringLiteral("data.txt"), buffer).ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
-            fromBuffer.append(tag.toByteArray() + '|' + value.toByteArray());
-        });
+        QuestionBank(QStringLiteral("data.txt"), buffer)
+            .ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+                fromBuffer.append(tag.toByteArray() + '|' + value.toByteArray());
+            });
         QCOMPARE(fromBuffer, expected);
     }
 
@@ -336,8 +330,8 @@ private slots:
                                         << QByteArray("LK0944.jpg");
         QTest::newRow("blanks inside kept, trailing ones trimmed")
             << QByteArray("[I]A\n[P] x.png \t\n") << QByteArray("[I]A") << QByteArray(" x.png");
-        QTest::newRow("next record's section") << QByteArray("[I]A\n[D]d\n[P]3.3.1\n[I]B\n") << QByteArray("[I]A")
-                                               << QByteArray("3.3.1");
+        QTest::newRow("next record's section")
+            << QByteArray("[I]A\n[D]d\n[P]3.3.1\n[I]B\n") << QByteArray("[I]A") << QByteArray("3.3.1");
         QTest::newRow("bare end tag") << QByteArray("[I]A\n[P]\n") << QByteArray("[I]A") << QByteArray();
         QTest::newRow("file ends first") << QByteArray("[I]A\n[D]d\n") << QByteArray("[I]A") << QByteArray();
         QTest::newRow("missing entry") << QByteArray("[I]A\n[P]x.png\n") << QByteArray("[I]B") << QByteArray();
@@ -348,7 +342,8 @@ private slots:
         QFETCH(QByteArray, bank);
         QFETCH(QByteArray, entry);
         QFETCH(QByteArray, endValue);
-        QCOMPARE(QuestionBank(bankWith(bank)).ReadQuestionBlock(entry, [](QByteArrayView, QByteArrayView) {}), endValue);
+        QCOMPARE(QuestionBank(bankWith(bank)).ReadQuestionBlock(entry, [](QByteArrayView, QByteArrayView) {}),
+                 endValue);
     }
 
     // Records of the 2025 layout: each block runs on over the next record's

@@ -49,8 +49,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QFile::setPermissions(path(QStringLiteral("bin/data")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path(QStringLiteral("bin/data")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void choice_data()
@@ -59,15 +58,21 @@ private Q_SLOTS:
         QTest::addColumn<ProgramFolder>("programFolder");
         QTest::addColumn<Place>("place");
 
-        QTest::newRow("folder data beside the program") << Beside::Folder << ProgramFolder::Absolute << Place::BesideProgram;
-        QTest::newRow("program folder with a final slash") << Beside::Folder << ProgramFolder::WithFinalSlash << Place::BesideProgram;
+        QTest::newRow("folder data beside the program")
+            << Beside::Folder << ProgramFolder::Absolute << Place::BesideProgram;
+        QTest::newRow("program folder with a final slash")
+            << Beside::Folder << ProgramFolder::WithFinalSlash << Place::BesideProgram;
         // Its errors are shown when it is written; it is never swapped for another folder.
-        QTest::newRow("read-only folder data beside the program") << Beside::ReadOnlyFolder << ProgramFolder::Absolute << Place::BesideProgram;
+        QTest::newRow("read-only folder data beside the program")
+            << Beside::ReadOnlyFolder << ProgramFolder::Absolute << Place::BesideProgram;
         QTest::newRow("nothing beside the program") << Beside::Nothing << ProgramFolder::Absolute << Place::PerUser;
-        QTest::newRow("a file named data beside the program") << Beside::FileNamedData << ProgramFolder::Absolute << Place::PerUser;
+        QTest::newRow("a file named data beside the program")
+            << Beside::FileNamedData << ProgramFolder::Absolute << Place::PerUser;
         // Qt reports an empty folder when its name is not valid text: never "/data".
-        QTest::newRow("empty program folder") << Beside::Folder << ProgramFolder::Empty << Place::PerUserProgramFolderUnusable;
-        QTest::newRow("relative program folder") << Beside::Folder << ProgramFolder::Relative << Place::PerUserProgramFolderUnusable;
+        QTest::newRow("empty program folder")
+            << Beside::Folder << ProgramFolder::Empty << Place::PerUserProgramFolderUnusable;
+        QTest::newRow("relative program folder")
+            << Beside::Folder << ProgramFolder::Relative << Place::PerUserProgramFolderUnusable;
     }
 
     void choice()

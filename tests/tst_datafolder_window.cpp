@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(Folder, folder);
         // A path through a regular file cannot be made, not even by root.
         const QString dataFolder = folder == Folder::PerUserCannotBeMade ? path(QStringLiteral("file/data"))
-                                                                          : path(QStringLiteral("user/data"));
+                                                                         : path(QStringLiteral("user/data"));
         const Place place = folder == Folder::BesideProgramMissing ? Place::BesideProgram : Place::PerUser;
 
         WindowUnderTest w(dataFolder);
@@ -98,16 +98,17 @@ private Q_SLOTS:
         switch (folder) {
         case Folder::PerUserMissing:
             QCOMPARE(w.dialogs.errors, QStringList());
-            QCOMPARE(w.dialogs.messages, QStringList(operation == Operation::Import
-                                                         ? QStringLiteral("导入完毕，点击练习开始训练!")
-                                                         : QStringLiteral("保存完毕!")));
+            QCOMPARE(w.dialogs.messages,
+                     QStringList(operation == Operation::Import ? QStringLiteral("导入完毕，点击练习开始训练!")
+                                                                : QStringLiteral("保存完毕!")));
             QCOMPARE(TestFiles::read(written),
                      operation == Operation::Import ? ChosenBank : QByteArray("[I]LK0001\r\n"));
             break;
         case Folder::PerUserCannotBeMade:
             QCOMPARE(w.dialogs.messages, QStringList());
             QCOMPARE(w.dialogs.errors.size(), 1);
-            QVERIFY2(w.dialogs.errors[0].contains(QDir::toNativeSeparators(dataFolder)), qPrintable(w.dialogs.errors[0]));
+            QVERIFY2(w.dialogs.errors[0].contains(QDir::toNativeSeparators(dataFolder)),
+                     qPrintable(w.dialogs.errors[0]));
             QCOMPARE(TestFiles::read(path(QStringLiteral("file"))), QByteArray("not a folder"));
             break;
         case Folder::BesideProgramMissing:

@@ -99,7 +99,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { applyAppIdentity(); }
+    void initTestCase()
+    {
+        applyAppIdentity();
+    }
 
     void init()
     {
@@ -115,18 +118,20 @@ private slots:
         QTest::addColumn<QString>("whatFailed");
         QTest::addColumn<int>("errorNumber");
 
-        QTest::newRow("save, folder missing")
-            << Operation::SaveHardList << "missing/hald.txt" << "无法创建文件" << ENOENT;
-        QTest::newRow("save, folder is a regular file")
-            << Operation::SaveHardList << "plain/hald.txt" << "无法创建文件" << ENOTDIR;
-        QTest::newRow("save, target is a folder") << Operation::SaveHardList << "folder" << "无法创建文件" << EISDIR;
-        QTest::newRow("hard list, path through a regular file")
-            << Operation::ReadHardList << "plain/hald.txt" << "无法打开文件" << ENOTDIR;
-        QTest::newRow("hard list opens but cannot be read")
-            << Operation::ReadHardList << "unreadable.txt" << "无法读取文件" << EIO;
-        QTest::newRow("bank missing") << Operation::ReadBank << "missing.txt" << "无法打开文件" << ENOENT;
-        QTest::newRow("bank opens but cannot be read")
-            << Operation::ReadBank << "unreadable.txt" << "无法读取文件" << EIO;
+        QTest::newRow("save, folder missing") << Operation::SaveHardList << "missing/hald.txt"
+                                              << "无法创建文件" << ENOENT;
+        QTest::newRow("save, folder is a regular file") << Operation::SaveHardList << "plain/hald.txt"
+                                                        << "无法创建文件" << ENOTDIR;
+        QTest::newRow("save, target is a folder") << Operation::SaveHardList << "folder"
+                                                  << "无法创建文件" << EISDIR;
+        QTest::newRow("hard list, path through a regular file") << Operation::ReadHardList << "plain/hald.txt"
+                                                                << "无法打开文件" << ENOTDIR;
+        QTest::newRow("hard list opens but cannot be read") << Operation::ReadHardList << "unreadable.txt"
+                                                            << "无法读取文件" << EIO;
+        QTest::newRow("bank missing") << Operation::ReadBank << "missing.txt"
+                                      << "无法打开文件" << ENOENT;
+        QTest::newRow("bank opens but cannot be read") << Operation::ReadBank << "unreadable.txt"
+                                                       << "无法读取文件" << EIO;
     }
 
     void fileErrorsSayWhatFailedAndWhy()
@@ -152,11 +157,12 @@ private slots:
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<QString>("expected"); // %1: the full path
 
-        QTest::newRow("no such file") << Operation::ReadBank << "missing.txt" << "无法打开文件“%1”：没有那个文件或目录";
-        QTest::newRow("not a folder")
-            << Operation::SaveHardList << "plain/hald.txt" << "无法创建文件“%1”：不是目录";
-        QTest::newRow("permission denied")
-            << Operation::ReadHardList << "locked.txt" << "无法打开文件“%1”：权限不够";
+        QTest::newRow("no such file") << Operation::ReadBank << "missing.txt"
+                                      << "无法打开文件“%1”：没有那个文件或目录";
+        QTest::newRow("not a folder") << Operation::SaveHardList << "plain/hald.txt"
+                                      << "无法创建文件“%1”：不是目录";
+        QTest::newRow("permission denied") << Operation::ReadHardList << "locked.txt"
+                                           << "无法打开文件“%1”：权限不够";
     }
 
     void reasonsInTheUserLanguage()

@@ -196,7 +196,8 @@ void ExamWindowTest::planBeforeTheStart_data()
     QTest::addColumn<QStringList>("notSaid");
     QTest::addColumn<bool>("canStart");
 
-    const QString classA = QStringLiteral("A类考试：共 40 题（单选题 32 题，多选题 8 题），考试时间 40 分钟，答对 30 题为合格。");
+    const QString classA
+        = QStringLiteral("A类考试：共 40 题（单选题 32 题，多选题 8 题），考试时间 40 分钟，答对 30 题为合格。");
     QTest::newRow("enough, class A")
         << true << layoutBank(40, 10) << "rbClassA"
         << QStringList{classA, "本次试卷：共 40 题（单选题 32 题，多选题 8 题），考试时间 40 分钟，答对 30 题为合格。"}
@@ -214,20 +215,24 @@ void ExamWindowTest::planBeforeTheStart_data()
     QTest::newRow("too few questions, class A")
         << true << layoutBank(20, 5) << "rbClassA"
         << QStringList{classA, "本次试卷：共 25 题（单选题 20 题，多选题 5 题），考试时间 40 分钟，答对 19 题为合格。",
-                       "题库中只有 25 道可用的题，少于试卷的 40 道：全部用上，合格线按同样比例（向上取整）定为答对 19 题。"}
+                       "题库中只有 25 道可用的题，少于试卷的 40 道：全部用上，合格线按同样比例（向上取整）定为答对 19 "
+                       "题。"}
         << QStringList{} << true;
     QTest::newRow("questions without [D] and a code twice")
         << true << layoutBank(40, 8, 3) + layoutBank(1, 0) << "rbClassA"
-        << QStringList{"题库中有 3 道题缺少 [D] 行，不能出题。", "题库中有 1 道题的代码与前面的题重复，只用前面的一道。"}
+        << QStringList{"题库中有 3 道题缺少 [D] 行，不能出题。",
+                       "题库中有 1 道题的代码与前面的题重复，只用前面的一道。"}
         << QStringList{"补足"} << true;
-    QTest::newRow("no usable question") << true << layoutBank(0, 0, 4) << "rbClassA"
-                                        << QStringList{classA, "题库中没有可以出题的题目（每道题要有 [I] 代码行和 [D] 答案行），不能开始考试。"}
-                                        << QStringList{"本次试卷"} << false;
-    QTest::newRow("empty bank") << true << QByteArray() << "rbClassB"
-                                << QStringList{"题库中没有可以出题的题目"} << QStringList{"本次试卷"} << false;
-    QTest::newRow("no bank") << false << QByteArray() << "rbClassA"
-                             << QStringList{classA, "还没有题库（数据文件夹中没有 data.txt）：请先用“导入习题”导入所考类别的题库。"}
-                             << QStringList{"本次试卷"} << false;
+    QTest::newRow("no usable question")
+        << true << layoutBank(0, 0, 4) << "rbClassA"
+        << QStringList{classA, "题库中没有可以出题的题目（每道题要有 [I] 代码行和 [D] 答案行），不能开始考试。"}
+        << QStringList{"本次试卷"} << false;
+    QTest::newRow("empty bank") << true << QByteArray() << "rbClassB" << QStringList{"题库中没有可以出题的题目"}
+                                << QStringList{"本次试卷"} << false;
+    QTest::newRow("no bank")
+        << false << QByteArray() << "rbClassA"
+        << QStringList{classA, "还没有题库（数据文件夹中没有 data.txt）：请先用“导入习题”导入所考类别的题库。"}
+        << QStringList{"本次试卷"} << false;
 }
 
 void ExamWindowTest::planBeforeTheStart()
@@ -303,10 +308,10 @@ void ExamWindowTest::sittingAClassAPaper()
         expected.sort();
         QCOMPARE(shown, expected);
 
-        const Answer how = number == 40    ? Answer::Unanswered
-                           : number == 33  ? Answer::MissingOne
-                           : wrong.contains(number) ? Answer::Wrong
-                                                    : Answer::Right;
+        const Answer how = number == 40 ? Answer::Unanswered
+            : number == 33              ? Answer::MissingOne
+            : wrong.contains(number)    ? Answer::Wrong
+                                        : Answer::Right;
         exam.answer(how);
         if (how != Answer::Right)
             wrongCodes.append(code);
@@ -363,7 +368,8 @@ void ExamWindowTest::sittingAClassAPaper()
             const QTreeWidgetItem* answer = item->child(position);
             QCOMPARE(answer->text(0), QString(QChar(u'A' + position)));
             const QString text = answer->text(5);
-            const bool isRightAnswer = text == layoutAnswer(code, 0) || (code.startsWith(u'M') && text == layoutAnswer(code, 2));
+            const bool isRightAnswer
+                = text == layoutAnswer(code, 0) || (code.startsWith(u'M') && text == layoutAnswer(code, 2));
             QCOMPARE(answer->text(3), isRightAnswer ? QStringLiteral("✓") : QString());
             if (isRightAnswer)
                 rightLetters += QChar(u'A' + position);
@@ -392,11 +398,15 @@ void ExamWindowTest::passMark_data()
     QTest::addColumn<QString>("score");
     QTest::addColumn<QString>("verdict");
 
-    QTest::newRow("30 of 40") << 40 << 30 << "30 / 40" << "合格";
-    QTest::newRow("29 of 40") << 40 << 29 << "29 / 40" << "不合格";
+    QTest::newRow("30 of 40") << 40 << 30 << "30 / 40"
+                              << "合格";
+    QTest::newRow("29 of 40") << 40 << 29 << "29 / 40"
+                              << "不合格";
     // 10 of 40 asked: 30 x 10 / 40 = 7.5, rounded up to 8.
-    QTest::newRow("8 of a short paper of 10") << 10 << 8 << "8 / 10" << "合格";
-    QTest::newRow("7 of a short paper of 10") << 10 << 7 << "7 / 10" << "不合格";
+    QTest::newRow("8 of a short paper of 10") << 10 << 8 << "8 / 10"
+                                              << "合格";
+    QTest::newRow("7 of a short paper of 10") << 10 << 7 << "7 / 10"
+                                              << "不合格";
 }
 
 void ExamWindowTest::passMark()
@@ -500,7 +510,10 @@ void ExamWindowTest::sectionsOfTheResult()
     auto* chart = exam.control<SectionChart>("sectionChart");
     QStringList rows;
     for (const SectionScore& section : chart->sections())
-        rows.append(QStringLiteral("%1 %2/%3").arg(SectionChart::sectionName(section, TextEncoding::Utf8)).arg(section.right).arg(section.total));
+        rows.append(QStringLiteral("%1 %2/%3")
+                        .arg(SectionChart::sectionName(section, TextEncoding::Utf8))
+                        .arg(section.right)
+                        .arg(section.total));
     QCOMPARE(rows, (QStringList{"第 2 章 1/3", "第 10 章 1/1", "无章节 1/1"}));
     QVERIFY(chart->isVisible());
     QVERIFY(chart->height() >= chart->minimumSizeHint().height());
@@ -549,7 +562,8 @@ void ExamWindowTest::figuresAndLongAnswers()
             QAbstractButton* answer = exam.answerWidget(layoutAnswer(longCode, 0));
             QApplication::processEvents();
             QVERIFY(answer->width() <= exam.window().width());
-            QVERIFY2(answer->height() >= 3 * answer->fontMetrics().height(), qPrintable(QString::number(answer->height())));
+            QVERIFY2(answer->height() >= 3 * answer->fontMetrics().height(),
+                     qPrintable(QString::number(answer->height())));
         }
         exam.click("btExamNext");
     }
@@ -628,8 +642,9 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
         const int n = code.mid(1).toInt();
         if (n != 4) {
             const QString chosen = layoutAnswer(code, n <= 3 ? 1 : 0);
-            for (QAbstractButton* button : {static_cast<QAbstractButton*>(exam->rbExamA), static_cast<QAbstractButton*>(exam->rbExamB),
-                                            static_cast<QAbstractButton*>(exam->rbExamC), static_cast<QAbstractButton*>(exam->rbExamD)}) {
+            for (QAbstractButton* button :
+                 {static_cast<QAbstractButton*>(exam->rbExamA), static_cast<QAbstractButton*>(exam->rbExamB),
+                  static_cast<QAbstractButton*>(exam->rbExamC), static_cast<QAbstractButton*>(exam->rbExamD)}) {
                 if (button->text() == chosen)
                     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
             }
@@ -659,7 +674,8 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     exam->close();
     QTRY_VERIFY(!main.window().findChild<TfrmExam*>());
     main.click("btSaveHardList");
-    QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")),
+             (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     QVERIFY(main.dialogs.errors.isEmpty());
 }
 

@@ -15,8 +15,8 @@ namespace {
 QByteArray summary(const BankQuestion& q)
 {
     const QByteArray answers = QList<QByteArray>(q.answers.begin(), q.answers.end()).join(',');
-    return q.code + '|' + q.question + '|' + answers + '|' + (q.hasAnswerD ? "D" : "-") + '|'
-           + (q.hasKey ? q.key : "-") + '|' + q.figure + '|' + q.endValue + '|' + q.section;
+    return q.code + '|' + q.question + '|' + answers + '|' + (q.hasAnswerD ? "D" : "-") + '|' + (q.hasKey ? q.key : "-")
+        + '|' + q.figure + '|' + q.endValue + '|' + q.section;
 }
 
 // GBK bytes of texts that happen to be valid UTF-8 as well, and of one that is not.
@@ -44,9 +44,8 @@ private:
         const QString path = m_folder.filePath(QStringLiteral("data.txt"));
         TestFiles::write(path, bytes);
         Bank bank;
-        bank.read = ReadAllQuestions(path, [&](const BankQuestionView& question) {
-            bank.questions.append(question.toOwned());
-        });
+        bank.read = ReadAllQuestions(
+            path, [&](const BankQuestionView& question) { bank.questions.append(question.toOwned()); });
         return bank;
     }
 
@@ -76,8 +75,7 @@ private Q_SLOTS:
             << QByteArray("[I]a\n[Q]qa\n[A]1\n[B]2\n[C]3\n[D]4\n[I]b\n[Q]qb\n[A]5\n[B]6\n[C]7\n[D]8\n")
             << Summaries{"a|qa|1,2,3,4|D|-|||", "b|qb|5,6,7,8|D|-|||"};
         QTest::newRow("a [P] line before [D] ends the question without it")
-            << QByteArray("[I]a\n[Q]q\n[A]1\n[B]2\n[P]\n[C]3\n[D]4\n")
-            << Summaries{"a|q|,,,|-|-|||"};
+            << QByteArray("[I]a\n[Q]q\n[A]1\n[B]2\n[P]\n[C]3\n[D]4\n") << Summaries{"a|q|,,,|-|-|||"};
         QTest::newRow("answers stand as at the [D] line; the first [T] and [F] count")
             << QByteArray("[I]a\n[T]B\n[F]x.png\n[Q]q\n[A]1\n[B]2\n[C]3\n[D]4\n[A]late\n[T]C\n[F]y.png\n[P]\n")
             << Summaries{"a|q|1,2,3,4|D|B|x.png||"};
@@ -85,8 +83,7 @@ private Q_SLOTS:
             << QByteArray(" \t[I]a \r\n[Q] q\t\r\n[q]no\r\n[A]1\r\n[B]2\r\n[C]3\r\n[D]\r\n  [P]  2.1 \r\n")
             << Summaries{"a| q|1,2,3,|D|-||  2.1|"};
         QTest::newRow("lines before the first code belong to no question")
-            << QByteArray("[Q]stray\n[A]x\n[T]B\n[I]a\n[A]1\n[D]4\n")
-            << Summaries{"a||1,,,4|D|-|||"};
+            << QByteArray("[Q]stray\n[A]x\n[T]B\n[I]a\n[A]1\n[D]4\n") << Summaries{"a||1,,,4|D|-|||"};
         QTest::newRow("a Ctrl-Z at the start of a line ends the bank")
             << QByteArray("[I]a\n[D]4\n[P]\n\x1a[I]b\n[D]5\n") << Summaries{"a||,,,4|D|-|||"};
         QTest::newRow("no code line") << QByteArray("[Q]q\n[A]a\n[P]\n") << Summaries{};
@@ -171,7 +168,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bank");
         QTest::addColumn<QStringList>("keys"); // code:right answers, in the order handed over
 
-        const QByteArray chineseThenB = "[I]k\n[T]\xe4\xb8\xad" "B\n[D]d\n[P]\n";
+        const QByteArray chineseThenB = "[I]k\n[T]\xe4\xb8\xad"
+                                        "B\n[D]d\n[P]\n";
         const QByteArray plain = "[I]p\n[T]CD\n[D]d\n[P]\n";
         QTest::newRow("UTF-8 file") << QByteArray(chineseThenB + plain) << QStringList{"p:CD", "k:B"};
         QTest::newRow("GBK shows after the key")
@@ -205,8 +203,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 bank") << layoutBank(1, 1) << TextEncoding::Utf8 << QByteArray("S1");
         QTest::newRow("byte-order mark before the first code")
             << QByteArray("\xEF\xBB\xBF[I]a\n[Q]" + GbkQuestion + "\n") << TextEncoding::Utf8 << QByteArray("a");
-        QTest::newRow("byte-order mark, then blanks") << QByteArray("\xEF\xBB\xBF \t[I]a\n[D]d\n")
-                                                      << TextEncoding::Utf8 << QByteArray("a");
+        QTest::newRow("byte-order mark, then blanks")
+            << QByteArray("\xEF\xBB\xBF \t[I]a\n[D]d\n") << TextEncoding::Utf8 << QByteArray("a");
         QTest::newRow("byte-order mark only at the start counts")
             << QByteArray("[I]a\n\xEF\xBB\xBF[I]b\n[Q]" + GbkQuestion + "\n") << TextEncoding::Gb18030
             << QByteArray("a");
@@ -231,8 +229,7 @@ private Q_SLOTS:
 
         QTest::newRow("2025 layout") << QByteArray("[P]3.3.1\n[I]a\n[D]d\n[F] LK0944.jpg\n[P]1.2\n")
                                      << QStringLiteral("LK0944.jpg") << QByteArray("3");
-        QTest::newRow("section without a dot") << QByteArray("[P] 12 \n[I]a\n[D]d\n") << QString()
-                                               << QByteArray("12");
+        QTest::newRow("section without a dot") << QByteArray("[P] 12 \n[I]a\n[D]d\n") << QString() << QByteArray("12");
         QTest::newRow("classic: figure in the closing [P], none before")
             << QByteArray("[I]a\n[D]d\n[P]LK1.PNG\n") << QStringLiteral("LK1.PNG") << QByteArray();
         QTest::newRow("classic: the [P] before is the figure of the question above, not a section")
@@ -256,8 +253,8 @@ private Q_SLOTS:
 
     void missingFileThrows()
     {
-        QVERIFY_THROWS_EXCEPTION(IoError, ReadAllQuestions(m_folder.filePath(QStringLiteral("none.txt")),
-                                                           [](const BankQuestionView&) {}));
+        QVERIFY_THROWS_EXCEPTION(
+            IoError, ReadAllQuestions(m_folder.filePath(QStringLiteral("none.txt")), [](const BankQuestionView&) {}));
     }
 };
 

@@ -41,17 +41,22 @@ private Q_SLOTS:
         QTest::newRow("A, enough") << ExamClass::A << 500 << 100 << Ints{32, 8, 40, 30} << Flags{false, false, false};
         QTest::newRow("B, enough") << ExamClass::B << 500 << 100 << Ints{45, 15, 60, 45} << Flags{false, false, false};
         QTest::newRow("C, enough") << ExamClass::C << 500 << 100 << Ints{70, 20, 90, 70} << Flags{false, false, false};
-        QTest::newRow("C, just enough") << ExamClass::C << 70 << 20 << Ints{70, 20, 90, 70} << Flags{false, false, false};
-        QTest::newRow("A, too few multiple") << ExamClass::A << 500 << 3 << Ints{37, 3, 40, 30} << Flags{true, false, false};
+        QTest::newRow("C, just enough") << ExamClass::C << 70 << 20 << Ints{70, 20, 90, 70}
+                                        << Flags{false, false, false};
+        QTest::newRow("A, too few multiple")
+            << ExamClass::A << 500 << 3 << Ints{37, 3, 40, 30} << Flags{true, false, false};
         QTest::newRow("B, no multiple") << ExamClass::B << 500 << 0 << Ints{60, 0, 60, 45} << Flags{true, false, false};
-        QTest::newRow("C, too few single") << ExamClass::C << 10 << 200 << Ints{10, 80, 90, 70} << Flags{false, true, false};
+        QTest::newRow("C, too few single")
+            << ExamClass::C << 10 << 200 << Ints{10, 80, 90, 70} << Flags{false, true, false};
         QTest::newRow("A, too few questions: 30 of 40 becomes 19 of 25, rounded up")
             << ExamClass::A << 20 << 5 << Ints{20, 5, 40, 19} << Flags{false, false, true};
         QTest::newRow("A, too few questions and too few multiple")
             << ExamClass::A << 35 << 2 << Ints{35, 2, 40, 28} << Flags{true, false, true};
         QTest::newRow("B, one question") << ExamClass::B << 1 << 0 << Ints{1, 0, 60, 1} << Flags{false, false, true};
-        QTest::newRow("C, scaled pass mark exact") << ExamClass::C << 9 << 0 << Ints{9, 0, 90, 7} << Flags{false, false, true};
-        QTest::newRow("C, 89 questions") << ExamClass::C << 69 << 20 << Ints{69, 20, 90, 70} << Flags{false, false, true};
+        QTest::newRow("C, scaled pass mark exact")
+            << ExamClass::C << 9 << 0 << Ints{9, 0, 90, 7} << Flags{false, false, true};
+        QTest::newRow("C, 89 questions") << ExamClass::C << 69 << 20 << Ints{69, 20, 90, 70}
+                                         << Flags{false, false, true};
     }
 
     void composition()
@@ -77,7 +82,8 @@ private Q_SLOTS:
         QTest::newRow("no bank") << false << QByteArray() << ExamPlan::Obstacle::NoBank;
         QTest::newRow("empty bank") << true << QByteArray() << ExamPlan::Obstacle::NoQuestion;
         QTest::newRow("only questions without [D]") << true << layoutBank(0, 0, 3) << ExamPlan::Obstacle::NoQuestion;
-        QTest::newRow("no code line") << true << QByteArray("[Q]q\n[A]a\n[D]d\n[P]\n") << ExamPlan::Obstacle::NoQuestion;
+        QTest::newRow("no code line") << true << QByteArray("[Q]q\n[A]a\n[D]d\n[P]\n")
+                                      << ExamPlan::Obstacle::NoQuestion;
     }
 
     void cannotStart()
@@ -139,7 +145,7 @@ private Q_SLOTS:
                 for (int position = 0; position < 4; ++position) {
                     const QString shown = QString::fromUtf8(question.shownAnswer(position));
                     const bool right = shown == layoutAnswer(QString::fromLatin1(question.code), 0)
-                                       || (question.isMultiple() && shown == layoutAnswer(QString::fromLatin1(question.code), 2));
+                        || (question.isMultiple() && shown == layoutAnswer(QString::fromLatin1(question.code), 2));
                     QCOMPARE(question.rightPositions().contains(position), right);
                 }
             }
@@ -227,8 +233,8 @@ private Q_SLOTS:
 
     void figureSectionAndEncodingCarried()
     {
-        QList<LayoutQuestion> questions{{QStringLiteral("F1"), QStringLiteral("A"), QStringLiteral("3.3.1"), true,
-                                         QStringLiteral("LK0944.jpg")}};
+        QList<LayoutQuestion> questions{
+            {QStringLiteral("F1"), QStringLiteral("A"), QStringLiteral("3.3.1"), true, QStringLiteral("LK0944.jpg")}};
         const ExamBank exam = bankOf(layoutBank(questions));
         std::mt19937_64 random(1);
         const ExamPaper paper = exam.draw(exam.plan(ExamClass::C), random);

@@ -58,19 +58,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen"); // bank letters, ticked in this order
         QTest::addColumn<bool>("right");
 
-        QTest::newRow("single, right") << "A" << "A" << true;
-        QTest::newRow("single, wrong") << "A" << "B" << false;
-        QTest::newRow("single, unanswered") << "A" << "" << false;
-        QTest::newRow("single, changed mind to the right one") << "C" << "AC" << true;
-        QTest::newRow("single, changed mind to a wrong one") << "C" << "CA" << false;
-        QTest::newRow("key naming no letter: A is right") << "E" << "A" << true;
-        QTest::newRow("multiple, exact") << "AC" << "CA" << true;
-        QTest::newRow("multiple, missing one") << "ABC" << "AB" << false;
-        QTest::newRow("multiple, one extra") << "AC" << "ACD" << false;
-        QTest::newRow("multiple, unanswered") << "AB" << "" << false;
-        QTest::newRow("multiple, A is wrong in BCD") << "BCD" << "BCD" << true;
-        QTest::newRow("multiple, all four for BCD") << "BCD" << "ABCD" << false;
-        QTest::newRow("multiple, all four") << "ABCD" << "DCBA" << true;
+        QTest::newRow("single, right") << "A"
+                                       << "A" << true;
+        QTest::newRow("single, wrong") << "A"
+                                       << "B" << false;
+        QTest::newRow("single, unanswered") << "A"
+                                            << "" << false;
+        QTest::newRow("single, changed mind to the right one") << "C"
+                                                               << "AC" << true;
+        QTest::newRow("single, changed mind to a wrong one") << "C"
+                                                             << "CA" << false;
+        QTest::newRow("key naming no letter: A is right") << "E"
+                                                          << "A" << true;
+        QTest::newRow("multiple, exact") << "AC"
+                                         << "CA" << true;
+        QTest::newRow("multiple, missing one") << "ABC"
+                                               << "AB" << false;
+        QTest::newRow("multiple, one extra") << "AC"
+                                             << "ACD" << false;
+        QTest::newRow("multiple, unanswered") << "AB"
+                                              << "" << false;
+        QTest::newRow("multiple, A is wrong in BCD") << "BCD"
+                                                     << "BCD" << true;
+        QTest::newRow("multiple, all four for BCD") << "BCD"
+                                                    << "ABCD" << false;
+        QTest::newRow("multiple, all four") << "ABCD"
+                                            << "DCBA" << true;
     }
 
     void scoring()

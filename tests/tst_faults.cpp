@@ -23,11 +23,11 @@ enum class Fault { None, FullDisk, MissingFolder, FolderIsFile, TargetIsFolder }
 // them through its exit code.
 enum Box : int {
     NoBox = 0,
-    ErrorNamingTarget = 1,  // one error box, naming the target's full path
-    OtherError = 2,         // an error box that does not name it, or several
-    Saved = 4,              // "保存完毕!"
-    CopyFailed = 8,         // "复制文件失败!", then the reason naming the target
-    Imported = 16,          // "导入完毕，点击练习开始训练!"
+    ErrorNamingTarget = 1, // one error box, naming the target's full path
+    OtherError = 2,        // an error box that does not name it, or several
+    Saved = 4,             // "保存完毕!"
+    CopyFailed = 8,        // "复制文件失败!", then the reason naming the target
+    Imported = 16,         // "导入完毕，点击练习开始训练!"
     OtherMessage = 32,
 };
 
@@ -98,8 +98,10 @@ private slots:
 
         // The rows with room enough show that the limit itself lets a whole file through.
         QTest::newRow("save, room enough") << Operation::Save << Fault::None << 1024L * 1024 << int(Saved);
-        QTest::newRow("save, disk full half-way") << Operation::Save << Fault::FullDisk << 64L << int(ErrorNamingTarget);
-        QTest::newRow("save, data folder missing") << Operation::Save << Fault::MissingFolder << -1L << int(ErrorNamingTarget);
+        QTest::newRow("save, disk full half-way")
+            << Operation::Save << Fault::FullDisk << 64L << int(ErrorNamingTarget);
+        QTest::newRow("save, data folder missing")
+            << Operation::Save << Fault::MissingFolder << -1L << int(ErrorNamingTarget);
         QTest::newRow("save, data folder is a regular file")
             << Operation::Save << Fault::FolderIsFile << -1L << int(ErrorNamingTarget);
         QTest::newRow("save, hald.txt is a folder")
@@ -155,8 +157,8 @@ private slots:
             break;
         }
 
-        const QString target = dataFolder() + (operation == Operation::Save ? QStringLiteral("/hald.txt")
-                                                                            : QStringLiteral("/data.txt"));
+        const QString target
+            = dataFolder() + (operation == Operation::Save ? QStringLiteral("/hald.txt") : QStringLiteral("/data.txt"));
         const auto clickAndReport = [&]() -> int {
             if (operation == Operation::Save) {
                 w.click("btSaveHardList");
@@ -180,8 +182,8 @@ private slots:
 
         // Nothing of the data folder changed, and nothing was left beside its files.
         const bool succeeded = fault == Fault::None;
-        const QByteArray expectedHardList = (succeeded && operation == Operation::Save)
-            ? OldHardList + "[I]Q1\r\n" : OldHardList;
+        const QByteArray expectedHardList
+            = (succeeded && operation == Operation::Save) ? OldHardList + "[I]Q1\r\n" : OldHardList;
         const QByteArray expectedBank = (succeeded && operation == Operation::Import) ? newBank : OldBank;
         QCOMPARE(TestFiles::read(keptFolder + QStringLiteral("/data.txt")), expectedBank);
         if (fault == Fault::TargetIsFolder)

@@ -79,30 +79,50 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pathInFigures");
 
         const QByteArray answers = "[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n";
-        QTest::newRow("[F] line") << "[I]K\r\n" + answers + "[F]LK0944.jpg\r\n[P]\r\n" << "LK0944.jpg"
+        QTest::newRow("[F] line") << "[I]K\r\n" + answers + "[F]LK0944.jpg\r\n[P]\r\n"
+                                  << "LK0944.jpg"
                                   << "LK0944.jpg";
         QTest::newRow("2025 record") << "[J]LK0944\r\n[P]3.3.1\r\n[I]K\r\n[Q]q\r\n[T]A\r\n" + answers
-                                            + "[F]LK0944.jpg\r\n\r\n[J]LX\r\n[P]3.3.2\r\n[I]L\r\n"
-                                     << "LK0944.jpg" << "LK0944.jpg";
+                + "[F]LK0944.jpg\r\n\r\n[J]LX\r\n[P]3.3.2\r\n[I]L\r\n"
+                                     << "LK0944.jpg"
+                                     << "LK0944.jpg";
         QTest::newRow("2025 record without figure") << "[P]3.3.1\r\n[I]K\r\n[Q]q\r\n" + answers + "\r\n[P]3.3.2\r\n"
-                                                    << "" << "";
+                                                    << ""
+                                                    << "";
         QTest::newRow("classic end line naming an image") << "[I]K\r\n" + answers + "[P]LK0944.JPG\r\n"
-                                                          << "LK0944.JPG" << "LK0944.JPG";
-        QTest::newRow("classic end line naming no image") << "[I]K\r\n" + answers + "[P]LK0944.txt\r\n" << "" << "";
-        QTest::newRow("bare end line") << "[I]K\r\n" + answers + "[P]\r\n" << "" << "";
-        QTest::newRow("no end line") << "[I]K\r\n" + answers << "" << "";
-        QTest::newRow("[F] wins over the end line") << "[I]K\r\n" + answers + "[F]f.png\r\n[P]p.png\r\n" << "f.png"
+                                                          << "LK0944.JPG"
+                                                          << "LK0944.JPG";
+        QTest::newRow("classic end line naming no image") << "[I]K\r\n" + answers + "[P]LK0944.txt\r\n"
+                                                          << ""
+                                                          << "";
+        QTest::newRow("bare end line") << "[I]K\r\n" + answers + "[P]\r\n"
+                                       << ""
+                                       << "";
+        QTest::newRow("no end line") << "[I]K\r\n" + answers << ""
+                                     << "";
+        QTest::newRow("[F] wins over the end line") << "[I]K\r\n" + answers + "[F]f.png\r\n[P]p.png\r\n"
+                                                    << "f.png"
                                                     << "f.png";
-        QTest::newRow("empty [F]: no figure") << "[I]K\r\n" + answers + "[F]\r\n[P]p.png\r\n" << "" << "";
+        QTest::newRow("empty [F]: no figure") << "[I]K\r\n" + answers + "[F]\r\n[P]p.png\r\n"
+                                              << ""
+                                              << "";
         QTest::newRow("two [F] lines: the first counts") << "[I]K\r\n[F]one.png\r\n" + answers + "[F]two.png\r\n[P]\r\n"
-                                                         << "one.png" << "one.png";
-        QTest::newRow("blanks around the name") << "[I]K\r\n" + answers + "[F] a b.png \r\n[P]\r\n" << "a b.png"
+                                                         << "one.png"
+                                                         << "one.png";
+        QTest::newRow("blanks around the name") << "[I]K\r\n" + answers + "[F] a b.png \r\n[P]\r\n"
+                                                << "a b.png"
                                                 << "a b.png";
         QTest::newRow("GBK name") << "[I]K\r\n[Q]\xd6\xd0\r\n" + answers + "[F]\xcc\xec\xcf\xdf.png\r\n[P]\r\n"
                                   << QStringLiteral("天线.png") << QStringLiteral("天线.png");
-        QTest::newRow("parent folders") << "[I]K\r\n" + answers + "[F]../../x.png\r\n[P]\r\n" << "../../x.png" << "";
-        QTest::newRow("absolute path") << "[I]K\r\n" + answers + "[P]/etc/x.png\r\n" << "/etc/x.png" << "";
-        QTest::newRow("drive") << "[I]K\r\n" + answers + "[F]C:\\x.png\r\n[P]\r\n" << "C:\\x.png" << "";
+        QTest::newRow("parent folders") << "[I]K\r\n" + answers + "[F]../../x.png\r\n[P]\r\n"
+                                        << "../../x.png"
+                                        << "";
+        QTest::newRow("absolute path") << "[I]K\r\n" + answers + "[P]/etc/x.png\r\n"
+                                       << "/etc/x.png"
+                                       << "";
+        QTest::newRow("drive") << "[I]K\r\n" + answers + "[F]C:\\x.png\r\n[P]\r\n"
+                               << "C:\\x.png"
+                               << "";
     }
 
     void figureOfTheQuestionOnShow()
@@ -150,7 +170,8 @@ private Q_SLOTS:
         makeDataFolder();
         QFile::remove(dataFolder() + QStringLiteral("/data.txt"));
         QVERIFY(QFile::copy(TestFiles::sampleBankPath(), dataFolder() + QStringLiteral("/data.txt")));
-        const QString sampleFigures = QFileInfo(TestFiles::sampleBankPath()).absolutePath() + QStringLiteral("/figures");
+        const QString sampleFigures
+            = QFileInfo(TestFiles::sampleBankPath()).absolutePath() + QStringLiteral("/figures");
         FigureImport::importFolder(sampleFigures, dataFolder());
         PracticeSession s(dataFolder(), AnswerShuffler(1));
         s.practise();
@@ -197,15 +218,16 @@ private Q_SLOTS:
         const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
 
         QCOMPARE(result.imported, 6);
-        QCOMPARE(filesIn(figures()), (QStringList{".hidden.png", "B.JPG", "a.png", "c.jpeg", "d.Gif", "e.bmp",
-                                                  "kept.png"}));
+        QCOMPARE(filesIn(figures()),
+                 (QStringList{".hidden.png", "B.JPG", "a.png", "c.jpeg", "d.Gif", "e.bmp", "kept.png"}));
         QCOMPARE(TestFiles::read(figures() + QStringLiteral("/a.png")), QByteArray("image a.png"));
         QCOMPARE(TestFiles::read(figures() + QStringLiteral("/kept.png")), QByteArray("kept"));
         if (fifo) {
             QCOMPARE(result.failures.size(), 1);
             QCOMPARE(result.failures.front().fileName, QStringLiteral("pipe.png"));
-            QCOMPARE(result.failures.front().message,
-                     QStringLiteral("无法打开文件“%1”：不是普通文件").arg(QDir::toNativeSeparators(source() + "/pipe.png")));
+            QCOMPARE(
+                result.failures.front().message,
+                QStringLiteral("无法打开文件“%1”：不是普通文件").arg(QDir::toNativeSeparators(source() + "/pipe.png")));
         } else {
             QVERIFY(result.failures.isEmpty());
         }
@@ -247,11 +269,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sourceName");
         QTest::addColumn<QString>("namedPath");
 
-        QTest::newRow("no data folder") << false << QByteArray() << "pictures" << "data/figures";
-        QTest::newRow("figures folder is a file") << true << QByteArray("a file") << "pictures" << "data/figures";
-        QTest::newRow("figures folder is an empty file") << true << QByteArray("") << "pictures" << "data/figures";
-        QTest::newRow("source folder missing") << true << QByteArray() << "nothing" << "nothing";
-        QTest::newRow("source folder is a file") << true << QByteArray() << "data/hald.txt" << "data/hald.txt";
+        QTest::newRow("no data folder") << false << QByteArray() << "pictures"
+                                        << "data/figures";
+        QTest::newRow("figures folder is a file") << true << QByteArray("a file") << "pictures"
+                                                  << "data/figures";
+        QTest::newRow("figures folder is an empty file") << true << QByteArray("") << "pictures"
+                                                         << "data/figures";
+        QTest::newRow("source folder missing") << true << QByteArray() << "nothing"
+                                               << "nothing";
+        QTest::newRow("source folder is a file") << true << QByteArray() << "data/hald.txt"
+                                                 << "data/hald.txt";
     }
 
     void importWithoutAPlaceForFigures()
@@ -263,7 +290,7 @@ private Q_SLOTS:
         if (dataFolderExists)
             makeDataFolder();
         const bool figuresIsFile = QTest::currentDataTag() == QByteArray("figures folder is a file")
-                                   || QTest::currentDataTag() == QByteArray("figures folder is an empty file");
+            || QTest::currentDataTag() == QByteArray("figures folder is an empty file");
         if (figuresIsFile)
             TestFiles::write(figures(), figuresFile);
         TestFiles::write(source() + QStringLiteral("/a.png"), "a");
@@ -272,7 +299,8 @@ private Q_SLOTS:
             FigureImport::importFolder(m_dir->filePath(sourceName), dataFolder());
             QFAIL("no error raised");
         } catch (const IoError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(m_dir->filePath(namedPath)))),
+            QVERIFY2(error.message().contains(
+                         QStringLiteral("“%1”：").arg(QDir::toNativeSeparators(m_dir->filePath(namedPath)))),
                      qPrintable(error.message()));
             if (QTest::currentDataTag() == QByteArray("source folder missing")) {
                 // The system's own words for a missing folder. On Windows
@@ -284,7 +312,8 @@ private Q_SLOTS:
 #else
                 const QStringList reasons{systemErrorText(ENOENT)};
 #endif
-                QVERIFY2(reasons.contains(error.message().section(QStringLiteral("”："), -1)), qPrintable(error.message()));
+                QVERIFY2(reasons.contains(error.message().section(QStringLiteral("”："), -1)),
+                         qPrintable(error.message()));
             }
         }
         QCOMPARE(QFileInfo(dataFolder()).isDir(), dataFolderExists);

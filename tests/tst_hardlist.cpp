@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 using Entries = QList<QByteArray>;
 
 class HardListTest : public QObject
@@ -42,7 +41,8 @@ private slots:
         QTest::newRow("only a byte 0") << QByteArray(1, '\0') << Entries{QByteArray(1, '\0')};
         QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xef\xbb\xbf[I]A\r\n[I]B\r\n") << Entries{"[I]A", "[I]B"};
         QTest::newRow("only a byte-order mark") << QByteArray("\xef\xbb\xbf") << Entries{};
-        QTest::newRow("byte-order mark, then a blank line") << QByteArray("\xef\xbb\xbf\r\n[I]A") << Entries{"", "[I]A"};
+        QTest::newRow("byte-order mark, then a blank line")
+            << QByteArray("\xef\xbb\xbf\r\n[I]A") << Entries{"", "[I]A"};
         QTest::newRow("second byte-order mark belongs to the entry")
             << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[I]A") << Entries{"\xef\xbb\xbf[I]A"};
         QTest::newRow("byte-order mark after the start is a byte of an entry")
@@ -109,7 +109,8 @@ private slots:
         QFETCH(bool, replacesAFile);
         QVERIFY(QDir(m_dir.path()).mkpath(folder));
         const QString path = m_dir.filePath(folder + QStringLiteral("/hald.txt"));
-        const Entries entries{"[I]LK0001", "[I]\xb4\xf0", "", QByteArray("[I]\0ZERO", 8), " [I]x ", QByteArray(1, '\0')};
+        const Entries entries{"[I]LK0001", "[I]\xb4\xf0",      "", QByteArray("[I]\0ZERO", 8),
+                              " [I]x ",    QByteArray(1, '\0')};
         if (replacesAFile)
             TestFiles::write(path, "old content that is longer than the new one\r\n");
         HardListFile::write(path, entries);
@@ -227,8 +228,8 @@ private slots:
             << QByteArray("[I]\xc5\xb7\r\n[I]\xcb\xae\xc6\xbd\r\n[I]\xd6\xd0\r\n") << TextEncoding::Gb18030;
         QTest::newRow("UTF-8") << QStringLiteral("[I]欧\r\n").toUtf8() << TextEncoding::Utf8;
         QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[I]\xd6\xd0\r\n") << TextEncoding::Utf8;
-        QTest::newRow("a byte 0 is a byte of an entry") << QByteArray("[I]A\r\n\0[I]\xd6\xd0", 12)
-                                                        << TextEncoding::Gb18030;
+        QTest::newRow("a byte 0 is a byte of an entry")
+            << QByteArray("[I]A\r\n\0[I]\xd6\xd0", 12) << TextEncoding::Gb18030;
     }
 
     void encodingOfTheFile()
@@ -266,32 +267,36 @@ private slots:
         const auto utf8 = TextEncoding::Utf8;
         QTest::newRow("same bytes") << Entries{"[I]A", "[I]B"} << gbk << QByteArray("[I]B") << gbk << 1;
         QTest::newRow("other case") << Entries{"[I]lk0001"} << gbk << QByteArray("[I]LK0001") << gbk << 0;
-        QTest::newRow("ASCII from files of two encodings") << Entries{"[I]lk0001"} << gbk << QByteArray("[I]LK0001")
-                                                           << utf8 << 0;
+        QTest::newRow("ASCII from files of two encodings")
+            << Entries{"[I]lk0001"} << gbk << QByteArray("[I]LK0001") << utf8 << 0;
         QTest::newRow("first equal wins") << Entries{"x", "[I]a", "[I]A"} << utf8 << QByteArray("[I]A") << utf8 << 1;
         QTest::newRow("missing") << Entries{"[I]A"} << utf8 << QByteArray("[I]B") << utf8 << -1;
         QTest::newRow("empty list") << Entries{} << utf8 << QByteArray("[I]A") << utf8 << -1;
         QTest::newRow("empty entry") << Entries{"[I]A", ""} << utf8 << QByteArray() << utf8 << 1;
         QTest::newRow("blanks count") << Entries{" [I]A"} << utf8 << QByteArray("[I]A") << utf8 << -1;
-        QTest::newRow("GBK with Latin letters")
-            << Entries{"[I]\xd6\xd0" "abc"} << gbk << QByteArray("[I]\xd6\xd0" "ABC") << gbk << 0;
+        QTest::newRow("GBK with Latin letters") << Entries{"[I]\xd6\xd0"
+                                                           "abc"}
+                                                << gbk
+                                                << QByteArray("[I]\xd6\xd0"
+                                                              "ABC")
+                                                << gbk << 0;
         // As UTF-8 these GBK bytes are "ŷ" and "Ŷ": decoding each line on its own took them as equal.
-        QTest::newRow("GBK ou and o are two texts") << Entries{"[I]\xc5\xb7"} << gbk << QByteArray("[I]\xc5\xb6")
-                                                    << gbk << -1;
-        QTest::newRow("the same bytes in UTF-8 are one letter") << Entries{"[I]\xc5\xb7"} << utf8
-                                                                << QByteArray("[I]\xc5\xb6") << utf8 << 0;
+        QTest::newRow("GBK ou and o are two texts")
+            << Entries{"[I]\xc5\xb7"} << gbk << QByteArray("[I]\xc5\xb6") << gbk << -1;
+        QTest::newRow("the same bytes in UTF-8 are one letter")
+            << Entries{"[I]\xc5\xb7"} << utf8 << QByteArray("[I]\xc5\xb6") << utf8 << 0;
         QTest::newRow("one text from a GBK and a UTF-8 file")
             << Entries{"[I]\xd6\xd0"} << gbk << QByteArray("[I]\xe4\xb8\xad") << utf8 << 0;
         // 0x81 0x41 and 0x81 0x61 are two different GBK characters whose
         // second bytes are "A" and "a": folding bytes would take them as equal.
-        QTest::newRow("GBK trail byte is no letter") << Entries{"[I]\x81\x61"} << gbk << QByteArray("[I]\x81\x41")
-                                                     << gbk << -1;
+        QTest::newRow("GBK trail byte is no letter")
+            << Entries{"[I]\x81\x61"} << gbk << QByteArray("[I]\x81\x41") << gbk << -1;
         // Both decode to the same stand-in characters, or to nothing at all.
-        QTest::newRow("bytes of no encoding, different") << Entries{"[I]\x80"} << utf8 << QByteArray("[I]\xff")
-                                                         << utf8 << -1;
+        QTest::newRow("bytes of no encoding, different")
+            << Entries{"[I]\x80"} << utf8 << QByteArray("[I]\xff") << utf8 << -1;
         QTest::newRow("cut multi-byte character") << Entries{"[I]"} << gbk << QByteArray("[I]\xfe") << gbk << -1;
-        QTest::newRow("bytes of no encoding, same") << Entries{"[I]\xfe", "[I]\xff"} << utf8
-                                                    << QByteArray("[I]\xff") << utf8 << 1;
+        QTest::newRow("bytes of no encoding, same")
+            << Entries{"[I]\xfe", "[I]\xff"} << utf8 << QByteArray("[I]\xff") << utf8 << 1;
         QTest::newRow("UTF-8 letters") << Entries{"[I]\xc3\xa4\xef\xbd\x81"} << utf8
                                        << QByteArray("[I]\xc3\x84\xef\xbc\xa1") << utf8 << 0;
     }

@@ -176,7 +176,8 @@ private slots:
             }
             default:
                 // Without Ctrl-Z, which would end the file at the first line it starts.
-                return (i == 0 ? QByteArray("[I]X\n") : QByteArray()) + randomBytes(MiB, quint32(i)).replace('\x1a', 'z');
+                return (i == 0 ? QByteArray("[I]X\n") : QByteArray())
+                    + randomBytes(MiB, quint32(i)).replace('\x1a', 'z');
             }
         });
         if (longestLine < 0) {
@@ -200,7 +201,8 @@ private slots:
             QVERIFY(lines >= 1);
             QVERIFY2(peak.aboveBase() <= bound,
                      qPrintable(QStringLiteral("the reader held %1 bytes for a longest line of %2")
-                                    .arg(peak.aboveBase()).arg(longestLine)));
+                                    .arg(peak.aboveBase())
+                                    .arg(longestLine)));
         }
         {
             HeapPeak peak;
@@ -217,7 +219,8 @@ private slots:
                 QCOMPARE(longestValue, longestLine - 3);
             QVERIFY2(peak.aboveBase() <= bound,
                      qPrintable(QStringLiteral("a block read held %1 bytes for a longest line of %2")
-                                    .arg(peak.aboveBase()).arg(longestLine)));
+                                    .arg(peak.aboveBase())
+                                    .arg(longestLine)));
         }
         if (kind == 0) {
             Entries all;
@@ -238,16 +241,15 @@ private slots:
         for (int i = 0; i < 200; ++i)
             codes += "[I]" + randomBytes(16, quint32(i)) + "\n" + randomBytes(64, quint32(i + 1000)) + "\n";
         QTest::newRow("code lines with random codes") << codes;
-        QTest::newRow("bytes 0")
-            << bytesOf("\0\0[I]\0A\0\r\n[Q]\0\0\r\n[A]\0\r\n[B]b\0\r\n[C]\0c\r\n[D]\0\r\n[P]\0\r\n"
-                       "[I]B\r\n[Q]\0\r\n[A]\r\n[D]\0\0\0\r\n[P]\r\n[I]C\0\r\n\0\0\0\0");
+        QTest::newRow("bytes 0") << bytesOf("\0\0[I]\0A\0\r\n[Q]\0\0\r\n[A]\0\r\n[B]b\0\r\n[C]\0c\r\n[D]\0\r\n[P]\0\r\n"
+                                            "[I]B\r\n[Q]\0\r\n[A]\r\n[D]\0\0\0\r\n[P]\r\n[I]C\0\r\n\0\0\0\0");
         QTest::newRow("only bytes 0") << QByteArray(4096, '\0');
-        QTest::newRow("invalid GBK")
-            << QByteArray("[I]G\x81\r\n[Q]\xd6\r\n[A]\x81\x20\x81\x7f\r\n[B]\xff\xff\r\n[C]\x80\r\n"
-                          "[D]\xfe\r\n[P]\r\n[I]\xd6\xd0\xce\r\n[Q]\x81\x30\x81\r\n[A]\xa1\r\n[D]d\r\n[P]\r\n");
-        QTest::newRow("invalid UTF-8")
-            << QByteArray("[I]U\xc0\xaf\r\n[Q]\xed\xa0\x80\xed\xb0\x80\r\n[A]\xf4\x90\x80\x80\r\n[B]\xe4\xb8\r\n"
-                          "[C]\xc3\r\n[D]\xf8\x88\x80\x80\x80\r\n[P]\r\n[I]\xef\xbb\xbf\xc3\r\n[Q]\xc3\xa4\xc3\r\n[D]d\r\n[P]\r\n");
+        QTest::newRow("invalid GBK") << QByteArray(
+            "[I]G\x81\r\n[Q]\xd6\r\n[A]\x81\x20\x81\x7f\r\n[B]\xff\xff\r\n[C]\x80\r\n"
+            "[D]\xfe\r\n[P]\r\n[I]\xd6\xd0\xce\r\n[Q]\x81\x30\x81\r\n[A]\xa1\r\n[D]d\r\n[P]\r\n");
+        QTest::newRow("invalid UTF-8") << QByteArray(
+            "[I]U\xc0\xaf\r\n[Q]\xed\xa0\x80\xed\xb0\x80\r\n[A]\xf4\x90\x80\x80\r\n[B]\xe4\xb8\r\n"
+            "[C]\xc3\r\n[D]\xf8\x88\x80\x80\x80\r\n[P]\r\n[I]\xef\xbb\xbf\xc3\r\n[Q]\xc3\xa4\xc3\r\n[D]d\r\n[P]\r\n");
         QTest::newRow("tags without values, Ctrl-Z and CR everywhere")
             << QByteArray("[I]\r\r\r\n[Q]\x1a\x1a\n[A]\r[B]\r\n[C\n[D]\x1a\r\n\r\n[I]\r\x1a\n[D]\n");
     }

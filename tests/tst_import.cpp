@@ -143,14 +143,22 @@ void ImportTest::onlyRegularFilesAreCopied_data()
     QTest::addColumn<QString>("linkTarget"); // empty: no link
     QTest::addColumn<bool>("copied");
 
-    QTest::newRow("FIFO") << "fifo" << "" << false;
-    QTest::newRow("link to a FIFO") << "fifo" << "fifo" << false;
-    QTest::newRow("/dev/zero") << "/dev/zero" << "" << false;
-    QTest::newRow("link to /dev/zero") << "" << "/dev/zero" << false;
-    QTest::newRow("/dev/urandom") << "/dev/urandom" << "" << false;
-    QTest::newRow("folder") << "folder" << "" << false;
-    QTest::newRow("link to a folder") << "folder" << "folder" << false;
-    QTest::newRow("link to a regular file") << "file" << "file" << true;
+    QTest::newRow("FIFO") << "fifo"
+                          << "" << false;
+    QTest::newRow("link to a FIFO") << "fifo"
+                                    << "fifo" << false;
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "" << false;
+    QTest::newRow("link to /dev/zero") << ""
+                                       << "/dev/zero" << false;
+    QTest::newRow("/dev/urandom") << "/dev/urandom"
+                                  << "" << false;
+    QTest::newRow("folder") << "folder"
+                            << "" << false;
+    QTest::newRow("link to a folder") << "folder"
+                                      << "folder" << false;
+    QTest::newRow("link to a regular file") << "file"
+                                            << "file" << true;
 }
 
 // Each import runs in a child process that may write no file beyond 1 MB and
@@ -195,7 +203,8 @@ void ImportTest::onlyRegularFilesAreCopied()
             return int(TooSlow);
         if (copied)
             return result ? int(AsExpected) : int(Other);
-        const QString expected = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(source), expectedReason);
+        const QString expected
+            = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(source), expectedReason);
         return result.failureReason == expected ? int(AsExpected) : int(Other);
     });
     QVERIFY(outcome);

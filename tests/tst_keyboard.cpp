@@ -259,18 +259,19 @@ void KeyboardTest::keysOnThePracticePage()
             focused->clearFocus();
         QCOMPARE(QApplication::focusWidget(), nullptr);
     } else {
-        QWidget* target = focus == QStringLiteral("answer")   ? answerButton(form, wrong)
-                          : focus == QStringLiteral("tabBar") ? form.PageControl1->tabBar()
-                                                              : form.findChild<QWidget*>(focus);
+        QWidget* target = focus == QStringLiteral("answer") ? answerButton(form, wrong)
+            : focus == QStringLiteral("tabBar")             ? form.PageControl1->tabBar()
+                                                            : form.findChild<QWidget*>(focus);
         QVERIFY(target);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
     }
 
     const QString before = drillState(*w);
-    QCOMPARE(before, QStringLiteral("number 2, selected %1, hard list [], page %2, file dialogs 0, boxes []")
-                         .arg(wrong + 1)
-                         .arg(onAboutPage ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet1")));
+    QCOMPARE(before,
+             QStringLiteral("number 2, selected %1, hard list [], page %2, file dialogs 0, boxes []")
+                 .arg(wrong + 1)
+                 .arg(onAboutPage ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet1")));
     type(form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QString expected = before;
@@ -278,13 +279,16 @@ void KeyboardTest::keysOnThePracticePage()
     case Effect::Nothing:
         break;
     case Effect::Next:
-        expected.replace(QStringLiteral("number 2, selected %1").arg(wrong + 1), QStringLiteral("number 3, selected none"));
+        expected.replace(QStringLiteral("number 2, selected %1").arg(wrong + 1),
+                         QStringLiteral("number 3, selected none"));
         break;
     case Effect::Previous:
-        expected.replace(QStringLiteral("number 2, selected %1").arg(wrong + 1), QStringLiteral("number 1, selected none"));
+        expected.replace(QStringLiteral("number 2, selected %1").arg(wrong + 1),
+                         QStringLiteral("number 1, selected none"));
         break;
     case Effect::Restart:
-        expected.replace(QStringLiteral("number 2, selected %1").arg(wrong + 1), QStringLiteral("number 1, selected none"));
+        expected.replace(QStringLiteral("number 2, selected %1").arg(wrong + 1),
+                         QStringLiteral("number 1, selected none"));
         break;
     case Effect::Commit:
         expected.replace(QStringLiteral("hard list []"), QStringLiteral("hard list [[I]Q2]"));
@@ -593,7 +597,8 @@ void KeyboardTest::keysInTheExamWindow_data()
     row("keys after the hand-in", QStringLiteral("result"), "", {Qt::Key_Left, Qt::Key_2, Qt::Key_Return},
         result.arg(QStringLiteral("open")));
     row("esc after the hand-in", QStringLiteral("result"), "", {Qt::Key_Escape}, result.arg(QStringLiteral("closed")));
-    row("enter on close", QStringLiteral("result"), "btCloseExam", {Qt::Key_Return}, result.arg(QStringLiteral("closed")));
+    row("enter on close", QStringLiteral("result"), "btCloseExam", {Qt::Key_Return},
+        result.arg(QStringLiteral("closed")));
 }
 
 void KeyboardTest::keysInTheExamWindow()

@@ -118,7 +118,7 @@ private Q_SLOTS:
             for (int answer = 0; answer < 4; ++answer) {
                 const AnswerSlot& slot = s.answerSlots()[slotOf(s.answerSlots(), answer)];
                 const SlotColour colour = !ticked.contains(answer) ? SlotColour::WindowText
-                                          : key.contains(answer)   ? SlotColour::Green
+                    : key.contains(answer)                         ? SlotColour::Green
                                                                    : SlotColour::Red;
                 QVERIFY2(slot.colour == colour, qPrintable(what));
             }

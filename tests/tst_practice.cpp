@@ -177,7 +177,12 @@ private slots:
         QCOMPARE(s.currentEntry(), QByteArray("[I]Q1"));
         verifyShows(s, "Q1");
 
-        const struct { bool forward; int number; QByteArray code; } steps[] = {
+        const struct
+        {
+            bool forward;
+            int number;
+            QByteArray code;
+        } steps[] = {
             {true, 2, "Q2"}, {true, 3, "Q3"}, {true, 3, "Q3"}, {false, 2, "Q2"}, {false, 1, "Q1"}, {false, 1, "Q1"},
         };
         for (const auto& step : steps) {
@@ -271,7 +276,8 @@ private slots:
         QTest::addColumn<Entries>("expected");
         QTest::addColumn<int>("added");
 
-        QTest::newRow("into an empty list") << QByteArray() << Entries{"[I]Q2", "[I]Q3"} << Entries{"[I]Q2", "[I]Q3"} << 2;
+        QTest::newRow("into an empty list")
+            << QByteArray() << Entries{"[I]Q2", "[I]Q3"} << Entries{"[I]Q2", "[I]Q3"} << 2;
         QTest::newRow("one already there in another case")
             << QByteArray("[i]q2\r\n") << Entries{"[I]Q2", "[I]Q3"} << Entries{"[i]q2", "[I]Q3"} << 1;
         QTest::newRow("all there") << QByteArray("[I]Q2\r\n") << Entries{"[I]Q2"} << Entries{"[I]Q2"} << 0;
@@ -313,9 +319,11 @@ private slots:
 
     void whatABlockDoesNotSetStays()
     {
-        TestFiles::write(bankPath(), testBank({"Q1"}) + "[I]NOQ\r\n[A]x\r\n[B]y\r\n[C]z\r\n[D]w\r\n[P]\r\n"
-                                     "[I]NOD\r\n[Q]no answers\r\n[A]late\r\n[P]\r\n"
-                                     "[I]AFTER\r\n[Q]q\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[B]too late\r\n[P]\r\n");
+        TestFiles::write(bankPath(),
+                         testBank({"Q1"})
+                             + "[I]NOQ\r\n[A]x\r\n[B]y\r\n[C]z\r\n[D]w\r\n[P]\r\n"
+                               "[I]NOD\r\n[Q]no answers\r\n[A]late\r\n[P]\r\n"
+                               "[I]AFTER\r\n[Q]q\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[B]too late\r\n[P]\r\n");
         PracticeSession s = session();
         s.practise();
         s.StepQuestion(true);
@@ -354,10 +362,11 @@ private slots:
         QTest::addColumn<QByteArray>("bank");
         QTest::addColumn<TextEncoding>("encoding");
 
-        const QByteArray gbk = "[I]G\r\n[Q]" + GbkQuestion + "\r\n[A]" + Gbk50Ohm + "\r\n[B]" + Gbk13KiloOhm
-                               + "\r\n[C]" + GbkLevel + "\r\n[D]d\r\n[P]\r\n";
+        const QByteArray gbk = "[I]G\r\n[Q]" + GbkQuestion + "\r\n[A]" + Gbk50Ohm + "\r\n[B]" + Gbk13KiloOhm + "\r\n[C]"
+            + GbkLevel + "\r\n[D]d\r\n[P]\r\n";
         QTest::newRow("GBK, CR LF") << gbk << TextEncoding::Gb18030;
-        const QByteArray utf8 = QStringLiteral("[I]G\n[Q]中文题目\n[A]50 欧姆\n[B]13 千欧\n[C]水平\n[D]d\n[P]\n").toUtf8();
+        const QByteArray utf8
+            = QStringLiteral("[I]G\n[Q]中文题目\n[A]50 欧姆\n[B]13 千欧\n[C]水平\n[D]d\n[P]\n").toUtf8();
         QTest::newRow("UTF-8, LF") << utf8 << TextEncoding::Utf8;
         QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xef\xbb\xbf" + utf8) << TextEncoding::Utf8;
     }
@@ -409,7 +418,8 @@ private slots:
     void hardListLookupInEachFilesEncoding()
     {
         // "欧" in the bank, "哦" in hald.txt, both GBK: as UTF-8 they would be "ŷ" and "Ŷ".
-        TestFiles::write(bankPath(), "[I]\xc5\xb7\r\n[Q]" + GbkQuestion + "\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
+        TestFiles::write(bankPath(),
+                         "[I]\xc5\xb7\r\n[Q]" + GbkQuestion + "\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
         TestFiles::write(hardListPath(), "[I]\xc5\xb6\r\n[I]\xd6\xd0\r\n");
         PracticeSession s = session();
         s.startUp();
@@ -443,8 +453,16 @@ private slots:
         QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
         QCOMPARE(s.questionCode(), QByteArray("Q3")); // number 0 shows nothing new
 
-        const struct { bool forward; int number; QByteArray code; } steps[] = {
-            {true, 1, "Q1"}, {true, 2, "Q3"}, {true, 2, "Q3"}, {false, 1, "Q1"},
+        const struct
+        {
+            bool forward;
+            int number;
+            QByteArray code;
+        } steps[] = {
+            {true, 1, "Q1"},
+            {true, 2, "Q3"},
+            {true, 2, "Q3"},
+            {false, 1, "Q1"},
         };
         for (const auto& step : steps) {
             s.StepQuestion(step.forward);

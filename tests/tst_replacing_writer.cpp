@@ -62,18 +62,30 @@ private slots:
         QTest::addColumn<QString>("kind"); // file, folder or link
         QTest::addColumn<bool>("removed");
 
-        QTest::newRow("ours") << ".radio-exam-drill-AbCd12.tmp" << "file" << true;
-        QTest::newRow("ours, all letters") << ".radio-exam-drill-qwErTy.tmp" << "file" << true;
-        QTest::newRow("a folder of our name") << ".radio-exam-drill-AbCd12.tmp" << "folder" << false;
-        QTest::newRow("a link of our name") << ".radio-exam-drill-AbCd12.tmp" << "link" << false;
-        QTest::newRow("five random letters") << ".radio-exam-drill-AbCd1.tmp" << "file" << false;
-        QTest::newRow("seven random letters") << ".radio-exam-drill-AbCd123.tmp" << "file" << false;
-        QTest::newRow("other characters") << ".radio-exam-drill-Ab-d12.tmp" << "file" << false;
-        QTest::newRow("other ending") << ".radio-exam-drill-AbCd12.tmp~" << "file" << false;
-        QTest::newRow("without the dot") << "radio-exam-drill-AbCd12.tmp" << "file" << false;
-        QTest::newRow("another program's temporary file") << "data.txt.AbCd12" << "file" << false;
-        QTest::newRow("the lock file") << ".radio-exam-drill.lock" << "file" << false;
-        QTest::newRow("the user's backup") << "data.txt.backup" << "file" << false;
+        QTest::newRow("ours") << ".radio-exam-drill-AbCd12.tmp"
+                              << "file" << true;
+        QTest::newRow("ours, all letters") << ".radio-exam-drill-qwErTy.tmp"
+                                           << "file" << true;
+        QTest::newRow("a folder of our name") << ".radio-exam-drill-AbCd12.tmp"
+                                              << "folder" << false;
+        QTest::newRow("a link of our name") << ".radio-exam-drill-AbCd12.tmp"
+                                            << "link" << false;
+        QTest::newRow("five random letters") << ".radio-exam-drill-AbCd1.tmp"
+                                             << "file" << false;
+        QTest::newRow("seven random letters") << ".radio-exam-drill-AbCd123.tmp"
+                                              << "file" << false;
+        QTest::newRow("other characters") << ".radio-exam-drill-Ab-d12.tmp"
+                                          << "file" << false;
+        QTest::newRow("other ending") << ".radio-exam-drill-AbCd12.tmp~"
+                                      << "file" << false;
+        QTest::newRow("without the dot") << "radio-exam-drill-AbCd12.tmp"
+                                         << "file" << false;
+        QTest::newRow("another program's temporary file") << "data.txt.AbCd12"
+                                                          << "file" << false;
+        QTest::newRow("the lock file") << ".radio-exam-drill.lock"
+                                       << "file" << false;
+        QTest::newRow("the user's backup") << "data.txt.backup"
+                                           << "file" << false;
     }
 
     void leftoversOfOursAreRemoved()
@@ -140,8 +152,8 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("Windows keeps no owner, group and other permissions of this kind");
 #endif
-        const auto readOnlyForOthers = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-            | QFileDevice::WriteUser;
+        const auto readOnlyForOthers
+            = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
         QVERIFY(QFile::setPermissions(target(), readOnlyForOthers));
         HardListFile::write(target(), {"[I]A"});
         QCOMPARE(QFile::permissions(target()), readOnlyForOthers);
@@ -176,13 +188,14 @@ private slots:
 
         using P = QFileDevice;
         const auto everyone = P::ReadOwner | P::ReadUser | P::ReadGroup | P::ReadOther;
-        QVERIFY(QFile::setPermissions(m_dir->path(), everyone | P::WriteOwner | P::ExeOwner | P::ExeUser
-                                                         | P::ExeGroup | P::ExeOther));
+        QVERIFY(QFile::setPermissions(m_dir->path(),
+                                      everyone | P::WriteOwner | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther));
         if (!targetExists)
             QVERIFY(QFile::remove(target()));
         else
-            QVERIFY(QFile::setPermissions(target(), targetWritable ? everyone | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther
-                                                                   : everyone));
+            QVERIFY(QFile::setPermissions(
+                target(),
+                targetWritable ? everyone | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther : everyone));
         QVERIFY(QFile::setPermissions(folder(), everyone | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther));
 
         enum Outcome { Written = 0, WrittenAtomically = 1, Refused = 2, RefusedWithoutPath = 3 };

@@ -76,18 +76,17 @@ private Q_SLOTS:
         QTest::newRow("level in GBK") << GbkLevel << TextEncoding::Gb18030 << QStringLiteral("水平");
         QTest::newRow("UTF-8") << QStringLiteral("欧姆").toUtf8() << TextEncoding::Utf8 << QStringLiteral("欧姆");
         QTest::newRow("ASCII in either") << QByteArray("LK0001") << TextEncoding::Gb18030 << QStringLiteral("LK0001");
-        QTest::newRow("GBK character cut off") << QByteArray("\xd6\xd0\xce") << TextEncoding::Gb18030
-                                               << QStringLiteral("中\ufffd");
-        QTest::newRow("bad UTF-8 shows a stand-in") << QByteArray("a\xff") << TextEncoding::Utf8
-                                                    << QStringLiteral("a\ufffd");
-        QTest::newRow("lone UTF-8 lead byte") << QByteArray("\xc3") << TextEncoding::Utf8
-                                              << QString(QChar::ReplacementCharacter);
-        QTest::newRow("byte-order mark in a value is a character") << QByteArray("\xef\xbb\xbfx") << TextEncoding::Utf8
-                                                                    << QStringLiteral("\ufeffx");
-        QTest::newRow("question in GBK, not UTF-8") << GbkQuestion << TextEncoding::Gb18030
-                                                    << QStringLiteral("中文题");
-        QTest::newRow("byte that begins no GBK character") << QByteArray("\xd6\xd0\xff\xce\xc4")
-                                                           << TextEncoding::Gb18030 << QStringLiteral("中\ufffd文");
+        QTest::newRow("GBK character cut off")
+            << QByteArray("\xd6\xd0\xce") << TextEncoding::Gb18030 << QStringLiteral("中\ufffd");
+        QTest::newRow("bad UTF-8 shows a stand-in")
+            << QByteArray("a\xff") << TextEncoding::Utf8 << QStringLiteral("a\ufffd");
+        QTest::newRow("lone UTF-8 lead byte")
+            << QByteArray("\xc3") << TextEncoding::Utf8 << QString(QChar::ReplacementCharacter);
+        QTest::newRow("byte-order mark in a value is a character")
+            << QByteArray("\xef\xbb\xbfx") << TextEncoding::Utf8 << QStringLiteral("\ufeffx");
+        QTest::newRow("question in GBK, not UTF-8") << GbkQuestion << TextEncoding::Gb18030 << QStringLiteral("中文题");
+        QTest::newRow("byte that begins no GBK character")
+            << QByteArray("\xd6\xd0\xff\xce\xc4") << TextEncoding::Gb18030 << QStringLiteral("中\ufffd文");
     }
 
     void decodeInTheFilesEncoding()

@@ -16,8 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -110,18 +110,42 @@ void WindowTest::controlsCarryTheirNames()
     TfrmMain& form = w.window();
     QCOMPARE(form.objectName(), QStringLiteral("frmMain"));
     const QList<QPair<QObject*, const char*>> fields = {
-        {form.Panel1, "Panel1"}, {form.btLoad, "btLoad"}, {form.PageControl1, "PageControl1"},
-        {form.TabSheet1, "TabSheet1"}, {form.TabSheet2, "TabSheet2"}, {form.TabSheet3, "TabSheet3"},
-        {form.btPractice, "btPractice"}, {form.rbA, "rbA"}, {form.rbB, "rbB"}, {form.rbC, "rbC"},
-        {form.rbD, "rbD"}, {form.btLast, "btLast"}, {form.btNext, "btNext"}, {form.btCommit, "btCommit"},
-        {form.edLable, "edLable"}, {form.Label1, "Label1"}, {form.mmRemark, "mmRemark"},
-        {form.Image1, "Image1"}, {form.btSaveHardList, "btSaveHardList"}, {form.mmAllList, "mmAllList"},
-        {form.OpenDialog1, "OpenDialog1"}, {form.cbCalAll, "cbCalAll"}, {form.btLoadImg, "btLoadImg"},
-        {form.Label2, "Label2"}, {form.edCurNo, "edCurNo"}, {form.btCoutList, "btCoutList"},
-        {form.mmHardList, "mmHardList"}, {form.Memo1, "Memo1"}, {form.lbDataFolder, "lbDataFolder"},
+        {form.Panel1, "Panel1"},
+        {form.btLoad, "btLoad"},
+        {form.PageControl1, "PageControl1"},
+        {form.TabSheet1, "TabSheet1"},
+        {form.TabSheet2, "TabSheet2"},
+        {form.TabSheet3, "TabSheet3"},
+        {form.btPractice, "btPractice"},
+        {form.rbA, "rbA"},
+        {form.rbB, "rbB"},
+        {form.rbC, "rbC"},
+        {form.rbD, "rbD"},
+        {form.btLast, "btLast"},
+        {form.btNext, "btNext"},
+        {form.btCommit, "btCommit"},
+        {form.edLable, "edLable"},
+        {form.Label1, "Label1"},
+        {form.mmRemark, "mmRemark"},
+        {form.Image1, "Image1"},
+        {form.btSaveHardList, "btSaveHardList"},
+        {form.mmAllList, "mmAllList"},
+        {form.OpenDialog1, "OpenDialog1"},
+        {form.cbCalAll, "cbCalAll"},
+        {form.btLoadImg, "btLoadImg"},
+        {form.Label2, "Label2"},
+        {form.edCurNo, "edCurNo"},
+        {form.btCoutList, "btCoutList"},
+        {form.mmHardList, "mmHardList"},
+        {form.Memo1, "Memo1"},
+        {form.lbDataFolder, "lbDataFolder"},
         {form.btExam, "btExam"},
-        {form.cbA, "cbA"}, {form.cbB, "cbB"}, {form.cbC, "cbC"}, {form.cbD, "cbD"},
-        {form.lbMultiple, "lbMultiple"}, {form.lbFeedback, "lbFeedback"},
+        {form.cbA, "cbA"},
+        {form.cbB, "cbB"},
+        {form.cbC, "cbC"},
+        {form.cbD, "cbD"},
+        {form.lbMultiple, "lbMultiple"},
+        {form.lbFeedback, "lbFeedback"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -318,11 +342,14 @@ void WindowTest::stepping_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("next") << QStringList{"btNext"} << "2" << "Q2";
-    QTest::newRow("next stops at the last")
-        << QStringList{"btNext", "btNext", "btNext", "btNext"} << "3" << "Q3";
-    QTest::newRow("previous stops at the first") << QStringList{"btLast"} << "1" << "Q1";
-    QTest::newRow("next then previous") << QStringList{"btNext", "btNext", "btLast"} << "2" << "Q2";
+    QTest::newRow("next") << QStringList{"btNext"} << "2"
+                          << "Q2";
+    QTest::newRow("next stops at the last") << QStringList{"btNext", "btNext", "btNext", "btNext"} << "3"
+                                            << "Q3";
+    QTest::newRow("previous stops at the first") << QStringList{"btLast"} << "1"
+                                                 << "Q1";
+    QTest::newRow("next then previous") << QStringList{"btNext", "btNext", "btLast"} << "2"
+                                        << "Q2";
 }
 
 void WindowTest::stepping()
@@ -552,8 +579,7 @@ void WindowTest::hints()
     QDir(dataFolder()).remove("data.txt");
     WindowUnderTest w(dataFolder());
     QCOMPARE(w.window().edLable->toolTip(), QString());
-    QCOMPARE(w.window().cbCalAll->toolTip(),
-             QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
+    QCOMPARE(w.window().cbCalAll->toolTip(), QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
 
     TestFiles::write(dataFolder() + "/data.txt", testBank({"Q1"}));
     w.click("btPractice");
@@ -622,7 +648,8 @@ void WindowTest::bankWithoutQuestionsSaysSo_data()
     QTest::addColumn<QString>("message");
 
     const QString noQuestion = QStringLiteral("题库中没有试题。");
-    const QString utf16 = noQuestion + QStringLiteral("\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。");
+    const QString utf16
+        = noQuestion + QStringLiteral("\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。");
     const QString bank = QString::fromUtf8(testBank({"Q1"}));
     QByteArray littleEndian("\xFF\xFE");
     QByteArray bigEndian("\xFE\xFF");
@@ -714,8 +741,10 @@ void WindowTest::hiddenPageAndPageSwitchingKeys()
     // The arrow keys on the tab bar stop at its ends.
     QTabBar* tabs = pages->tabBar();
     const QList<QPair<Qt::Key, QWidget*>> arrows = {
-        {Qt::Key_Left, w.window().TabSheet1}, {Qt::Key_Right, w.window().TabSheet3},
-        {Qt::Key_Right, w.window().TabSheet3}, {Qt::Key_Left, w.window().TabSheet1},
+        {Qt::Key_Left, w.window().TabSheet1},
+        {Qt::Key_Right, w.window().TabSheet3},
+        {Qt::Key_Right, w.window().TabSheet3},
+        {Qt::Key_Left, w.window().TabSheet1},
     };
     for (const auto& [key, page] : arrows) {
         QTest::keyClick(tabs, key);
@@ -738,10 +767,26 @@ void WindowTest::tabOrder()
     // The disabled button is passed over; "上一题", "下一题" and "提交" are
     // enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
-        form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll, form.btLoadImg, form.btExam,
-        form.PageControl1->tabBar(), form.rbA, form.btLast, form.btNext, form.btCommit, form.edLable,
-        form.mmRemark, form.edCurNo, form.btLoad, form.btPractice, form.btSaveHardList, form.cbCalAll,
-        form.btLoadImg, form.btExam,
+        form.btLoad,
+        form.btPractice,
+        form.btSaveHardList,
+        form.cbCalAll,
+        form.btLoadImg,
+        form.btExam,
+        form.PageControl1->tabBar(),
+        form.rbA,
+        form.btLast,
+        form.btNext,
+        form.btCommit,
+        form.edLable,
+        form.mmRemark,
+        form.edCurNo,
+        form.btLoad,
+        form.btPractice,
+        form.btSaveHardList,
+        form.cbCalAll,
+        form.btLoadImg,
+        form.btExam,
     };
     QCOMPARE(visited, expected);
 

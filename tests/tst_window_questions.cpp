@@ -1,8 +1,8 @@
 #include "AnswerKey.h"
 #include "AppIdentity.h"
 #include "BankGenerator.h"
-#include "FigureView.h"
 #include "FigureGenerator.h"
+#include "FigureView.h"
 #include "FigureWindow.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
@@ -34,9 +34,8 @@ const QString MissingRightAnswers = QStringLiteral("还有正确答案没有选�
 
 QByteArray questionWithKey(const QByteArray& code, const QByteArray& key, const QByteArray& figure = {})
 {
-    return "[I]" + code + "\r\n[Q]q " + code + "\r\n[T]" + key + "\r\n[A]a " + code + "\r\n[B]b " + code
-           + "\r\n[C]c " + code + "\r\n[D]d " + code + "\r\n" + (figure.isEmpty() ? QByteArray() : "[F]" + figure + "\r\n")
-           + "[P]\r\n";
+    return "[I]" + code + "\r\n[Q]q " + code + "\r\n[T]" + key + "\r\n[A]a " + code + "\r\n[B]b " + code + "\r\n[C]c "
+        + code + "\r\n[D]d " + code + "\r\n" + (figure.isEmpty() ? QByteArray() : "[F]" + figure + "\r\n") + "[P]\r\n";
 }
 
 // Lines the text takes at `width`, broken as the answer slots break it.
@@ -165,9 +164,9 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
 
     w.click("btCommit");
     for (const QChar letter : AnswerLetters) {
-        const QColor expected = !ticked.contains(letter)                  ? form.palette().color(QPalette::WindowText)
-                                : (letter == u'A' || letter == u'C') ? Green
-                                                                          : Red;
+        const QColor expected = !ticked.contains(letter) ? form.palette().color(QPalette::WindowText)
+            : (letter == u'A' || letter == u'C')         ? Green
+                                                         : Red;
         QCOMPARE(boxOf(letter)->palette().color(QPalette::WindowText), expected);
         QCOMPARE(boxOf(letter)->isChecked(), ticked.contains(letter));
     }
@@ -246,9 +245,8 @@ void WindowQuestionsTest::longestAnswerShownWhole()
     const bool ticks = qobject_cast<QCheckBox*>(holder) != nullptr;
     const QStyle* style = holder->style();
     const int textWidth = holder->width()
-                          - style->pixelMetric(ticks ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth)
-                          - style->pixelMetric(ticks ? QStyle::PM_CheckBoxLabelSpacing
-                                                     : QStyle::PM_RadioButtonLabelSpacing);
+        - style->pixelMetric(ticks ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth)
+        - style->pixelMetric(ticks ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing);
     const int lines = linesAt(longest, holder->font(), textWidth);
     QVERIFY(lines >= 2);
     QVERIFY2(holder->height() >= lines * metrics.lineSpacing(),
@@ -292,9 +290,11 @@ void WindowQuestionsTest::figureBox_data()
     const QString missing = QStringLiteral("缺少附图 %1，请用“导入图库”导入");
     const QByteArray classic = "[I]F1\r\n[Q]q\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n";
     QTest::newRow("[F] line") << questionWithKey("F1", "A", "good.png") << "" << true;
-    QTest::newRow("classic end line") << classic + "[P]good.png\r\n" << "" << true;
+    QTest::newRow("classic end line") << classic + "[P]good.png\r\n"
+                                      << "" << true;
     QTest::newRow("no figure") << questionWithKey("F1", "A") << "" << false;
-    QTest::newRow("classic end line naming no image") << classic + "[P]3.3.1\r\n" << "" << false;
+    QTest::newRow("classic end line naming no image") << classic + "[P]3.3.1\r\n"
+                                                      << "" << false;
     QTest::newRow("missing file") << questionWithKey("F1", "A", "none.png") << missing.arg("none.png") << false;
     QTest::newRow("a folder") << questionWithKey("F1", "A", "folder.png") << missing.arg("folder.png") << false;
     QTest::newRow("an empty file") << questionWithKey("F1", "A", "empty.png") << missing.arg("empty.png") << false;
@@ -454,8 +454,9 @@ void WindowQuestionsTest::generatedBankByMouse()
     w.click("btPractice");
     w.dialogs.answerFolderDialog(pictures);
     w.click("btLoadImg");
-    QCOMPARE(w.dialogs.messages, (QStringList{QStringLiteral("导入完毕，点击练习开始训练!"),
-                                              QStringLiteral("导入完毕，共 %1 张图片").arg(figureCount)}));
+    QCOMPARE(w.dialogs.messages,
+             (QStringList{QStringLiteral("导入完毕，点击练习开始训练!"),
+                          QStringLiteral("导入完毕，共 %1 张图片").arg(figureCount)}));
     QVERIFY(w.dialogs.errors.isEmpty());
 
     const std::array<WrappingCheckBox*, 4> boxes = {window.cbA, window.cbB, window.cbC, window.cbD};

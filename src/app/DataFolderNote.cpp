@@ -11,7 +11,8 @@ QString dataFolderNote(const DataFolderChoice& choice)
     case DataFolderChoice::Place::BesideProgram:
         return folder;
     case DataFolderChoice::Place::PerUser:
-        return folder + QStringLiteral("\n（本用户的数据文件夹；程序所在文件夹中有 data 文件夹时，用的是那个文件夹。）");
+        return folder
+            + QStringLiteral("\n（本用户的数据文件夹；程序所在文件夹中有 data 文件夹时，用的是那个文件夹。）");
     case DataFolderChoice::Place::PerUserProgramFolderUnusable:
         return folder + QStringLiteral("\n（程序所在文件夹的名称无法识别，因此使用本用户的数据文件夹。）");
     }

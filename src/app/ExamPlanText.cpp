@@ -34,12 +34,13 @@ QString examPlanText(const ExamPlan& plan)
     if (plan.obstacle == ExamPlan::Obstacle::NoQuestion) {
         lines.append(QStringLiteral("题库中没有可以出题的题目（每道题要有 [I] 代码行和 [D] 答案行），不能开始考试。"));
     } else {
-        lines.append(QStringLiteral("本次试卷：共 %1 题（单选题 %2 题，多选题 %3 题），考试时间 %4 分钟，答对 %5 题为合格。")
-                         .arg(plan.questions())
-                         .arg(plan.single)
-                         .arg(plan.multiple)
-                         .arg(plan.minutes)
-                         .arg(plan.passMark));
+        lines.append(
+            QStringLiteral("本次试卷：共 %1 题（单选题 %2 题，多选题 %3 题），考试时间 %4 分钟，答对 %5 题为合格。")
+                .arg(plan.questions())
+                .arg(plan.single)
+                .arg(plan.multiple)
+                .arg(plan.minutes)
+                .arg(plan.passMark));
         if (plan.singlesFillMultiple) {
             lines.append(QStringLiteral("题库中只有 %1 道多选题，少于试卷的 %2 道：缺少的 %3 道用单选题补足。")
                              .arg(plan.multiple)
@@ -53,7 +54,8 @@ QString examPlanText(const ExamPlan& plan)
                              .arg(plan.multiple - rules.multiple));
         }
         if (plan.shortPaper) {
-            lines.append(QStringLiteral("题库中只有 %1 道可用的题，少于试卷的 %2 道：全部用上，合格线按同样比例（向上取整）定为答对 %3 题。")
+            lines.append(QStringLiteral("题库中只有 %1 道可用的题，少于试卷的 %2 "
+                                        "道：全部用上，合格线按同样比例（向上取整）定为答对 %3 题。")
                              .arg(plan.questions())
                              .arg(rules.questions)
                              .arg(plan.passMark));
@@ -62,6 +64,7 @@ QString examPlanText(const ExamPlan& plan)
     if (plan.withoutAnswerD > 0)
         lines.append(QStringLiteral("题库中有 %1 道题缺少 [D] 行，不能出题。").arg(plan.withoutAnswerD));
     if (plan.droppedDuplicates > 0)
-        lines.append(QStringLiteral("题库中有 %1 道题的代码与前面的题重复，只用前面的一道。").arg(plan.droppedDuplicates));
+        lines.append(
+            QStringLiteral("题库中有 %1 道题的代码与前面的题重复，只用前面的一道。").arg(plan.droppedDuplicates));
     return lines.join(u'\n');
 }

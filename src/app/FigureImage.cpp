@@ -14,7 +14,7 @@ constexpr qint64 LargestImageBytes = 96 * 1024 * 1024;
 quint32 littleEndian32(QByteArrayView bytes)
 {
     return quint32(quint8(bytes[0])) | quint32(quint8(bytes[1])) << 8 | quint32(quint8(bytes[2])) << 16
-           | quint32(quint8(bytes[3])) << 24;
+        | quint32(quint8(bytes[3])) << 24;
 }
 
 // The JPEG and BMP decoders fill the rest of a file that was cut short with

@@ -7,7 +7,9 @@
 
 // A question's figure at its own size, in a window of its own that scrolls
 // when the figure is larger than the screen.
-class FigureWindow : public QWidget, public Ui::FigureWindow
+class FigureWindow
+    : public QWidget
+    , public Ui::FigureWindow
 {
     Q_OBJECT
 

@@ -70,7 +70,8 @@ void SectionChart::paintEvent(QPaintEvent*)
     int top = Gap / 2;
     for (const SectionScore& section : m_sections) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(0, top, nameRoom, barHeight), Qt::AlignLeft | Qt::AlignVCenter, sectionName(section, m_encoding));
+        painter.drawText(QRect(0, top, nameRoom, barHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         sectionName(section, m_encoding));
         const int length = barRoom * section.total / largest;
         const int rightLength = section.total == 0 ? 0 : length * section.right / section.total;
         painter.fillRect(QRect(nameRoom, top, rightLength, barHeight), RightColour);

@@ -101,10 +101,22 @@ WrappingRadioButton::WrappingRadioButton(QWidget* parent)
     setSizePolicy(policy);
 }
 
-QSize WrappingRadioButton::sizeHint() const { return preferredSize(this, Radio); }
-QSize WrappingRadioButton::minimumSizeHint() const { return smallestSize(this, Radio); }
-int WrappingRadioButton::heightForWidth(int width) const { return heightFor(this, Radio, width); }
-bool WrappingRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+QSize WrappingRadioButton::sizeHint() const
+{
+    return preferredSize(this, Radio);
+}
+QSize WrappingRadioButton::minimumSizeHint() const
+{
+    return smallestSize(this, Radio);
+}
+int WrappingRadioButton::heightForWidth(int width) const
+{
+    return heightFor(this, Radio, width);
+}
+bool WrappingRadioButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
 
 void WrappingRadioButton::paintEvent(QPaintEvent*)
 {
@@ -121,10 +133,22 @@ WrappingCheckBox::WrappingCheckBox(QWidget* parent)
     setSizePolicy(policy);
 }
 
-QSize WrappingCheckBox::sizeHint() const { return preferredSize(this, Check); }
-QSize WrappingCheckBox::minimumSizeHint() const { return smallestSize(this, Check); }
-int WrappingCheckBox::heightForWidth(int width) const { return heightFor(this, Check, width); }
-bool WrappingCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+QSize WrappingCheckBox::sizeHint() const
+{
+    return preferredSize(this, Check);
+}
+QSize WrappingCheckBox::minimumSizeHint() const
+{
+    return smallestSize(this, Check);
+}
+int WrappingCheckBox::heightForWidth(int width) const
+{
+    return heightFor(this, Check, width);
+}
+bool WrappingCheckBox::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
 
 void WrappingCheckBox::paintEvent(QPaintEvent*)
 {

@@ -60,23 +60,25 @@ TfrmExam::TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources 
     m_radios = {rbExamA, rbExamB, rbExamC, rbExamD};
     m_checks = {cbExamA, cbExamB, cbExamC, cbExamD};
     for (int position = 0; position < 4; ++position) {
-        connect(m_radios[position], &QAbstractButton::clicked, this, [this, position] { choiceClicked(position, true); });
+        connect(m_radios[position], &QAbstractButton::clicked, this,
+                [this, position] { choiceClicked(position, true); });
         connect(m_checks[position], &QAbstractButton::clicked, this,
                 [this, position](bool ticked) { choiceClicked(position, ticked); });
     }
     connect(answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
     // Nothing is judged before the hand-in, so Enter goes on to the next question.
-    new DrillKeys(this, {
-        .answer = [this](int slot) -> QAbstractButton* {
-            const bool multiple = m_session && m_session->current().isMultiple();
-            return (multiple ? m_checks : m_radios)[slot - 1];
-        },
-        .next = btExamNext,
-        .previous = btExamLast,
-        .enterDefault = btExamNext,
-        .isOnShow = [this] { return pgExamPages->currentWidget() == pgPaper; },
-        .escapeCloses = true,
-    });
+    new DrillKeys(this,
+                  {
+                      .answer = [this](int slot) -> QAbstractButton* {
+                          const bool multiple = m_session && m_session->current().isMultiple();
+                          return (multiple ? m_checks : m_radios)[slot - 1];
+                      },
+                      .next = btExamNext,
+                      .previous = btExamLast,
+                      .enterDefault = btExamNext,
+                      .isOnShow = [this] { return pgExamPages->currentWidget() == pgPaper; },
+                      .escapeCloses = true,
+                  });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("tmExam"));
@@ -196,7 +198,8 @@ void TfrmExam::showQuestion()
 
     edExamNo->setText(session.numberText());
     edExamCode->setText(paper.text(question.code));
-    lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）") : QStringLiteral("单选题"));
+    lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）")
+                                              : QStringLiteral("单选题"));
     const QString questionText = paper.text(question.question);
     if (mmExamQuestion->toPlainText() != questionText)
         mmExamQuestion->setPlainText(questionText);
@@ -246,8 +249,7 @@ void TfrmExam::btHandInClick()
         if (!isSitting())
             return;
         const qsizetype unanswered = m_session->unansweredCount();
-        if (unanswered > 0
-            && !m_dialogs.ask(QStringLiteral("还有 %1 道题没有作答，确定交卷吗？").arg(unanswered))) {
+        if (unanswered > 0 && !m_dialogs.ask(QStringLiteral("还有 %1 道题没有作答，确定交卷吗？").arg(unanswered))) {
             return;
         }
         // The time may have run out while the question was open: then the
@@ -287,9 +289,8 @@ void TfrmExam::showResult()
     QPalette verdictPalette = lbVerdict->palette();
     verdictPalette.setColor(QPalette::WindowText, result.passed() ? QColor(0, 128, 0) : WrongColour);
     lbVerdict->setPalette(verdictPalette);
-    QString used = QStringLiteral("用时 %1（合格线 %2 题）")
-                       .arg(ExamClock::minutesSeconds(result.usedMs))
-                       .arg(result.passMark);
+    QString used
+        = QStringLiteral("用时 %1（合格线 %2 题）").arg(ExamClock::minutesSeconds(result.usedMs)).arg(result.passMark);
     if (result.timeRanOut)
         used += QStringLiteral("，时间到，已自动交卷");
     lbTimeUsed->setText(used);
@@ -338,8 +339,7 @@ void TfrmExam::btAddWrongToHardListClick()
         if (added == 0) {
             m_dialogs.showMessage(QStringLiteral("错题都已在易错题中，没有新加入的题。"));
         } else {
-            m_dialogs.showMessage(
-                QStringLiteral("已将 %1 道错题加入易错题，点击“保存易错列表”保存。").arg(added));
+            m_dialogs.showMessage(QStringLiteral("已将 %1 道错题加入易错题，点击“保存易错列表”保存。").arg(added));
         }
     });
 }

@@ -25,7 +25,9 @@ class UserDialogs;
 // from the form uExam.ui. It reads "data.txt" once when it opens; the paper
 // drawn holds copies of its questions, so an import during the exam changes
 // nothing on show.
-class TfrmExam : public QDialog, public Ui::TfrmExam
+class TfrmExam
+    : public QDialog
+    , public Ui::TfrmExam
 {
     Q_OBJECT
 

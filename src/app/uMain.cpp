@@ -112,16 +112,18 @@ void TfrmMain::completeForm()
     Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
     connect(Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
 
-    new DrillKeys(this, {
-        .answer = [this](int slot) -> QAbstractButton* {
-            const auto i = std::size_t(slot - 1);
-            return m_session.isMultipleAnswer() ? static_cast<QAbstractButton*>(m_tickBoxes[i]) : m_choiceButtons[i];
-        },
-        .next = btNext,
-        .previous = btLast,
-        .enterDefault = btCommit,
-        .isOnShow = [this] { return PageControl1->currentWidget() == TabSheet1; },
-    });
+    new DrillKeys(this,
+                  {
+                      .answer = [this](int slot) -> QAbstractButton* {
+                          const auto i = std::size_t(slot - 1);
+                          return m_session.isMultipleAnswer() ? static_cast<QAbstractButton*>(m_tickBoxes[i])
+                                                              : m_choiceButtons[i];
+                      },
+                      .next = btNext,
+                      .previous = btLast,
+                      .enterDefault = btCommit,
+                      .isOnShow = [this] { return PageControl1->currentWidget() == TabSheet1; },
+                  });
 }
 
 void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
@@ -309,11 +311,12 @@ void TfrmMain::btCoutListClick()
 void TfrmMain::btExamClick()
 {
     runHandler([this] {
-        auto* exam = new TfrmExam(m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
-                                  [this](const QList<QByteArray>& entries, TextEncoding encoding) {
-                                      return addExamWrongAnswers(entries, encoding);
-                                  },
-                                  this);
+        auto* exam = new TfrmExam(
+            m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
+            [this](const QList<QByteArray>& entries, TextEncoding encoding) {
+                return addExamWrongAnswers(entries, encoding);
+            },
+            this);
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();
@@ -365,7 +368,8 @@ void TfrmMain::reportEmptyBank()
         m_dialogs.showMessage(QStringLiteral("题库中没有试题。"));
         return;
     case EmptyBank::Utf16:
-        m_dialogs.showMessage(QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
+        m_dialogs.showMessage(
+            QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
         return;
     }
 }
@@ -401,7 +405,7 @@ void TfrmMain::showChoices()
     for (int i = 0; i < 4; ++i) {
         const AnswerSlot& state = states[i];
         const QColor colour = state.colour == SlotColour::Green ? Green
-                              : state.colour == SlotColour::Red ? Red
+            : state.colour == SlotColour::Red                   ? Red
                                                                 : windowText;
         WrappingRadioButton* choice = m_choiceButtons[i];
         WrappingCheckBox* tick = m_tickBoxes[i];

@@ -24,15 +24,17 @@ class UserDialogs;
 // field named as its control's object name. It holds the drill in a
 // PracticeSession, forwards every click to it and then shows the session's
 // state in its controls.
-class TfrmMain : public QWidget, public Ui::TfrmMain
+class TfrmMain
+    : public QWidget
+    , public Ui::TfrmMain
 {
     Q_OBJECT
 
 public:
     // `dataFolder` holds "data.txt" and "hald.txt"; without a shuffler one is
     // seeded from the system's source of randomness.
-    TfrmMain(const QString& dataFolder, UserDialogs& dialogs,
-             std::optional<AnswerShuffler> shuffler = std::nullopt, QWidget* parent = nullptr);
+    TfrmMain(const QString& dataFolder, UserDialogs& dialogs, std::optional<AnswerShuffler> shuffler = std::nullopt,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     const PracticeSession& session() const { return m_session; }

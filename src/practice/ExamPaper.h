@@ -26,7 +26,10 @@ struct ExamQuestion
     QByteArray topSection; // "3" of "3.3.1"; empty when the bank gives none
 
     bool isMultiple() const { return rightAnswers.isMultiple(); }
-    const QByteArray& shownAnswer(int position) const { return answers[static_cast<std::size_t>(answerAt[static_cast<std::size_t>(position)])]; }
+    const QByteArray& shownAnswer(int position) const
+    {
+        return answers[static_cast<std::size_t>(answerAt[static_cast<std::size_t>(position)])];
+    }
     // The positions that show a right answer.
     AnswerSet rightPositions() const;
 };

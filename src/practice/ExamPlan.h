@@ -34,8 +34,8 @@ struct ExamPlan
     Obstacle obstacle = Obstacle::None;
 
     // Questions of the bank that no paper can hold.
-    qsizetype withoutAnswerD = 0;     // no "[D]" line
-    qsizetype droppedDuplicates = 0;  // a code already seen
+    qsizetype withoutAnswerD = 0;    // no "[D]" line
+    qsizetype droppedDuplicates = 0; // a code already seen
 
     int questions() const { return single + multiple; }
     bool canStart() const { return obstacle == Obstacle::None; }

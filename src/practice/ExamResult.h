@@ -46,7 +46,7 @@ struct ExamResult
     // In order of the sections' numbers; the group without a section last.
     QList<SectionScore> sections;
     QList<ExamReviewItem> review;
-    QList<QByteArray> wrongEntries; // in paper order
+    QList<QByteArray> wrongEntries;             // in paper order
     TextEncoding encoding = TextEncoding::Utf8; // of the bank the entries came from
 
     bool passed() const { return right >= passMark; }

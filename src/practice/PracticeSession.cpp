@@ -213,9 +213,9 @@ void PracticeSession::commit()
     bool anySelected = false;
     bool wrong = false;
     for (AnswerSlot& slot : m_slots) {
-        slot.colour = !slot.selected          ? SlotColour::WindowText
-                      : slot.holdsRightAnswer ? SlotColour::Green
-                                              : SlotColour::Red;
+        slot.colour = !slot.selected ? SlotColour::WindowText
+            : slot.holdsRightAnswer  ? SlotColour::Green
+                                     : SlotColour::Red;
         anySelected = anySelected || slot.selected;
         wrong = wrong || (slot.selected && !slot.holdsRightAnswer);
         m_rightAnswersMissing = m_rightAnswersMissing || (!slot.selected && slot.holdsRightAnswer);

@@ -12,11 +12,10 @@
 #include <QString>
 
 // What a practice start found in a bank that exists but gave no question.
-enum class EmptyBank
-{
-    No,     // the bank gave questions, or there is no bank at all
-    Plain,  // an empty file, or one without any "[I]" line
-    Utf16,  // a file that starts with a UTF-16 byte-order mark
+enum class EmptyBank {
+    No,    // the bank gave questions, or there is no bank at all
+    Plain, // an empty file, or one without any "[I]" line
+    Utf16, // a file that starts with a UTF-16 byte-order mark
 };
 
 // The whole state of a drill and every operation on it. The window shows
@@ -114,8 +113,7 @@ private:
     void ShowCurrentQuestion();
     // Clear the four slots and put the answers into them in random order,
     // marking the slots of the right ones.
-    void PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d,
-                      AnswerSet right);
+    void PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d, AnswerSet right);
 
     const QList<QByteArray>& activeList() const;
     TextEncoding activeListEncoding(qsizetype at) const;

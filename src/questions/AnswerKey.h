@@ -47,6 +47,9 @@ namespace AnswerKey {
 
 AnswerSet lettersOf(QStringView key);
 AnswerSet rightAnswers(QStringView key);
-inline AnswerSet withoutKey() { return AnswerSet::only(0); }
+inline AnswerSet withoutKey()
+{
+    return AnswerSet::only(0);
+}
 
 } // namespace AnswerKey

@@ -121,7 +121,8 @@ bool BankLineReader::refill()
     m_end = m_pos + got;
     // A block that runs past the data read never looks at memory that was not written.
     const auto read = static_cast<qsizetype>(got);
-    std::fill(m_buffer.get() + read, m_buffer.get() + std::min(m_bufferSize, (read + BlockSize - 1) / BlockSize * BlockSize), '\0');
+    std::fill(m_buffer.get() + read,
+              m_buffer.get() + std::min(m_bufferSize, (read + BlockSize - 1) / BlockSize * BlockSize), '\0');
     m_blockAt = 0;
     m_lineBytes = lineBytesOfBlock(0);
     if (atFileStart && m_byteOrderMark) {
@@ -209,7 +210,7 @@ bool BankLineReader::nextInGeneral(QByteArrayView& line)
 
     if (!m_longLine.isEmpty())
         m_longLine.truncate(0); // keeps its capacity for the next long line
-    bool anyByte = false;   // a byte of this line was read, a dropped CR included
+    bool anyByte = false;       // a byte of this line was read, a dropped CR included
     for (;;) {
         if (m_pos == m_end && !refill()) {
             m_finished = true;

@@ -67,7 +67,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     const char* m_pos = nullptr;
     const char* m_end = nullptr;
-    qsizetype m_blockAt = 0;  // offset of the block that m_lineBytes describes
+    qsizetype m_blockAt = 0;       // offset of the block that m_lineBytes describes
     std::uint64_t m_lineBytes = 0; // its line bytes at or after m_pos
     QByteArray m_longLine;
     bool m_skipRest = false;

@@ -17,15 +17,15 @@ struct BankQuestion;
 // views stay valid only while the handler that receives it runs.
 struct BankQuestionView
 {
-    QByteArrayView entry;     // "[I]" and the code: the whole trimmed code line
-    QByteArrayView code;      // the entry without its "[I]"
-    QByteArrayView question;  // "[Q]"
+    QByteArrayView entry;                  // "[I]" and the code: the whole trimmed code line
+    QByteArrayView code;                   // the entry without its "[I]"
+    QByteArrayView question;               // "[Q]"
     std::array<QByteArrayView, 4> answers; // "[A]" to "[D]" as they stood at the "[D]" line
     bool hasAnswerD = false;               // a "[D]" line was seen
-    QByteArrayView key;       // the first "[T]" line
+    QByteArrayView key;                    // the first "[T]" line
     bool hasKey = false;
-    QByteArrayView figure;    // the first "[F]" line
-    QByteArrayView endValue;  // the "[P]" line that ended the question; empty when none did
+    QByteArrayView figure;   // the first "[F]" line
+    QByteArrayView endValue; // the "[P]" line that ended the question; empty when none did
     // The last "[P]" line before the code line. In the 2025 layout
     // ([J], [P], [I], [Q], [T], [A]..[D], [F]) it is the section number, "3.3.1".
     QByteArrayView section;

@@ -43,8 +43,9 @@ FigureImportResult importFolder(const QString& sourceFolder, const QString& data
 {
     checkListable(sourceFolder);
     const QString figures = figuresFolderMade(dataFolder);
-    const QFileInfoList entries = QDir(sourceFolder).entryInfoList(
-        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries
+        = QDir(sourceFolder)
+              .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 
     FigureImportResult result;
     for (const QFileInfo& entry : entries) {

@@ -30,6 +30,6 @@ QString reasonOf(const std::error_code& error)
         return qt_error_string(error.value());
 #endif
     return error.category() == std::generic_category() || error.category() == std::system_category()
-               ? systemErrorText(error.value())
-               : QString::fromLocal8Bit(error.message());
+        ? systemErrorText(error.value())
+        : QString::fromLocal8Bit(error.message());
 }

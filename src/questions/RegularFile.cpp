@@ -42,7 +42,9 @@ void openRegularFileForReading(QFile& file)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw IoError::forFile(FileAction::Open, path, systemErrorText(errno));
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0) {
         const int errorNumber = errno;
         ::close(fd);

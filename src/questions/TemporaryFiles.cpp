@@ -30,8 +30,8 @@ int removeLeftovers(const QString& folder)
 {
     int removed = 0;
     const QDir dir(folder);
-    const QFileInfoList candidates =
-        dir.entryInfoList({Prefix + u'*' + Suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QFileInfoList candidates
+        = dir.entryInfoList({Prefix + u'*' + Suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& candidate : candidates) {
         if (isOurName(candidate.fileName()) && candidate.isFile() && !candidate.isSymLink()
             && QFile::remove(candidate.filePath()))

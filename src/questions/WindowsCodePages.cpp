@@ -69,8 +69,8 @@ QString decodeGb18030(QByteArrayView bytes, bool& valid)
     }
     if (bytes.size() <= INT_MAX) {
         QString text(bytes.size(), Qt::Uninitialized);
-        const int units = convert(codePage, bytes.data(), static_cast<int>(bytes.size()),
-                                  reinterpret_cast<wchar_t*>(text.data()));
+        const int units
+            = convert(codePage, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<wchar_t*>(text.data()));
         if (units > 0) {
             text.truncate(units);
             valid = true;

@@ -52,8 +52,8 @@ private:
 };
 
 // ASCII words of the kind that stand in radio exam questions.
-constexpr std::array<const char*, 16> AsciiWords = {"MHz", "kHz", "144", "430", "SWR", "CQ",  "QSL", "dBm",
-                                                   "VHF", "UHF", "SSB", "CW",  "FM",  "50",  "BA1AA", "3.5"};
+constexpr std::array<const char*, 16> AsciiWords
+    = {"MHz", "kHz", "144", "430", "SWR", "CQ", "QSL", "dBm", "VHF", "UHF", "SSB", "CW", "FM", "50", "BA1AA", "3.5"};
 
 // GBK full-width comma and full stop.
 constexpr char Comma[] = "\xa3\xac";
@@ -157,15 +157,24 @@ QByteArray nationalEntry(qsizetype number)
 QByteArray nationalKey(qsizetype number)
 {
     switch (number % 20) {
-    case 2: return "AB";
-    case 5: return "ABC";
-    case 7: return "B";
-    case 9: return "ABCD";
-    case 11: return "C";
-    case 13: return "AC";
-    case 15: return "D";
-    case 17: return "BCD";
-    default: return "A";
+    case 2:
+        return "AB";
+    case 5:
+        return "ABC";
+    case 7:
+        return "B";
+    case 9:
+        return "ABCD";
+    case 11:
+        return "C";
+    case 13:
+        return "AC";
+    case 15:
+        return "D";
+    case 17:
+        return "BCD";
+    default:
+        return "A";
     }
 }
 

@@ -19,9 +19,10 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a synthetic question bank."));
     parser.addHelpOption();
-    const QCommandLineOption national(QStringLiteral("national"),
-                                      QStringLiteral("The layout of the national bank of 2025 (else the classic one)."));
-    const QCommandLineOption utf8(QStringLiteral("utf8"), QStringLiteral("UTF-8 with LF (else GBK with CR LF); --national only."));
+    const QCommandLineOption national(
+        QStringLiteral("national"), QStringLiteral("The layout of the national bank of 2025 (else the classic one)."));
+    const QCommandLineOption utf8(QStringLiteral("utf8"),
+                                  QStringLiteral("UTF-8 with LF (else GBK with CR LF); --national only."));
     const QCommandLineOption questions(QStringLiteral("questions"), QStringLiteral("How many questions (1400)."),
                                        QStringLiteral("N"), QStringLiteral("1400"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the text."), QStringLiteral("N"),

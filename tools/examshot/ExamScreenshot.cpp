@@ -27,12 +27,18 @@ struct Stem
 };
 
 const Stem Stems[] = {
-    {u"业余无线电台在通信中应当按照规定发送什么以表明电台身份？", {u"电台呼号", u"操作者姓名", u"电台地址", u"执照编号"}, u"A"},
+    {u"业余无线电台在通信中应当按照规定发送什么以表明电台身份？",
+     {u"电台呼号", u"操作者姓名", u"电台地址", u"执照编号"},
+     u"A"},
     {u"短波指的是哪一段频率？", {u"3MHz～30MHz", u"30MHz～300MHz", u"300kHz～3MHz", u"300MHz～3GHz"}, u"A"},
     {u"频率为144MHz的无线电波，其波长大约是：", {u"2米", u"20米", u"0.2米", u"200米"}, u"A"},
-    {u"信号报告“59”中的“5”表示的是：", {u"可辨度，信号完全可以抄收", u"信号强度，很强的信号", u"音调，纯净的直流音", u"发射功率为5瓦"}, u"A"},
+    {u"信号报告“59”中的“5”表示的是：",
+     {u"可辨度，信号完全可以抄收", u"信号强度，很强的信号", u"音调，纯净的直流音", u"发射功率为5瓦"},
+     u"A"},
     {u"天线的驻波比为1时，表示：", {u"天线与馈线完全匹配", u"天线全部断路", u"馈线全部短路", u"发射机没有输出"}, u"A"},
-    {u"下列哪些是业余无线电台操作者应当遵守的？", {u"使用规定的频率", u"随意加大发射功率", u"按规定表明电台身份", u"发送广告"}, u"AC"},
+    {u"下列哪些是业余无线电台操作者应当遵守的？",
+     {u"使用规定的频率", u"随意加大发射功率", u"按规定表明电台身份", u"发送广告"},
+     u"AC"},
     {u"以下哪些属于业余业务可以使用的通信方式？", {u"等幅报", u"商业广播", u"单边带话", u"付费通信"}, u"AC"},
 };
 
@@ -108,9 +114,8 @@ int main(int argc, char* argv[])
 
     qint64 now = 0;
     ScriptedDialogs dialogs;
-    TfrmExam exam(dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025}, [](const QList<QByteArray>& entries, TextEncoding) {
-        return entries.size();
-    });
+    TfrmExam exam(dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025},
+                  [](const QList<QByteArray>& entries, TextEncoding) { return entries.size(); });
     exam.resize(900, 640);
     exam.show();
     exam.btStartExam->click();
