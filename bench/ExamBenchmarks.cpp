@@ -1,6 +1,6 @@
 #include "ExamBenchmarks.h"
 
-#include "ExamBank.h"
+#include "exam/ExamBank.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>

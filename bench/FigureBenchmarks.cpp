@@ -1,12 +1,12 @@
 #include "FigureBenchmarks.h"
 
-#include "AnswerShuffler.h"
+#include "practice/AnswerShuffler.h"
 #include "BankGenerator.h"
-#include "DataFolder.h"
+#include "files/DataFolder.h"
 #include "FigureGenerator.h"
-#include "FigureName.h"
-#include "UserDialogs.h"
-#include "uMain.h"
+#include "bank/FigureName.h"
+#include "app/UserDialogs.h"
+#include "app/uMain.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "FloorRead.h"
 
-#include "BankLineReader.h"
-#include "IoError.h"
+#include "bank/BankLineReader.h"
+#include "files/IoError.h"
 
 #include <QFile>
 

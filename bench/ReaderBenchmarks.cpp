@@ -1,11 +1,11 @@
 #include "ReaderBenchmarks.h"
 
 #include "AllocationCounter.h"
-#include "AnswerShuffler.h"
+#include "practice/AnswerShuffler.h"
 #include "BankGenerator.h"
 #include "FloorRead.h"
-#include "PracticeSession.h"
-#include "QuestionBank.h"
+#include "practice/PracticeSession.h"
+#include "bank/QuestionBank.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "WindowBenchmarks.h"
 
-#include "UserDialogs.h"
-#include "uMain.h"
+#include "app/UserDialogs.h"
+#include "app/uMain.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 
 #include "AllocationCounter.h"
 #include "BankGenerator.h"
-#include "BankLineReader.h"
-#include "DataFolder.h"
+#include "bank/BankLineReader.h"
+#include "files/DataFolder.h"
 #include "ExamBenchmarks.h"
 #include "FigureBenchmarks.h"
 #include "RatioReporter.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "AnswerKey.h"
+#include "bank/AnswerKey.h"
 
 namespace {
 

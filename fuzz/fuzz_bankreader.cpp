@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "BankLineReader.h"
-#include "QuestionBank.h"
-#include "TextDecoding.h"
+#include "bank/BankLineReader.h"
+#include "bank/QuestionBank.h"
+#include "bank/TextDecoding.h"
 
 #include <QBuffer>
 #include <QList>

@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "AnswerKey.h"
-#include "BankLineReader.h"
-#include "BankQuestions.h"
+#include "bank/AnswerKey.h"
+#include "bank/BankLineReader.h"
+#include "bank/BankQuestions.h"
 
 #include <QBuffer>
 #include <QList>

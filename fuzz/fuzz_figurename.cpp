@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "FigureName.h"
+#include "bank/FigureName.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "HardList.h"
-#include "HardListFile.h"
+#include "bank/HardList.h"
+#include "bank/HardListFile.h"
 
 #include <QList>
 

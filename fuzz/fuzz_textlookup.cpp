@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "HardList.h"
-#include "TextDecoding.h"
+#include "bank/HardList.h"
+#include "bank/TextDecoding.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "WindowUnderTest.h"
 
-#include "ListMemo.h"
+#include "app/widgets/ListMemo.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "FakeDialogs.h"
 #include "TestFiles.h"
-#include "uMain.h"
+#include "app/uMain.h"
 
 #include <QByteArray>
 #include <QString>

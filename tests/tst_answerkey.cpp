@@ -1,4 +1,4 @@
-#include "AnswerKey.h"
+#include "bank/AnswerKey.h"
 
 #include <QTest>
 

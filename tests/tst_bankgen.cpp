@@ -1,9 +1,9 @@
-#include "AnswerKey.h"
+#include "bank/AnswerKey.h"
 #include "BankGenerator.h"
-#include "PracticeSession.h"
-#include "QuestionBank.h"
+#include "practice/PracticeSession.h"
+#include "bank/QuestionBank.h"
 #include "TestFiles.h"
-#include "TextDecoding.h"
+#include "bank/TextDecoding.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "BankLineReader.h"
-#include "IoError.h"
-#include "QuestionBank.h"
+#include "bank/BankLineReader.h"
+#include "files/IoError.h"
+#include "bank/QuestionBank.h"
 #include "TestFiles.h"
-#include "TextDecoding.h"
+#include "bank/TextDecoding.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

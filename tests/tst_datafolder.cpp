@@ -1,10 +1,10 @@
 // Where the program keeps its files: the choice of the data folder, making a
 // per-user folder when it is first needed, and the sample bank of the first
 // start of an installed copy.
-#include "DataFolder.h"
-#include "DataFolderChoice.h"
-#include "IoError.h"
-#include "SampleBank.h"
+#include "files/DataFolder.h"
+#include "files/DataFolderChoice.h"
+#include "files/IoError.h"
+#include "bank/SampleBank.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -2,9 +2,10 @@
 // this test program started again with "--claim <folder>", which claims the
 // folder, prints what came of it and holds the claim until its input closes.
 
-#include "DataFolderLock.h"
+#include "app/DataFolderClaim.h"
+#include "files/DataFolderLock.h"
 #include "FakeDialogs.h"
-#include "TemporaryFiles.h"
+#include "files/TemporaryFiles.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ int runAsFirstProgram(const QString& dataFolder)
 {
     FakeDialogs dialogs;
     DataFolderLock lock(dataFolder);
-    std::puts(lock.claim(dialogs) ? "claimed" : "refused");
+    std::puts(claimDataFolder(lock, dialogs) ? "claimed" : "refused");
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
@@ -103,7 +104,7 @@ private slots:
 
         FakeDialogs dialogs;
         DataFolderLock second(dataFolder());
-        QCOMPARE(second.claim(dialogs), claimed);
+        QCOMPARE(claimDataFolder(second, dialogs), claimed);
         if (claimed) {
             QVERIFY(dialogs.messages.isEmpty());
             // Only now can no other program be writing it: the leftover goes.
@@ -130,7 +131,7 @@ private slots:
         {
             FakeDialogs dialogs;
             DataFolderLock lock(dataFolder());
-            QVERIFY(lock.claim(dialogs));
+            QVERIFY(claimDataFolder(lock, dialogs));
         }
         QCOMPARE(claimInAnotherProgram(), QByteArray("claimed"));
     }
@@ -153,7 +154,7 @@ private slots:
 
         FakeDialogs dialogs;
         DataFolderLock lock(dataFolder());
-        QVERIFY(lock.claim(dialogs));
+        QVERIFY(claimDataFolder(lock, dialogs));
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!QFileInfo::exists(inFlight));
 
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(QDir(dataFolder()).removeRecursively());
         FakeDialogs dialogs;
         DataFolderLock lock(dataFolder());
-        QVERIFY(lock.claim(dialogs));
+        QVERIFY(claimDataFolder(lock, dialogs));
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!QFileInfo::exists(dataFolder()));
     }

@@ -1,8 +1,8 @@
 // The window on a per-user data folder: the import and the save make the
 // folder when they first write into it, a folder that cannot be made gives the
 // error box, and the "关于" page says which folder is in use.
-#include "AppIdentity.h"
-#include "DataFolderChoice.h"
+#include "app/AppIdentity.h"
+#include "files/DataFolderChoice.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 

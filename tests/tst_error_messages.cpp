@@ -2,10 +2,10 @@
 // path, and the system's reason in the user's language. Running out of memory
 // says so in Chinese too.
 
-#include "AppIdentity.h"
-#include "HardListFile.h"
-#include "IoError.h"
-#include "QuestionBank.h"
+#include "app/AppIdentity.h"
+#include "bank/HardListFile.h"
+#include "files/IoError.h"
+#include "bank/QuestionBank.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 

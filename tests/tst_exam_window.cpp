@@ -1,9 +1,9 @@
 #include "ExamTestBanks.h"
 #include "FakeDialogs.h"
-#include "SectionChart.h"
+#include "app/widgets/SectionChart.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
-#include "uExam.h"
+#include "app/uExam.h"
 
 #include <QAbstractButton>
 #include <QApplication>

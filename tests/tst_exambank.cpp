@@ -1,6 +1,6 @@
-#include "BankQuestions.h"
+#include "bank/BankQuestions.h"
 #include "ExamTestBanks.h"
-#include "IoError.h"
+#include "files/IoError.h"
 #include "TestFiles.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
-#include "DataFolder.h"
-#include "ExamBank.h"
+#include "files/DataFolder.h"
+#include "exam/ExamBank.h"
 #include "ExamTestBanks.h"
 #include "TestFiles.h"
 

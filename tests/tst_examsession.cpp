@@ -1,4 +1,4 @@
-#include "ExamSession.h"
+#include "exam/ExamSession.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // a regular file, a folder where the file should be. The window shows the
 // right box, and "data.txt" and "hald.txt" stay byte for byte as they were.
 
-#include "AppIdentity.h"
+#include "app/AppIdentity.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 

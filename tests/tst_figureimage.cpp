@@ -1,5 +1,5 @@
 #include "FigureGenerator.h"
-#include "FigureImage.h"
+#include "app/widgets/FigureImage.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "FigureName.h"
+#include "bank/FigureName.h"
 
 #include <QTest>
 

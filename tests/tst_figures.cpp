@@ -1,6 +1,6 @@
-#include "FigureImport.h"
-#include "IoError.h"
-#include "PracticeSession.h"
+#include "bank/FigureImport.h"
+#include "files/IoError.h"
+#include "practice/PracticeSession.h"
 #include "TestFiles.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "HardList.h"
-#include "HardListFile.h"
-#include "IoError.h"
+#include "bank/HardList.h"
+#include "bank/HardListFile.h"
+#include "files/IoError.h"
 #include "TestFiles.h"
-#include "TextDecoding.h"
+#include "bank/TextDecoding.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,13 +2,13 @@
 // a million lines. Nothing may crash or hang, and the bank reader may hold no
 // more memory than its longest line needs.
 
-#include "BankLineReader.h"
-#include "HardList.h"
-#include "HardListFile.h"
-#include "PracticeSession.h"
-#include "QuestionBank.h"
+#include "bank/BankLineReader.h"
+#include "bank/HardList.h"
+#include "bank/HardListFile.h"
+#include "practice/PracticeSession.h"
+#include "bank/QuestionBank.h"
 #include "TestFiles.h"
-#include "TextDecoding.h"
+#include "bank/TextDecoding.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "AppIdentity.h"
-#include "BankImport.h"
-#include "OpenFileDialog.h"
+#include "app/AppIdentity.h"
+#include "bank/BankImport.h"
+#include "app/OpenFileDialog.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 
-#include "IoError.h"
-#include "RegularFile.h"
+#include "files/IoError.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "AppIdentity.h"
+#include "app/AppIdentity.h"
 #include "ExamTestBanks.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
-#include "uExam.h"
+#include "app/uExam.h"
 
 #include <QApplication>
 #include <QCheckBox>

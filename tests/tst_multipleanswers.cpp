@@ -1,4 +1,4 @@
-#include "PracticeSession.h"
+#include "practice/PracticeSession.h"
 #include "TestFiles.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "IoError.h"
-#include "PracticeSession.h"
+#include "files/IoError.h"
+#include "practice/PracticeSession.h"
 #include "SampleQuestion.h"
 #include "TestFiles.h"
 

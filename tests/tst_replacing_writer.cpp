@@ -3,10 +3,10 @@
 // left it, and a read-only folder whose file is writable gets its file
 // written in place.
 
-#include "HardListFile.h"
-#include "IoError.h"
-#include "ReplacingFileWriter.h"
-#include "TemporaryFiles.h"
+#include "bank/HardListFile.h"
+#include "files/IoError.h"
+#include "files/ReplacingFileWriter.h"
+#include "files/TemporaryFiles.h"
 #include "TestFiles.h"
 
 #include <QDir>

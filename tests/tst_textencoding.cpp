@@ -1,9 +1,9 @@
-#include "TextDecoding.h"
+#include "bank/TextDecoding.h"
 
 #include <QTest>
 
 #ifdef Q_OS_WIN
-#include "WindowsCodePages.h"
+#include "bank/WindowsCodePages.h"
 #endif
 
 using Lines = QList<QByteArray>;

@@ -1,5 +1,5 @@
-#include "AppIdentity.h"
-#include "OpenFileDialog.h"
+#include "app/AppIdentity.h"
+#include "app/OpenFileDialog.h"
 #include "SampleQuestion.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"

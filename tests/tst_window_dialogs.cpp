@@ -1,5 +1,5 @@
-#include "AppIdentity.h"
-#include "QtUserDialogs.h"
+#include "app/AppIdentity.h"
+#include "app/QtUserDialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

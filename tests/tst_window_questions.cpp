@@ -1,12 +1,12 @@
-#include "AnswerKey.h"
-#include "AppIdentity.h"
+#include "bank/AnswerKey.h"
+#include "app/AppIdentity.h"
 #include "BankGenerator.h"
 #include "FigureGenerator.h"
-#include "FigureView.h"
-#include "FigureWindow.h"
+#include "app/widgets/FigureView.h"
+#include "app/FigureWindow.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
-#include "WrappingAnswer.h"
+#include "app/widgets/WrappingAnswer.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "DataFolderNote.h"
+#include "app/DataFolderNote.h"
 
 #include <QDir>
 

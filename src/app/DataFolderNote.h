@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataFolderChoice.h"
+#include "files/DataFolderChoice.h"
 
 #include <QString>
 

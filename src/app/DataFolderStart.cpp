@@ -1,8 +1,8 @@
-#include "DataFolderStart.h"
+#include "app/DataFolderStart.h"
 
-#include "IoError.h"
-#include "SampleBank.h"
-#include "UserDialogs.h"
+#include "files/IoError.h"
+#include "bank/SampleBank.h"
+#include "app/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

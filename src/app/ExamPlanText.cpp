@@ -1,4 +1,4 @@
-#include "ExamPlanText.h"
+#include "app/ExamPlanText.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExamClass.h"
-#include "ExamPlan.h"
+#include "exam/ExamClass.h"
+#include "exam/ExamPlan.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "FigureWindow.h"
+#include "app/FigureWindow.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "GbkCheck.h"
+#include "app/GbkCheck.h"
 
-#include "UserDialogs.h"
+#include "app/UserDialogs.h"
 
 #include <QString>
 

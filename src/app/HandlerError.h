@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IoError.h"
+#include "files/IoError.h"
 
 #include <QString>
 

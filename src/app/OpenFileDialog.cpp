@@ -1,6 +1,6 @@
-#include "OpenFileDialog.h"
+#include "app/OpenFileDialog.h"
 
-#include "UserDialogs.h"
+#include "app/UserDialogs.h"
 
 OpenFileDialog::OpenFileDialog(QObject* parent)
     : QObject(parent)

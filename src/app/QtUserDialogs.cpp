@@ -1,6 +1,6 @@
-#include "QtUserDialogs.h"
+#include "app/QtUserDialogs.h"
 
-#include "AppIdentity.h"
+#include "app/AppIdentity.h"
 
 #include <QDialog>
 #include <QFileDialog>

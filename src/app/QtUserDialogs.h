@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDialogs.h"
+#include "app/UserDialogs.h"
 
 // The boxes and the file and folder dialogs as real Qt windows, modal and centred on the
 // screen, titled with the application title.

@@ -1,10 +1,11 @@
-#include "AppIdentity.h"
-#include "DataFolderLock.h"
-#include "DataFolderStart.h"
-#include "GbkCheck.h"
-#include "QtUserDialogs.h"
-#include "TextDecoding.h"
-#include "uMain.h"
+#include "app/AppIdentity.h"
+#include "app/DataFolderClaim.h"
+#include "files/DataFolderLock.h"
+#include "app/DataFolderStart.h"
+#include "app/GbkCheck.h"
+#include "app/QtUserDialogs.h"
+#include "bank/TextDecoding.h"
+#include "app/uMain.h"
 
 #include <QApplication>
 
@@ -17,7 +18,7 @@ int main(int argc, char* argv[])
     warnWhenGbkCannotBeRead(canDecodeGbk(), dialogs);
     const DataFolderChoice dataFolder = prepareDataFolder(dialogs);
     DataFolderLock dataFolderLock(dataFolder.path);
-    if (!dataFolderLock.claim(dialogs))
+    if (!claimDataFolder(dataFolderLock, dialogs))
         return 1;
     TfrmMain frmMain(dataFolder.path, dialogs, AnswerShuffler::fromEntropy());
     frmMain.setDataFolderChoice(dataFolder);

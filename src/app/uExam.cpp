@@ -1,14 +1,14 @@
-#include "uExam.h"
+#include "app/uExam.h"
 
-#include "AnswerWidgetSwap.h"
-#include "DrillKeys.h"
-#include "ExamPlanText.h"
-#include "FigureName.h"
-#include "HandlerError.h"
-#include "IoError.h"
-#include "TextDecoding.h"
-#include "UserDialogs.h"
-#include "WindowFont.h"
+#include "app/widgets/AnswerWidgetSwap.h"
+#include "app/widgets/DrillKeys.h"
+#include "app/ExamPlanText.h"
+#include "bank/FigureName.h"
+#include "app/HandlerError.h"
+#include "files/IoError.h"
+#include "bank/TextDecoding.h"
+#include "app/UserDialogs.h"
+#include "app/WindowFont.h"
 
 #include <QButtonGroup>
 #include <QTimer>

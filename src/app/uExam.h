@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ExamBank.h"
-#include "ExamPlan.h"
-#include "ExamSession.h"
-#include "ExamSources.h"
+#include "exam/ExamBank.h"
+#include "exam/ExamPlan.h"
+#include "exam/ExamSession.h"
+#include "exam/ExamSources.h"
 
 #include "ui_uExam.h"
 

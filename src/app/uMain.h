@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AnswerShuffler.h"
-#include "DataFolderChoice.h"
-#include "ExamSources.h"
-#include "ListMemo.h"
-#include "PracticeSession.h"
+#include "practice/AnswerShuffler.h"
+#include "files/DataFolderChoice.h"
+#include "exam/ExamSources.h"
+#include "app/widgets/ListMemo.h"
+#include "practice/PracticeSession.h"
 
 #include "ui_uMain.h"
 

@@ -1,4 +1,4 @@
-#include "AnswerShuffler.h"
+#include "practice/AnswerShuffler.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "PracticeSession.h"
+#include "practice/PracticeSession.h"
 
-#include "DataFolder.h"
-#include "FigureName.h"
-#include "HardListFile.h"
+#include "files/DataFolder.h"
+#include "bank/FigureName.h"
+#include "bank/HardListFile.h"
 
 #include <optional>
 #include <utility>

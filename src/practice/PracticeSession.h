@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AnswerKey.h"
-#include "AnswerShuffler.h"
-#include "AnswerSlot.h"
-#include "HardList.h"
-#include "QuestionBank.h"
-#include "TextDecoding.h"
+#include "bank/AnswerKey.h"
+#include "practice/AnswerShuffler.h"
+#include "practice/AnswerSlot.h"
+#include "bank/HardList.h"
+#include "bank/QuestionBank.h"
+#include "bank/TextDecoding.h"
 
 #include <QByteArray>
 #include <QList>

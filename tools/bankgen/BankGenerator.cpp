@@ -1,7 +1,7 @@
 #include "BankGenerator.h"
 
-#include "IoError.h"
-#include "TextDecoding.h"
+#include "files/IoError.h"
+#include "bank/TextDecoding.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "FigureGenerator.h"
 
-#include "IoError.h"
+#include "files/IoError.h"
 
 #include <QImage>
 #include <QImageWriter>

@@ -3,7 +3,7 @@
 
 #include "BankGenerator.h"
 #include "FigureGenerator.h"
-#include "IoError.h"
+#include "files/IoError.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -2,9 +2,9 @@
 // a class A paper with a few wrong answers and saves a picture of the result,
 // and when asked one of the paper at its first multiple-answer question:
 //   exam-screenshot RESULT.png [PAPER.png]
-#include "AppIdentity.h"
-#include "UserDialogs.h"
-#include "uExam.h"
+#include "app/AppIdentity.h"
+#include "app/UserDialogs.h"
+#include "app/uExam.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bank/TextDecoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The questions the user answered wrongly: an ordered list of entries, kept
+// byte for byte as they came, each with the encoding of the file it came
+// from. Looking an entry up ignores letter case; the first equal entry wins.
+class HardList
+{
+public:
+    HardList() = default;
+    // Entries read from one file, all in that file's encoding.
+    HardList(QList<QByteArray> entries, TextEncoding encoding);
+
+    const QList<QByteArray>& entries() const { return m_entries; }
+    const QList<TextEncoding>& encodings() const { return m_encodings; }
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    const QByteArray& at(qsizetype i) const { return m_entries.at(i); }
+    TextEncoding encodingAt(qsizetype i) const { return m_encodings.at(i); }
+
+    // Position of the first entry equal to `entry`, read in `encoding`,
+    // ignoring letter case; -1 when there is none.
+    qsizetype indexOf(QByteArrayView entry, TextEncoding encoding) const;
+    bool contains(QByteArrayView entry, TextEncoding encoding) const { return indexOf(entry, encoding) >= 0; }
+
+    void append(const QByteArray& entry, TextEncoding encoding);
+    void removeAt(qsizetype i);
+    void clear();
+
+private:
+    QList<QByteArray> m_entries;
+    QList<TextEncoding> m_encodings;
+    // Case-insensitive keys of the first m_keys.size() entries, made as lookups need them.
+    mutable QList<QString> m_keys;
+};

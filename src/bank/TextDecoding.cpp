@@ -1,0 +1,112 @@
+#include "bank/TextDecoding.h"
+
+#include <QStringDecoder>
+
+#ifdef Q_OS_WIN
+#include "bank/WindowsCodePages.h"
+#endif
+
+#include <optional>
+
+namespace {
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// One GB18030 decoder per thread: opening the converter costs far more than
+// decoding a line with it. A decoder's error stays with it (neither resetting
+// nor assigning a decoder clears it in every Qt 6 release), so one that met
+// bytes that are no text is made anew, in place.
+QStringDecoder& gb18030Decoder(bool afresh = false)
+{
+    thread_local std::optional<QStringDecoder> decoder;
+    if (afresh || !decoder)
+        decoder.emplace("GB18030", QStringConverter::Flag::Stateless);
+    return *decoder;
+}
+
+// The text of non-ASCII `bytes`; `valid` tells whether they were text in `encoding`.
+QString decode(QByteArrayView bytes, TextEncoding encoding, bool& valid)
+{
+    if (encoding == TextEncoding::Utf8) {
+        // A byte-order mark inside a file is a character of its text.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString text = utf8.decode(bytes);
+        valid = !utf8.hasError();
+        return text;
+    }
+    QStringDecoder& decoder = gb18030Decoder();
+#ifdef Q_OS_WIN
+    // Qt without ICU has no GB18030 converter on Windows; the system has one.
+    if (!decoder.isValid())
+        return WindowsCodePages::decodeGb18030(bytes, valid);
+#endif
+    if (!decoder.isValid()) {
+        // Without a GB18030 converter the text is still shown, with stand-ins for what cannot be read.
+        valid = false;
+        return QString::fromUtf8(bytes);
+    }
+    // The decoder drops a character cut off by the end of the bytes without a
+    // stand-in; an LF after them makes it show one, and comes out itself.
+    QString text = decoder.decode(bytes.toByteArray() + '\n');
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    valid = !decoder.hasError();
+    if (!valid)
+        gb18030Decoder(true);
+    return text;
+}
+
+} // namespace
+
+TextEncoding encodingOf(QByteArrayView content)
+{
+    EncodingDetector detector;
+    if (content.startsWith(ByteOrderMark))
+        detector.sawByteOrderMark();
+    detector.feed(content);
+    return detector.encoding();
+}
+
+QString decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    bool valid = false;
+    return decode(bytes, encoding, valid);
+}
+
+QString caseInsensitiveKey(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (isAscii(bytes)) {
+        QString key = QString::fromLatin1(bytes);
+        for (QChar& c : key) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        }
+        return key;
+    }
+    bool valid = false;
+    const QString text = decode(bytes, encoding, valid);
+    if (valid)
+        return text.toCaseFolded();
+    // Their stand-in characters would make different bytes look alike. A lone
+    // surrogate comes out of no decoding, so no text has this key.
+    return QChar(0xd800) + QString::fromLatin1(bytes);
+}
+
+bool canDecodeGbk()
+{
+#ifdef Q_OS_WIN
+    if (WindowsCodePages::gb18030CodePage() != 0)
+        return true;
+#endif
+    return gb18030Decoder().isValid();
+}

@@ -1,0 +1,75 @@
+#include "exam/ExamResult.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Sections in the order of their numbers ("2" before "10"), then by their
+// bytes; the group without a section comes last.
+bool sectionBefore(const QByteArray& a, const QByteArray& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return !a.isEmpty() && b.isEmpty();
+    bool aIsNumber = false;
+    bool bIsNumber = false;
+    const qlonglong aNumber = a.toLongLong(&aIsNumber);
+    const qlonglong bNumber = b.toLongLong(&bIsNumber);
+    if (aIsNumber && bIsNumber && aNumber != bNumber)
+        return aNumber < bNumber;
+    if (aIsNumber != bIsNumber)
+        return aIsNumber;
+    return a < b;
+}
+
+} // namespace
+
+ExamResult ExamResult::score(const ExamPaper& paper, const QList<AnswerSet>& chosen, qint64 usedMs, bool timeRanOut)
+{
+    ExamResult result;
+    result.total = static_cast<int>(paper.questions.size());
+    result.passMark = paper.plan.passMark;
+    result.usedMs = usedMs;
+    result.timeRanOut = timeRanOut;
+    result.encoding = paper.encoding;
+
+    std::map<QByteArray, SectionScore, decltype(&sectionBefore)> sections(&sectionBefore);
+    for (qsizetype i = 0; i < paper.questions.size(); ++i) {
+        const ExamQuestion& question = paper.questions.at(i);
+        ExamReviewItem item;
+        item.number = static_cast<int>(i + 1);
+        item.entry = question.entry;
+        item.code = question.code;
+        item.isMultiple = question.isMultiple();
+        item.chosen = i < chosen.size() ? chosen.at(i) : AnswerSet();
+        item.right = question.rightPositions();
+
+        SectionScore& section = sections[question.topSection];
+        section.section = question.topSection;
+        ++section.total;
+        if (item.chosen.isEmpty())
+            ++result.unanswered;
+        if (item.isRight()) {
+            ++result.right;
+            ++section.right;
+        } else {
+            result.wrongEntries.append(question.entry);
+        }
+        result.review.append(item);
+    }
+    for (const auto& [name, section] : sections)
+        result.sections.append(section);
+    return result;
+}
+
+qsizetype ExamResult::addWrongTo(HardList& hardList) const
+{
+    qsizetype added = 0;
+    for (const QByteArray& entry : wrongEntries) {
+        if (hardList.contains(entry, encoding))
+            continue;
+        hardList.append(entry, encoding);
+        ++added;
+    }
+    return added;
+}

@@ -1,0 +1,32 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks that includes between the folders of src/ run one way only:
+# files <- bank <- practice, exam <- app. Every include of the program's own
+# headers names its folder ("bank/Question.h"). Run as
+#   cmake -DSOURCE_DIR=<project>/src -P tools/CheckLayers.cmake
+set(allowed_files files)
+set(allowed_bank files bank)
+set(allowed_practice files bank practice)
+set(allowed_exam files bank exam)
+set(allowed_app files bank practice exam app)
+
+set(faults "")
+foreach(layer files bank practice exam app)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      if(header MATCHES "^ui_[A-Za-z]+\\.h$" OR header MATCHES "\\.moc$")
+        continue()
+      endif()
+      string(REGEX MATCH "^[a-z]+" folder "${header}")
+      if(NOT header MATCHES "^[a-z]+/" OR NOT folder IN_LIST allowed_${layer})
+        string(APPEND faults "  ${source}: #include \"${header}\"\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes that run upward or name no folder:\n${faults}")
+endif()
+message(STATUS "Includes run one way: files <- bank <- practice, exam <- app")
