@@ -117,7 +117,7 @@ void registerNextClickBenchmark(const BenchBank& bank)
                 session.practise();
                 state.ResumeTiming();
             }
-            session.StepQuestion(true);
+            session.stepQuestion(true);
         }
         benchmark::DoNotOptimize(session.questionCode().size());
     }));

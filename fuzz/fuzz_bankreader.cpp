@@ -1,15 +1,14 @@
-// Feeds arbitrary bytes to the question bank reader as "data.txt", held by a
-// QBuffer, and checks its lines and both operations, with the file's encoding
-// and the value of a block's end line, against the line rules read the simple
-// way: every CR dropped, a byte at a time.
+// Feeds arbitrary bytes to the bank in memory as the content of "data.txt"
+// and checks its lines, its all list, its encoding and the blocks of entries,
+// with the value of a block's end line, against the line rules read the
+// simple way: every CR dropped, a byte at a time.
 
 #include "FuzzSupport.h"
 
-#include "bank/BankLineReader.h"
-#include "bank/QuestionBank.h"
+#include "bank/Bank.h"
+#include "bank/Lines.h"
 #include "bank/TextDecoding.h"
 
-#include <QBuffer>
 #include <QList>
 
 #include <algorithm>
@@ -122,11 +121,10 @@ TextEncoding expectedEncoding(QByteArrayView content, const Lines& lines)
     return detector.encoding();
 }
 
-void checkAllList(const QuestionBank& bank, QByteArrayView content, const Lines& lines)
+void checkAllList(const Bank& bank, QByteArrayView content, const Lines& lines)
 {
-    QList<QByteArray> all;
-    const TextEncoding encoding = bank.ReadAllList(all);
-    Fuzz::check(encoding == expectedEncoding(content, lines), "the encoding differs from that of the lines");
+    const QList<QByteArray> all = bank.codeEntries();
+    Fuzz::check(bank.encoding() == expectedEncoding(content, lines), "the encoding differs from that of the lines");
     for (const QByteArray& entry : all) {
         Fuzz::check(entry.startsWith("[I]"), "an all-list entry does not start with [I]", entry);
         Fuzz::check(!isBlankOrControl(entry.front()) && !isBlankOrControl(entry.back()),
@@ -141,8 +139,8 @@ void checkAllList(const QuestionBank& bank, QByteArrayView content, const Lines&
 
 // The block as the line rules give it: from the first trimmed line equal to
 // the entry, every trimmed line of two bytes or more, up to a "[P]" line,
-// whose value comes back. Each yielded pair is compared as it comes.
-void checkBlock(const QuestionBank& bank, const Lines& lines, QByteArrayView entry)
+// whose value comes back. Each pair of its lines is compared in turn.
+void checkBlock(const Bank& bank, const Lines& lines, QByteArrayView entry)
 {
     const Views& trimmed = lines.trimmed;
     qsizetype next = std::find(trimmed.begin(), trimmed.end(), entry) - trimmed.begin();
@@ -159,7 +157,14 @@ void checkBlock(const QuestionBank& bank, const Lines& lines, QByteArrayView ent
     };
     skipToYielded();
     bool first = true;
-    const QByteArray endValue = bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
+    const Bank::Block block = bank.practiceBlock(entry);
+    Fuzz::check(block.isFound() == inBank, "an entry was found where the line rules find none, or not found", entry);
+    for (qsizetype i = block.first; block.isFound() && i < block.end; ++i) {
+        const QByteArrayView line = bank.line(i);
+        if (line.size() <= 1)
+            continue;
+        const QByteArrayView tag = tagOf(line);
+        const QByteArrayView value = line.sliced(tag.size());
         Fuzz::check(tag.size() >= 1 && tag.size() <= 3, "a yielded tag is not 1 to 3 bytes", tag);
         Fuzz::check(tag.size() == 3 || value.isEmpty(), "a short tag has a value", value);
         Fuzz::check(!holdsLineByte(tag) && !holdsLineByte(value), "a yielded pair holds CR, LF or Ctrl-Z", value);
@@ -176,27 +181,18 @@ void checkBlock(const QuestionBank& bank, const Lines& lines, QByteArrayView ent
                     entry);
         ++next;
         skipToYielded();
-    });
+    }
+    const QByteArrayView endValue = bank.endValue(block);
     Fuzz::check(next == trimmed.size(), "the block ended early", entry);
     Fuzz::check(endValue == expectedEnd, "the end line's value differs from the line rules", endValue);
 }
 
-// The reader's own lines, with a buffer of one block and of three, so that
-// a short input crosses many buffer ends.
-void checkLines(QByteArray& content, const Views& expected)
+// The bank's lines are the trimmed lines of the rules.
+void checkLines(const Bank& bank, const Views& expected)
 {
-    QBuffer device(&content);
-    for (const qsizetype bufferSize : {BankLineReader::BlockSize, 3 * BankLineReader::BlockSize}) {
-        BankLineReader reader(device, QStringLiteral("data.txt"), bufferSize);
-        qsizetype count = 0;
-        QByteArrayView line;
-        while (reader.next(line)) {
-            Fuzz::check(count < expected.size() && line == expected.at(count), "a line differs from the line rules",
-                        line);
-            ++count;
-        }
-        Fuzz::check(count == expected.size(), "the reader ended before the line rules");
-    }
+    Fuzz::check(bank.lineCount() == expected.size(), "the bank has not as many lines as the line rules");
+    for (qsizetype i = 0; i < bank.lineCount() && i < expected.size(); ++i)
+        Fuzz::check(bank.line(i) == expected.at(i), "a line differs from the line rules", bank.line(i));
 }
 
 // Some bytes of the input as an entry that need not be in the bank.
@@ -218,24 +214,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Lines lines;
     expectedLines(input, lines);
 
-    // The bank as it is, then behind a filler line that moves every byte of
-    // the input to another place in the reader's buffer.
-    QByteArray content = input.toByteArray();
-    checkLines(content, lines.lines);
-    const qsizetype fillerSize
-        = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % BankLineReader::BlockSize;
+    // The bank as it is, then behind a filler line, where a byte-order mark
+    // is no longer at the start of the file.
+    const Bank bank = Bank::fromContent(input.toByteArray());
+    checkLines(bank, lines.trimmed);
+    const qsizetype fillerSize = input.isEmpty() ? 0 : static_cast<unsigned char>(input.back()) % 64;
     const QByteArray filler(fillerSize, '#');
-    QByteArray shifted = filler + LF + content;
     Lines inside;
     expectedLines(input, inside, false);
-    checkLines(shifted, Views{filler} + inside.lines);
+    checkLines(Bank::fromContent(filler + LF + input.toByteArray()), Views{filler} + inside.trimmed);
 
-    // The bank's reads with a buffer of one to four blocks, so that its
-    // lines cross buffer ends as those of a large bank do.
-    QBuffer device(&content);
-    const qsizetype bufferSize
-        = BankLineReader::BlockSize * (1 + (input.isEmpty() ? 0 : static_cast<unsigned char>(input.front()) % 4));
-    const QuestionBank bank(QStringLiteral("data.txt"), device, bufferSize);
     checkAllList(bank, input, lines);
     const Views entries = expectedAllList(lines);
     Views probes;

@@ -1,19 +1,15 @@
-// Feeds arbitrary bytes, held by a QBuffer, to the whole read of a bank for an
-// exam paper and checks what it hands over against the code lines read the
-// simple way: every question once, the first of equal codes, each with one to
-// four right answers.
+// Feeds arbitrary bytes as the content of "data.txt" to the exam's records
+// and checks what they hold against the code lines read the simple way: every
+// question once, the first of equal codes, each with one to four right answers.
 
 #include "FuzzSupport.h"
 
 #include "bank/AnswerKey.h"
-#include "bank/BankLineReader.h"
-#include "bank/BankQuestions.h"
+#include "bank/Bank.h"
+#include "bank/TextDecoding.h"
 
-#include <QBuffer>
 #include <QList>
 #include <QSet>
-
-#include <algorithm>
 
 namespace {
 
@@ -22,27 +18,13 @@ bool holdsLineByte(QByteArrayView bytes)
     return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\x1a');
 }
 
-bool isAscii(QByteArrayView bytes)
+// The trimmed code lines in file order, as the bank gives its lines.
+QList<QByteArray> codeLines(const Bank& bank)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// The trimmed code lines in file order, as the reader gives the lines.
-QList<QByteArray> codeLines(QByteArray& content)
-{
-    QBuffer device(&content);
-    BankLineReader reader(device, QStringLiteral("data.txt"));
     QList<QByteArray> codes;
-    QByteArrayView line;
-    // The reader itself skips a byte-order mark at the start of the file.
-    while (reader.next(line)) {
-        const QByteArrayView trimmed = trimmedLine(line);
-        if (trimmed.startsWith("[I]"))
-            codes.append(trimmed.toByteArray());
+    for (qsizetype i = 0; i < bank.lineCount(); ++i) {
+        if (bank.line(i).startsWith("[I]"))
+            codes.append(bank.line(i).toByteArray());
     }
     return codes;
 }
@@ -51,17 +33,19 @@ QList<QByteArray> codeLines(QByteArray& content)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QByteArray content = Fuzz::input(data, size).toByteArray();
-    const QList<QByteArray> codes = codeLines(content);
+    const Bank bank = Bank::fromContent(Fuzz::input(data, size).toByteArray());
+    const QList<QByteArray> codes = codeLines(bank);
 
     QList<QByteArray> handed;
-    QBuffer device(&content);
-    const BankQuestionsRead read = ReadAllQuestions(device, QStringLiteral("data.txt"), [&](const BankQuestionView& q) {
+    for (qsizetype i = 0; i < bank.distinctCodeCount(); ++i) {
+        const Question q = bank.examQuestion(i);
         Fuzz::check(q.entry.startsWith("[I]") && q.code == q.entry.sliced(3), "the code is not the entry without [I]",
                     q.entry);
         Fuzz::check(q.entry == trimmedLine(q.entry), "an entry is not trimmed", q.entry);
-        for (const QByteArrayView value : {q.entry, q.question, q.answers[0], q.answers[1], q.answers[2], q.answers[3],
-                                           q.key, q.figure, q.endValue, q.section})
+        for (const QByteArrayView value : {QByteArrayView(q.entry), QByteArrayView(q.text), QByteArrayView(q.answers[0]),
+                                           QByteArrayView(q.answers[1]), QByteArrayView(q.answers[2]),
+                                           QByteArrayView(q.answers[3]), QByteArrayView(q.key), QByteArrayView(q.figure),
+                                           QByteArrayView(q.endValue), QByteArrayView(q.section)})
             Fuzz::check(!holdsLineByte(value), "a value holds CR, LF or Ctrl-Z", value);
         Fuzz::check(q.hasKey || q.key.isEmpty(), "a key without a [T] line", q.entry);
         Fuzz::check(!q.rightAnswers.isEmpty() && q.rightAnswers.bits() <= 0xF, "no right answer, or one beyond D",
@@ -72,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else if (isAscii(q.key))
             Fuzz::check(q.rightAnswers == AnswerKey::rightAnswers(QString::fromLatin1(q.key)),
                         "the right answers are not those of the key", q.key);
-        handed.append(q.entry.toByteArray());
-    });
+        const Bank::Kind kind = bank.examKind(i);
+        Fuzz::check(kind.hasAnswers == q.hasAnswers && kind.rightAnswers == q.rightAnswers,
+                    "the kind the draw sorts by differs from the record", q.entry);
+        handed.append(q.entry);
+    }
 
     QList<QByteArray> firsts;
     QSet<QByteArray> seen;
@@ -83,14 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             firsts.append(code);
         }
     }
-    Fuzz::check(read.questions == handed.size(), "the count differs from the questions handed over");
-    Fuzz::check(read.droppedDuplicates == codes.size() - firsts.size(), "the dropped duplicates are miscounted");
-    // A few questions whose key waits for the file's encoding come last.
-    QList<QByteArray> sortedHanded = handed;
-    QList<QByteArray> sortedFirsts = firsts;
-    std::sort(sortedHanded.begin(), sortedHanded.end());
-    std::sort(sortedFirsts.begin(), sortedFirsts.end());
-    Fuzz::check(sortedHanded == sortedFirsts, "the questions are not the first of each code");
-    Fuzz::check(!device.isOpen(), "the read left the device open");
+    Fuzz::check(bank.codeLineCount() == codes.size(), "the code lines are miscounted");
+    Fuzz::check(handed == firsts, "the questions are not the first of each code, in file order");
     return 0;
 }

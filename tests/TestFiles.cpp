@@ -1,5 +1,8 @@
 #include "TestFiles.h"
 
+#include "bank/Bank.h"
+#include "files/DataFolder.h"
+
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -45,6 +48,14 @@ bool linkToUnreadableFile(const QString& path)
 QString sampleBankPath()
 {
     return QStringLiteral(DRILL_SAMPLE_BANK);
+}
+
+std::shared_ptr<const Bank> bankIn(const QString& dataFolder)
+{
+    const QString path = DataFolder::bankFile(dataFolder);
+    if (!DataFolder::isExistingFile(path))
+        return nullptr;
+    return std::make_shared<const Bank>(Bank::read(path));
 }
 
 #ifdef Q_OS_UNIX

@@ -5,7 +5,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class Bank;
 
 // Small helpers for tests that work on real files in temporary folders.
 namespace TestFiles {
@@ -21,6 +24,9 @@ bool linkToUnreadableFile(const QString& path);
 
 // The sample bank kept in the repository.
 QString sampleBankPath();
+
+// The bank "data.txt" of `dataFolder` read into memory; null when there is none.
+std::shared_ptr<const Bank> bankIn(const QString& dataFolder);
 
 // Runs `work` in a child process that may write no file beyond `limit` bytes,
 // with SIGXFSZ ignored: a full disk, for root too. Even the child's own output

@@ -1,7 +1,7 @@
 #include "bank/AnswerKey.h"
 #include "BankGenerator.h"
 #include "practice/PracticeSession.h"
-#include "bank/QuestionBank.h"
+#include "bank/Bank.h"
 #include "TestFiles.h"
 #include "bank/TextDecoding.h"
 
@@ -11,6 +11,22 @@
 // The benchmarks time lookups of entries they expect in a generated bank; a
 // generator that writes other codes or broken blocks would make them time a
 // missing entry without a word.
+namespace {
+
+// The tags of the lines of the practice block of `entry`, blank lines passed over.
+QByteArrayList tagsOf(const Bank& bank, QByteArrayView entry)
+{
+    const Bank::Block block = bank.practiceBlock(entry);
+    QByteArrayList tags;
+    for (qsizetype i = block.first; block.isFound() && i < block.end; ++i) {
+        if (bank.line(i).size() > 1)
+            tags.append(bank.line(i).first(std::min<qsizetype>(3, bank.line(i).size())).toByteArray());
+    }
+    return tags;
+}
+
+} // namespace
+
 class BankGeneratorTest : public QObject
 {
     Q_OBJECT
@@ -33,17 +49,13 @@ private slots:
         QFETCH(qsizetype, questions);
         const QString path = m_dir.filePath(QStringLiteral("data.txt"));
         BankGenerator::writeBank(path, questions);
-        const QuestionBank bank(path);
+        const Bank bank = Bank::read(path);
 
-        QList<QByteArray> all;
-        bank.ReadAllList(all);
+        const QList<QByteArray> all = bank.codeEntries();
         QCOMPARE(all.size(), questions);
         QCOMPARE(all.first(), QByteArray("[I]LK0001"));
         QCOMPARE(all.last(), BankGenerator::questionEntry(questions));
-
-        QByteArrayList tags;
-        bank.ReadQuestionBlock(all.last(), [&](QByteArrayView tag, QByteArrayView) { tags.append(tag.toByteArray()); });
-        QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[A]", "[B]", "[C]", "[D]"}));
+        QCOMPARE(tagsOf(bank, all.last()), (QByteArrayList{"[I]", "[Q]", "[A]", "[B]", "[C]", "[D]"}));
     }
 
     void linesAndLengths()
@@ -123,7 +135,7 @@ private slots:
                 QVERIFY(!slot.text.contains(QChar::ReplacementCharacter));
                 longestAnswer = std::max(longestAnswer, slot.text.size());
             }
-            s.StepQuestion(true);
+            s.stepQuestion(true);
         }
         QVERIFY(multiple >= Questions / 5);
         QVERIFY(figures >= 3);
@@ -136,12 +148,9 @@ private slots:
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("data.txt"));
         BankGenerator::writeNationalBank(path, 30, BankGenerator::TextForm::GbkCrLf);
-        QByteArrayList tags;
-        QuestionBank(path).ReadQuestionBlock(BankGenerator::nationalEntry(4), [&](QByteArrayView tag, QByteArrayView) {
-            tags.append(tag.toByteArray());
-        });
         // The block runs on to the next record's "[P]" line, over its "[J]" line.
-        QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]", "[F]", "[J]"}));
+        QCOMPARE(tagsOf(Bank::read(path), BankGenerator::nationalEntry(4)),
+                 (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]", "[F]", "[J]"}));
     }
 };
 

@@ -1,16 +1,16 @@
-#include "bank/BankLineReader.h"
-#include "files/IoError.h"
-#include "bank/QuestionBank.h"
-#include "TestFiles.h"
+#include "bank/Bank.h"
 #include "bank/TextDecoding.h"
+#include "files/IoError.h"
+#include "TestFiles.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using Lines = QList<QByteArray>;
 
 namespace {
+
+constexpr qsizetype BigBuffer = 64 * 1024;
 
 // A filler line that puts the next byte of the file at `offset`.
 QByteArray paddingTo(qsizetype offset)
@@ -27,35 +27,23 @@ const QByteArray Gbk13KiloOhm("13 \xc7\xa7\xc5\xb7");
 const QByteArray GbkLevel("\xcb\xae\xc6\xbd");
 const QByteArray Bom("\xef\xbb\xbf");
 
-// A device that cannot be opened, or that fails on its first read.
-class BrokenDevice : public QIODevice
+// The lines of a practice block as "tag|value", lines of one byte or none
+// passed over, as the question is made from them.
+Lines blockLines(const Bank& bank, QByteArrayView entry)
 {
-public:
-    explicit BrokenDevice(bool opens)
-        : m_opens(opens)
-    {
+    const Bank::Block block = bank.practiceBlock(entry);
+    Lines lines;
+    if (!block.isFound())
+        return lines;
+    for (qsizetype i = block.first; i < block.end; ++i) {
+        const QByteArrayView line = bank.line(i);
+        if (line.size() <= 1)
+            continue;
+        const qsizetype tagSize = std::min<qsizetype>(3, line.size());
+        lines.append(line.first(tagSize).toByteArray() + '|' + line.sliced(tagSize).toByteArray());
     }
-
-    bool open(OpenMode mode) override
-    {
-        if (!m_opens) {
-            setErrorString(QStringLiteral("device refuses to open"));
-            return false;
-        }
-        return QIODevice::open(mode);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override
-    {
-        setErrorString(QStringLiteral("device fails to read"));
-        return -1;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    bool m_opens;
-};
+    return lines;
+}
 
 } // namespace
 
@@ -73,14 +61,6 @@ private:
         return path;
     }
 
-    Lines block(const QString& path, const QByteArray& entry)
-    {
-        Lines yielded;
-        QuestionBank(path).ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
-            yielded.append(tag.toByteArray() + '|' + value.toByteArray());
-        });
-        return yielded;
-    }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -131,18 +111,18 @@ private slots:
 
         const QByteArray longCode(300, 'L');
         QTest::newRow("line over 255 bytes") << QByteArray("[I]" + longCode + "\r\n") << Lines{"[I]" + longCode};
-        const QByteArray hugeCode(3 * BankLineReader::BufferSize + 17, 'H');
+        const QByteArray hugeCode(3 * BigBuffer + 17, 'H');
         QTest::newRow("line over several buffers")
             << QByteArray("[I]" + hugeCode + "\r\n[I]B\r\n") << Lines{"[I]" + hugeCode, "[I]B"};
         QTest::newRow("CR LF split by the buffer end")
-            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\r\n[I]B\n") << Lines{"[I]", "[I]B"};
+            << QByteArray(paddingTo(BigBuffer - 4) + "[I]\r\n[I]B\n") << Lines{"[I]", "[I]B"};
         QTest::newRow("lone CR at the buffer end")
-            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\rX\n") << Lines{"[I]X"};
+            << QByteArray(paddingTo(BigBuffer - 4) + "[I]\rX\n") << Lines{"[I]X"};
         QTest::newRow("Ctrl-Z rest runs past the buffer end")
-            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\n[I]B\n")
+            << QByteArray(paddingTo(BigBuffer - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\n[I]B\n")
             << Lines{"[I]", "[I]B"};
         QTest::newRow("second Ctrl-Z in a rest past the buffer end")
-            << QByteArray(paddingTo(BankLineReader::BufferSize - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\x1a\n[I]B\n")
+            << QByteArray(paddingTo(BigBuffer - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\x1a\n[I]B\n")
             << Lines{"[I]"};
 
         // The reader scans its buffer in blocks of 64 bytes; offset 128 starts a block.
@@ -157,28 +137,17 @@ private slots:
             << QByteArray(paddingTo(100) + "[I]" + QByteArray(500, 'L') + "\r\n[I]B\r\n")
             << Lines{"[I]" + QByteArray(500, 'L'), "[I]B"};
         QTest::newRow("short last read after a full buffer of lines") << QByteArray(
-            QByteArray("[I]Z\n").repeated(13000) + paddingTo(BankLineReader::BufferSize - 65000) + "[I]AB")
+            QByteArray("[I]Z\n").repeated(13000) + paddingTo(BigBuffer - 65000) + "[I]AB")
                                                                       << (Lines(13000, "[I]Z") << "[I]AB");
     }
 
-    // The file, and the same bytes in a buffer, read twice: every read starts
-    // at the beginning.
+    // The file, and the same bytes in memory, read the same.
     void allList()
     {
         QFETCH(QByteArray, bank);
         QFETCH(Lines, expected);
-        Lines all;
-        QuestionBank(bankWith(bank)).ReadAllList(all);
-        QCOMPARE(all, expected);
-
-        QBuffer buffer(&bank);
-        const QuestionBank inMemory(QStringLiteral("data.txt"), buffer);
-        for (int read = 0; read < 2; ++read) {
-            Lines fromBuffer;
-            inMemory.ReadAllList(fromBuffer);
-            QCOMPARE(fromBuffer, expected);
-            QVERIFY(!buffer.isOpen());
-        }
+        QCOMPARE(Bank::read(bankWith(bank)).codeEntries(), expected);
+        QCOMPARE(Bank::fromContent(bank).codeEntries(), expected);
     }
 
     void encodingOfTheBank_data()
@@ -206,8 +175,7 @@ private slots:
     {
         QFETCH(QByteArray, bank);
         QFETCH(TextEncoding, encoding);
-        Lines all;
-        QCOMPARE(QuestionBank(bankWith(bank)).ReadAllList(all), encoding);
+        QCOMPARE(Bank::read(bankWith(bank)).encoding(), encoding);
     }
 
     // A GBK bank, as the national banks come, read from folders whose names
@@ -231,23 +199,13 @@ private slots:
         TestFiles::write(path,
                          "[P]\r\n[I]LK0001\r\n[Q]" + GbkQuestion + "\r\n[A]" + GbkAnswer + "\r\n[B]" + Gbk50Ohm
                              + "\r\n[P]\r\n");
-        Lines all;
-        const TextEncoding encoding = QuestionBank(path).ReadAllList(all);
-        QCOMPARE(encoding, TextEncoding::Gb18030);
-        QCOMPARE(all, Lines{"[I]LK0001"});
+        const Bank bank = Bank::read(path);
+        QCOMPARE(bank.encoding(), TextEncoding::Gb18030);
+        QCOMPARE(bank.codeEntries(), Lines{"[I]LK0001"});
         QStringList texts;
-        QuestionBank(path).ReadQuestionBlock("[I]LK0001", [&](QByteArrayView tag, QByteArrayView value) {
-            if (tag != "[I]")
-                texts.append(decodeText(value, encoding));
-        });
+        for (const QByteArray& line : blockLines(bank, "[I]LK0001").mid(1))
+            texts.append(bank.text(line.sliced(4)));
         QCOMPARE(texts, (QStringList{QStringLiteral("中文题目"), QStringLiteral("答案"), QStringLiteral("50 欧姆")}));
-    }
-
-    void allListAppends()
-    {
-        Lines all{"kept"};
-        QuestionBank(bankWith("[I]A\n")).ReadAllList(all);
-        QCOMPARE(all, (Lines{"kept", "[I]A"}));
     }
 
     void questionBlock_data()
@@ -309,15 +267,8 @@ private slots:
         QFETCH(QByteArray, bank);
         QFETCH(QByteArray, entry);
         QFETCH(Lines, expected);
-        QCOMPARE(block(bankWith(bank), entry), expected);
-
-        QBuffer buffer(&bank);
-        Lines fromBuffer;
-        QuestionBank(QStringLiteral("data.txt"), buffer)
-            .ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
-                fromBuffer.append(tag.toByteArray() + '|' + value.toByteArray());
-            });
-        QCOMPARE(fromBuffer, expected);
+        QCOMPARE(blockLines(Bank::read(bankWith(bank)), entry), expected);
+        QCOMPARE(blockLines(Bank::fromContent(bank), entry), expected);
     }
 
     void valueOfTheEndLine_data()
@@ -342,25 +293,28 @@ private slots:
         QFETCH(QByteArray, bank);
         QFETCH(QByteArray, entry);
         QFETCH(QByteArray, endValue);
-        QCOMPARE(QuestionBank(bankWith(bank)).ReadQuestionBlock(entry, [](QByteArrayView, QByteArrayView) {}),
-                 endValue);
+        const Bank read = Bank::fromContent(bank);
+        QCOMPARE(read.endValue(read.practiceBlock(entry)), endValue);
+        const std::optional<Question> question = read.practiceQuestion(entry);
+        QCOMPARE(question ? question->endValue : QByteArray(), endValue);
     }
 
     // Records of the 2025 layout: each block runs on over the next record's
     // "[J]" line to its "[P]" line.
     void sampleBankIsWellFormed()
     {
-        Lines all;
-        const QuestionBank bank(TestFiles::sampleBankPath());
-        QCOMPARE(bank.ReadAllList(all), TextEncoding::Gb18030);
+        const Bank bank = Bank::read(TestFiles::sampleBankPath());
+        QCOMPARE(bank.encoding(), TextEncoding::Gb18030);
+        const Lines all = bank.codeEntries();
         QVERIFY(all.size() >= 8);
         for (const QByteArray& entry : all) {
             QByteArrayList tags;
-            const QByteArray endValue = bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
-                tags.append(tag.toByteArray());
-                QVERIFY2(!value.isEmpty(), entry.constData());
-            });
+            for (const QByteArray& line : blockLines(bank, entry)) {
+                tags.append(line.first(3));
+                QVERIFY2(line.size() > 4, entry.constData());
+            }
             tags.removeAll("[F]");
+            const QByteArrayView endValue = bank.endValue(bank.practiceBlock(entry));
             if (entry == all.last()) {
                 QVERIFY(endValue.isEmpty());
                 QCOMPARE(tags, (QByteArrayList{"[I]", "[Q]", "[T]", "[A]", "[B]", "[C]", "[D]"}));
@@ -383,23 +337,17 @@ private slots:
         QFETCH(QString, relativePath);
         TestFiles::write(m_dir.filePath(QStringLiteral("plain")), "x");
         const QString path = m_dir.filePath(relativePath);
-        for (int operation = 0; operation < 2; ++operation) {
-            try {
-                Lines all;
-                if (operation == 0)
-                    QuestionBank(path).ReadAllList(all);
-                else
-                    QuestionBank(path).ReadQuestionBlock("[I]A", [](QByteArrayView, QByteArrayView) {});
-                QFAIL("no error raised");
-            } catch (const IoError& error) {
-                QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+        try {
+            Bank::read(path);
+            QFAIL("no error raised");
+        } catch (const IoError& error) {
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
 #ifdef Q_OS_WIN
-                // Windows' own text of its error code follows the path.
-                QVERIFY2(!error.message().endsWith(QStringLiteral("”：")), qPrintable(error.message()));
+            // Windows' own text of its error code follows the path.
+            QVERIFY2(!error.message().endsWith(QStringLiteral("”：")), qPrintable(error.message()));
 #else
-                QVERIFY2(error.message().endsWith(QLatin1String("directory")), qPrintable(error.message()));
+            QVERIFY2(error.message().endsWith(QLatin1String("directory")), qPrintable(error.message()));
 #endif
-            }
         }
     }
 
@@ -408,56 +356,7 @@ private slots:
         const QString link = m_dir.filePath(QStringLiteral("broken.txt"));
         if (!TestFiles::linkToUnreadableFile(link))
             QSKIP("no file that opens but fails to read here");
-        Lines all;
-        QVERIFY_THROWS_EXCEPTION(IoError, QuestionBank(link).ReadAllList(all));
-    }
-
-    // A device's failures name the bank's path and give the device's reason.
-    void deviceErrorsNameThePath_data()
-    {
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("open") << false << QStringLiteral("device refuses to open");
-        QTest::newRow("read") << true << QStringLiteral("device fails to read");
-    }
-
-    void deviceErrorsNameThePath()
-    {
-        QFETCH(bool, opens);
-        QFETCH(QString, message);
-        const QString path = m_dir.filePath(QStringLiteral("data.txt"));
-        BrokenDevice device(opens);
-        try {
-            Lines all;
-            QuestionBank(path, device).ReadAllList(all);
-            QFAIL("no error raised");
-        } catch (const IoError& error) {
-            QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
-            QVERIFY2(error.message().endsWith(message), qPrintable(error.message()));
-        }
-        QVERIFY(!device.isOpen());
-    }
-
-    // An open device is read from where it stands and left open.
-    void openDeviceIsReadWhereItStands()
-    {
-        QByteArray bank("[I]A\n[I]B\n");
-        QBuffer buffer(&bank);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        QVERIFY(buffer.seek(5));
-        BankLineReader reader(buffer, QStringLiteral("data.txt"));
-        QByteArrayView line;
-        QVERIFY(reader.next(line));
-        QCOMPARE(line, QByteArrayView("[I]B"));
-        QVERIFY(!reader.next(line));
-        QVERIFY(buffer.isOpen());
-    }
-
-    void existsOnlyForFiles()
-    {
-        QVERIFY(!QuestionBank(m_dir.filePath(QStringLiteral("none.txt"))).exists());
-        QVERIFY(!QuestionBank(m_dir.path()).exists());
-        QVERIFY(QuestionBank(bankWith("")).exists());
+        QVERIFY_THROWS_EXCEPTION(IoError, Bank::read(link));
     }
 };
 

@@ -5,7 +5,7 @@
 #include "app/AppIdentity.h"
 #include "bank/HardListFile.h"
 #include "files/IoError.h"
-#include "bank/QuestionBank.h"
+#include "bank/Bank.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 
@@ -38,11 +38,9 @@ std::optional<QString> errorOf(Operation operation, const QString& path)
         case Operation::ReadHardList:
             HardListFile::read(path);
             break;
-        case Operation::ReadBank: {
-            QList<QByteArray> all;
-            QuestionBank(path).ReadAllList(all);
+        case Operation::ReadBank:
+            Bank::read(path);
             break;
-        }
         }
     } catch (const IoError& error) {
         return error.message();

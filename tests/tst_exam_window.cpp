@@ -49,9 +49,10 @@ class ExamUnderTest
 {
 public:
     explicit ExamUnderTest(const QString& dataFolder, std::uint64_t seed = 42)
-        : m_window(std::make_unique<TfrmExam>(dataFolder, dialogs, ExamSources{clock.source(), seed},
-                                              [this](const QList<QByteArray>& entries, TextEncoding) {
-                                                  hardList.append(entries);
+        : m_window(std::make_unique<TfrmExam>(TestFiles::bankIn(dataFolder), dataFolder, dialogs,
+                                              ExamSources{clock.source(), seed}, [this](const QList<Entry>& entries) {
+                                                  for (const Entry& entry : entries)
+                                                      hardList.append(entry.bytes);
                                                   return entries.size();
                                               }))
     {
@@ -659,9 +660,9 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     QTest::mouseClick(exam->btAddWrongToHardList, Qt::LeftButton);
     QCOMPARE(main.dialogs.messages.last(), QStringLiteral("已将 3 道错题加入易错题，点击“保存易错列表”保存。"));
     QStringList expected{"[i]s2"};
-    for (const QByteArray& entry : exam->session()->result().wrongEntries) {
-        if (entry != "[I]S2")
-            expected.append(QString::fromUtf8(entry));
+    for (const Entry& entry : exam->session()->result().wrongEntries) {
+        if (entry.bytes != "[I]S2")
+            expected.append(entry.text());
     }
     QCOMPARE(expected.size(), 4);
     QCOMPARE(main.lines("mmHardList"), expected);

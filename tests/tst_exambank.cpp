@@ -1,9 +1,7 @@
-#include "bank/BankQuestions.h"
+#include "bank/Bank.h"
 #include "ExamTestBanks.h"
-#include "files/IoError.h"
 #include "TestFiles.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,10 +10,10 @@ using Summaries = QList<QByteArray>;
 namespace {
 
 // A question in one line of text: code|question|A,B,C,D|D line seen|key|[F]|end|section
-QByteArray summary(const BankQuestion& q)
+QByteArray summary(const Question& q)
 {
     const QByteArray answers = QList<QByteArray>(q.answers.begin(), q.answers.end()).join(',');
-    return q.code + '|' + q.question + '|' + answers + '|' + (q.hasAnswerD ? "D" : "-") + '|' + (q.hasKey ? q.key : "-")
+    return q.code + '|' + q.text + '|' + answers + '|' + (q.hasAnswers ? "D" : "-") + '|' + (q.hasKey ? q.key : "-")
         + '|' + q.figure + '|' + q.endValue + '|' + q.section;
 }
 
@@ -33,26 +31,35 @@ class ExamBankTest : public QObject
 private:
     QTemporaryDir m_folder;
 
-    struct Bank
+    // The exam's records of a bank: one for each code, the first of equal codes.
+    struct Records
     {
-        QList<BankQuestion> questions;
-        BankQuestionsRead read;
+        QList<Question> questions;
+        TextEncoding encoding = TextEncoding::Utf8;
+        qsizetype droppedDuplicates = 0;
     };
 
-    Bank readBank(const QByteArray& bytes)
+    Records readBank(const QByteArray& bytes)
     {
         const QString path = m_folder.filePath(QStringLiteral("data.txt"));
         TestFiles::write(path, bytes);
-        Bank bank;
-        bank.read = ReadAllQuestions(
-            path, [&](const BankQuestionView& question) { bank.questions.append(question.toOwned()); });
-        return bank;
+        return recordsOf(Bank::read(path));
     }
 
-    static Summaries summaries(const Bank& bank)
+    static Records recordsOf(const Bank& bank)
+    {
+        Records records;
+        for (qsizetype i = 0; i < bank.distinctCodeCount(); ++i)
+            records.questions.append(bank.examQuestion(i));
+        records.encoding = bank.encoding();
+        records.droppedDuplicates = bank.codeLineCount() - bank.distinctCodeCount();
+        return records;
+    }
+
+    static Summaries summaries(const Records& bank)
     {
         Summaries all;
-        for (const BankQuestion& question : bank.questions)
+        for (const Question& question : bank.questions)
             all.append(summary(question));
         return all;
     }
@@ -94,30 +101,29 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bank);
         QFETCH(Summaries, questions);
-        const Bank read = readBank(bank);
+        const Records read = readBank(bank);
         QCOMPARE(summaries(read), questions);
-        QCOMPARE(read.read.questions, questions.size());
-        for (const BankQuestion& question : read.questions)
+        for (const Question& question : read.questions)
             QCOMPARE(question.entry, "[I]" + question.code);
 
-        // The same bytes held by a buffer read the same.
-        QBuffer buffer(&bank);
-        Bank fromBuffer;
-        fromBuffer.read = ReadAllQuestions(buffer, QStringLiteral("data.txt"), [&](const BankQuestionView& question) {
-            fromBuffer.questions.append(question.toOwned());
-        });
-        QCOMPARE(summaries(fromBuffer), questions);
-        QVERIFY(!buffer.isOpen());
+        // The same bytes held in memory read the same, and what the draw sorts
+        // the questions by says the same as their records.
+        const Bank inMemory = Bank::fromContent(bank);
+        QCOMPARE(summaries(recordsOf(inMemory)), questions);
+        for (qsizetype i = 0; i < inMemory.distinctCodeCount(); ++i) {
+            QCOMPARE(inMemory.examKind(i).hasAnswers, read.questions.at(i).hasAnswers);
+            QCOMPARE(inMemory.examKind(i).rightAnswers, read.questions.at(i).rightAnswers);
+        }
     }
 
     // The first of two questions with the same code counts, as a practice
     // lookup finds the first; codes are told apart byte for byte.
     void sameCodeTwice()
     {
-        const Bank bank = readBank(
+        const Records bank = readBank(
             "[I]a\n[Q]first\n[D]x\n[P]\n[I]A\n[Q]capital\n[D]x\n[P]\n[I]a\n[Q]second\n[D]x\n[P]\n[I]a\n[Q]third\n");
         QCOMPARE(summaries(bank), (Summaries{"a|first|,,,x|D|-|||", "A|capital|,,,x|D|-|||"}));
-        QCOMPARE(bank.read.droppedDuplicates, 2);
+        QCOMPARE(bank.droppedDuplicates, 2);
     }
 
     // Thousands of questions that never meet a "[P]" line each stay whole.
@@ -127,11 +133,11 @@ private Q_SLOTS:
         const int count = 20000;
         for (int i = 0; i < count; ++i)
             bytes += "[I]N" + QByteArray::number(i) + "\n[Q]q" + QByteArray::number(i) + "\n[A]a\n[B]b\n[C]c\n";
-        const Bank bank = readBank(bytes);
+        const Records bank = readBank(bytes);
         QCOMPARE(bank.questions.size(), count);
         for (int i = 0; i < count; ++i) {
-            QCOMPARE(bank.questions.at(i).question, "q" + QByteArray::number(i));
-            QVERIFY(!bank.questions.at(i).hasAnswerD);
+            QCOMPARE(bank.questions.at(i).text, "q" + QByteArray::number(i));
+            QVERIFY(!bank.questions.at(i).hasAnswers);
         }
     }
 
@@ -155,25 +161,25 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, keyLine);
         QFETCH(QString, right);
-        const Bank bank = readBank("[I]a\n" + keyLine + "\n[A]1\n[B]2\n[C]3\n[D]4\n[P]\n");
+        const Records bank = readBank("[I]a\n" + keyLine + "\n[A]1\n[B]2\n[C]3\n[D]4\n[P]\n");
         QCOMPARE(bank.questions.size(), 1);
         QCOMPARE(bank.questions.front().rightAnswers.letters(), right);
     }
 
     // "中B" in UTF-8 is read by GB18030 as two characters, the second of them
-    // holding the byte of B: which of the two the key names is known only
-    // when the whole file has decided its encoding.
+    // holding the byte of B: the key is read in the encoding that the whole
+    // file decides.
     void keyDecidedByTheWholeFile_data()
     {
         QTest::addColumn<QByteArray>("bank");
-        QTest::addColumn<QStringList>("keys"); // code:right answers, in the order handed over
+        QTest::addColumn<QStringList>("keys"); // code:right answers
 
         const QByteArray chineseThenB = "[I]k\n[T]\xe4\xb8\xad"
                                         "B\n[D]d\n[P]\n";
         const QByteArray plain = "[I]p\n[T]CD\n[D]d\n[P]\n";
-        QTest::newRow("UTF-8 file") << QByteArray(chineseThenB + plain) << QStringList{"p:CD", "k:B"};
+        QTest::newRow("UTF-8 file") << QByteArray(chineseThenB + plain) << QStringList{"k:B", "p:CD"};
         QTest::newRow("GBK shows after the key")
-            << QByteArray(chineseThenB + plain + "[Q]" + GbkQuestion + "\n") << QStringList{"p:CD", "k:A"};
+            << QByteArray(chineseThenB + plain + "[Q]" + GbkQuestion + "\n") << QStringList{"k:A", "p:CD"};
         QTest::newRow("GBK shows before the key")
             << QByteArray("[Q]" + GbkQuestion + "\n" + chineseThenB + plain) << QStringList{"k:A", "p:CD"};
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + chineseThenB + plain + GbkQuestion)
@@ -185,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bank);
         QFETCH(QStringList, keys);
         QStringList read;
-        for (const BankQuestion& question : readBank(bank).questions)
+        for (const Question& question : readBank(bank).questions)
             read.append(QString::fromLatin1(question.code) + u':' + question.rightAnswers.letters());
         QCOMPARE(read, keys);
     }
@@ -215,8 +221,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bank);
         QFETCH(TextEncoding, encoding);
         QFETCH(QByteArray, firstCode);
-        const Bank read = readBank(bank);
-        QCOMPARE(read.read.encoding, encoding);
+        const Records read = readBank(bank);
+        QCOMPARE(read.encoding, encoding);
         QVERIFY(!read.questions.isEmpty());
         QCOMPARE(read.questions.front().code, firstCode);
     }
@@ -245,16 +251,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, bank);
         QFETCH(QString, figure);
         QFETCH(QByteArray, topSection);
-        const Bank read = readBank(bank);
+        const Records read = readBank(bank);
         QCOMPARE(read.questions.size(), 1);
-        QCOMPARE(read.questions.front().figureName(read.read.encoding), figure);
-        QCOMPARE(read.questions.front().topSection(read.read.encoding), topSection);
-    }
-
-    void missingFileThrows()
-    {
-        QVERIFY_THROWS_EXCEPTION(
-            IoError, ReadAllQuestions(m_folder.filePath(QStringLiteral("none.txt")), [](const BankQuestionView&) {}));
+        QCOMPARE(read.questions.front().figureName(), figure);
+        QCOMPARE(read.questions.front().topSection(), topSection);
     }
 };
 

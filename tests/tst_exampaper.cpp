@@ -1,28 +1,21 @@
-#include "files/DataFolder.h"
-#include "exam/ExamBank.h"
 #include "ExamTestBanks.h"
-#include "TestFiles.h"
+#include "exam/ExamPool.h"
 
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <map>
+#include <memory>
 
 class ExamPaperTest : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    std::mt19937_64 m_random{2024};
-
-    void writeBank(const QByteArray& bytes) { TestFiles::write(DataFolder::bankFile(m_folder.path()), bytes); }
-
-    ExamBank bankOf(const QByteArray& bytes)
+    static ExamPool poolOf(const QByteArray& bytes)
     {
-        writeBank(bytes);
-        return ExamBank::read(m_folder.path(), m_random);
+        return ExamPool(std::make_shared<const Bank>(Bank::fromContent(bytes)));
     }
 
 private Q_SLOTS:
@@ -75,7 +68,7 @@ private Q_SLOTS:
 
     void cannotStart_data()
     {
-        QTest::addColumn<bool>("writeBank");
+        QTest::addColumn<bool>("hasBank");
         QTest::addColumn<QByteArray>("bank");
         QTest::addColumn<ExamPlan::Obstacle>("obstacle");
 
@@ -88,15 +81,12 @@ private Q_SLOTS:
 
     void cannotStart()
     {
-        QFETCH(bool, writeBank);
+        QFETCH(bool, hasBank);
         QFETCH(QByteArray, bank);
         QFETCH(ExamPlan::Obstacle, obstacle);
-        QTemporaryDir folder;
-        if (writeBank)
-            TestFiles::write(DataFolder::bankFile(folder.path()), bank);
         std::mt19937_64 random(1);
-        const ExamBank exam = ExamBank::read(folder.path(), random);
-        QCOMPARE(exam.hasBank(), writeBank);
+        const ExamPool exam = hasBank ? poolOf(bank) : ExamPool();
+        QCOMPARE(exam.hasBank(), hasBank);
         const ExamPlan plan = exam.plan(ExamClass::A);
         QCOMPARE(plan.obstacle, obstacle);
         QVERIFY(!plan.canStart());
@@ -108,7 +98,7 @@ private Q_SLOTS:
     {
         QByteArray bytes = layoutBank(3, 1, 5000);
         bytes += layoutBank(2, 0); // S1 and S2 again
-        const ExamBank exam = bankOf(bytes);
+        const ExamPool exam = poolOf(bytes);
         QCOMPARE(exam.singleCount(), 3);
         QCOMPARE(exam.multipleCount(), 1);
         const ExamPlan plan = exam.plan(ExamClass::A);
@@ -119,8 +109,8 @@ private Q_SLOTS:
         std::mt19937_64 random(5);
         const ExamPaper paper = exam.draw(plan, random);
         QSet<QByteArray> codes;
-        for (const ExamQuestion& question : paper.questions)
-            codes.insert(question.code);
+        for (const PaperQuestion& question : paper.questions)
+            codes.insert(question.question.code);
         QCOMPARE(codes, (QSet<QByteArray>{"S1", "S2", "S3", "M1"}));
     }
 
@@ -128,24 +118,25 @@ private Q_SLOTS:
     // rearrangement of its own with its key kept.
     void drawnPaper()
     {
-        writeBank(layoutBank(50, 20));
+        const ExamPool exam = poolOf(layoutBank(50, 20));
         for (std::uint64_t seed = 0; seed < 20; ++seed) {
             std::mt19937_64 random(seed);
-            const ExamBank exam = ExamBank::read(m_folder.path(), random);
             const ExamPaper paper = exam.draw(exam.plan(ExamClass::A), random);
             QCOMPARE(paper.questions.size(), 40);
             QSet<QByteArray> entries;
             for (qsizetype i = 0; i < paper.questions.size(); ++i) {
-                const ExamQuestion& question = paper.questions.at(i);
-                entries.insert(question.entry);
+                const PaperQuestion& question = paper.questions.at(i);
+                const QString code = QString::fromLatin1(question.question.code);
+                entries.insert(question.question.entry);
                 QCOMPARE(question.isMultiple(), i >= 32);
-                QCOMPARE(question.code.front(), i >= 32 ? 'M' : 'S');
+                QCOMPARE(code.front(), i >= 32 ? u'M' : u'S');
                 QCOMPARE(QSet<int>(question.answerAt.begin(), question.answerAt.end()), (QSet<int>{0, 1, 2, 3}));
-                QCOMPARE(question.rightAnswers.letters(), QString::fromLatin1(question.isMultiple() ? "AC" : "A"));
+                QCOMPARE(question.question.rightAnswers.letters(),
+                         QString::fromLatin1(question.isMultiple() ? "AC" : "A"));
                 for (int position = 0; position < 4; ++position) {
                     const QString shown = QString::fromUtf8(question.shownAnswer(position));
-                    const bool right = shown == layoutAnswer(QString::fromLatin1(question.code), 0)
-                        || (question.isMultiple() && shown == layoutAnswer(QString::fromLatin1(question.code), 2));
+                    const bool right = shown == layoutAnswer(code, 0)
+                        || (question.isMultiple() && shown == layoutAnswer(code, 2));
                     QCOMPARE(question.rightPositions().contains(position), right);
                 }
             }
@@ -153,45 +144,73 @@ private Q_SLOTS:
         }
     }
 
-    // With one seeded generator, reading and drawing again and again reaches
-    // every question of a bank larger than the largest paper, in the first
-    // place too, each about as often as the others of its kind.
-    void everyQuestionCanBeDrawn()
+    // Over 5,000 seeded papers of each class: the counts are exact, every
+    // question of the bank appears, also in the first place of its kind, and
+    // each question's frequency lies within 5 sigma of what its pool gives
+    // (a binomial of the papers, with the paper's share of the pool).
+    void drawsOverManyPapers_data()
     {
-        writeBank(layoutBank(150, 100));
-        std::mt19937_64 random(20250601);
+        QTest::addColumn<ExamClass>("examClass");
+        QTest::addColumn<int>("singles");
+        QTest::addColumn<int>("multiples");
+        QTest::newRow("A") << ExamClass::A << 150 << 100;
+        QTest::newRow("B") << ExamClass::B << 150 << 100;
+        QTest::newRow("C") << ExamClass::C << 150 << 100;
+        QTest::newRow("C, too few multiple") << ExamClass::C << 300 << 12;
+    }
+
+    void drawsOverManyPapers()
+    {
+        QFETCH(ExamClass, examClass);
+        QFETCH(int, singles);
+        QFETCH(int, multiples);
+        const ExamPool exam = poolOf(layoutBank(singles, multiples));
+        const ExamPlan plan = exam.plan(examClass);
+        std::mt19937_64 random(20250601 + std::uint64_t(examClass));
         QHash<QByteArray, int> times;
-        QSet<QByteArray> first;
-        const int rounds = 1500;
-        for (int round = 0; round < rounds; ++round) {
-            const ExamBank exam = ExamBank::read(m_folder.path(), random);
-            const ExamPaper paper = exam.draw(exam.plan(ExamClass::C), random);
-            first.insert(paper.questions.front().code);
-            for (const ExamQuestion& question : paper.questions)
-                ++times[question.code];
+        QSet<QByteArray> firstOfKind;
+        const int papers = 5000;
+        for (int round = 0; round < papers; ++round) {
+            const ExamPaper paper = exam.draw(plan, random);
+            QCOMPARE(paper.questions.size(), plan.questions());
+            int multiple = 0;
+            QSet<QByteArray> codes;
+            for (const PaperQuestion& question : paper.questions) {
+                codes.insert(question.question.code);
+                multiple += question.isMultiple() ? 1 : 0;
+                ++times[question.question.code];
+            }
+            QCOMPARE(codes.size(), plan.questions());
+            QCOMPARE(multiple, plan.multiple);
+            firstOfKind.insert(paper.questions.front().question.code);
+            firstOfKind.insert(paper.questions.at(plan.single).question.code);
         }
-        QCOMPARE(times.size(), 250);
-        QCOMPARE(first.size(), 150);
-        // 70 of 150 single-answer and 20 of 100 multiple-answer questions a paper.
+        QCOMPARE(times.size(), singles + multiples);
+        QCOMPARE(firstOfKind.size(), singles + multiples);
         for (auto it = times.cbegin(); it != times.cend(); ++it) {
-            const double expected = it.key().startsWith('S') ? rounds * 70.0 / 150 : rounds * 20.0 / 100;
-            QVERIFY2(it.value() > expected * 0.7 && it.value() < expected * 1.3,
-                     qPrintable(QString::fromLatin1(it.key()) + u' ' + QString::number(it.value())));
+            const bool single = it.key().startsWith('S');
+            const double share = single ? double(plan.single) / singles : double(plan.multiple) / multiples;
+            const double expected = papers * share;
+            const double sigma = std::sqrt(papers * share * (1 - share));
+            QVERIFY2(std::abs(it.value() - expected) <= 5 * sigma,
+                     qPrintable(QStringLiteral("%1 drawn %2 times, %3 expected")
+                                    .arg(QString::fromLatin1(it.key()))
+                                    .arg(it.value())
+                                    .arg(expected)));
         }
     }
 
     void sameSeedSamePaper()
     {
-        writeBank(layoutBank(300, 200));
         std::mt19937_64 one(99);
         std::mt19937_64 two(99);
-        const ExamBank first = ExamBank::read(m_folder.path(), one);
-        const ExamBank second = ExamBank::read(m_folder.path(), two);
+        const ExamPool first = poolOf(layoutBank(300, 200));
+        const ExamPool second = poolOf(layoutBank(300, 200));
         const ExamPaper a = first.draw(first.plan(ExamClass::B), one);
         const ExamPaper b = second.draw(second.plan(ExamClass::B), two);
         QCOMPARE(a.questions.size(), 60);
         for (qsizetype i = 0; i < a.questions.size(); ++i) {
-            QCOMPARE(a.questions.at(i).entry, b.questions.at(i).entry);
+            QCOMPARE(a.questions.at(i).question.entry, b.questions.at(i).question.entry);
             QCOMPARE(a.questions.at(i).answerAt, b.questions.at(i).answerAt);
         }
     }
@@ -199,7 +218,7 @@ private Q_SLOTS:
     // Each of the 24 arrangements of the answers comes up about as often.
     void arrangementsAreUniform()
     {
-        const ExamBank exam = bankOf(layoutBank(1, 0));
+        const ExamPool exam = poolOf(layoutBank(1, 0));
         const ExamPlan plan = exam.plan(ExamClass::A);
         std::mt19937_64 random(7);
         std::map<std::array<int, 4>, int> seen;
@@ -211,38 +230,36 @@ private Q_SLOTS:
             QVERIFY2(times > 850 && times < 1150, qPrintable(QString::number(times)));
     }
 
-    // The paper holds what it drew: a bank imported afterwards changes nothing.
-    void bankReplacedAfterTheDraw()
+    // The paper holds copies of what it drew: the bank may go.
+    void paperOutlivesTheBank()
     {
-        const ExamBank exam = bankOf(layoutBank(40, 8));
+        auto bank = std::make_shared<const Bank>(Bank::fromContent(layoutBank(40, 8)));
         std::mt19937_64 random(3);
-        const ExamPaper paper = exam.draw(exam.plan(ExamClass::A), random);
-        const QList<ExamQuestion> before = paper.questions;
-
-        TestFiles::write(DataFolder::bankFile(m_folder.path()), "[I]Z1\n[Q]new\n[A]n1\n[B]n2\n[C]n3\n[D]n4\n[P]\n");
-        QVERIFY(QFile::remove(DataFolder::bankFile(m_folder.path())));
-        for (qsizetype i = 0; i < paper.questions.size(); ++i) {
-            const ExamQuestion& question = paper.questions.at(i);
-            QCOMPARE(question.question, before.at(i).question);
-            QCOMPARE(QString::fromUtf8(question.question), QStringLiteral("问") + QString::fromLatin1(question.code));
-            QCOMPARE(QString::fromUtf8(question.answers[1]), layoutAnswer(QString::fromLatin1(question.code), 1));
+        std::optional<ExamPool> exam(std::in_place, bank);
+        bank.reset();
+        const ExamPaper paper = exam->draw(exam->plan(ExamClass::A), random);
+        exam.reset();
+        QCOMPARE(paper.questions.size(), 40);
+        for (const PaperQuestion& question : paper.questions) {
+            const QString code = QString::fromLatin1(question.question.code);
+            QCOMPARE(QString::fromUtf8(question.question.text), QStringLiteral("问") + code);
+            QCOMPARE(QString::fromUtf8(question.question.answers[1]), layoutAnswer(code, 1));
         }
-        // A second paper from the bank read before is still drawn from what was read.
-        QCOMPARE(exam.draw(exam.plan(ExamClass::A), random).questions.size(), 40);
     }
 
     void figureSectionAndEncodingCarried()
     {
         QList<LayoutQuestion> questions{
             {QStringLiteral("F1"), QStringLiteral("A"), QStringLiteral("3.3.1"), true, QStringLiteral("LK0944.jpg")}};
-        const ExamBank exam = bankOf(layoutBank(questions));
+        const ExamPool exam = poolOf(layoutBank(questions));
         std::mt19937_64 random(1);
         const ExamPaper paper = exam.draw(exam.plan(ExamClass::C), random);
         QCOMPARE(paper.questions.size(), 1);
-        QCOMPARE(paper.questions.front().figureName, QStringLiteral("LK0944.jpg"));
-        QCOMPARE(paper.questions.front().topSection, QByteArray("3"));
+        const Question& question = paper.questions.front().question;
+        QCOMPARE(question.figureName(), QStringLiteral("LK0944.jpg"));
+        QCOMPARE(question.topSection(), QByteArray("3"));
         QCOMPARE(paper.encoding, TextEncoding::Utf8);
-        QCOMPARE(paper.text(paper.questions.front().question), QStringLiteral("问F1"));
+        QCOMPARE(paper.text(question.text), QStringLiteral("问F1"));
     }
 };
 

@@ -7,20 +7,28 @@ namespace {
 constexpr qint64 Minute = 60 * 1000;
 
 // A question whose answers are shown in the order D, A, C, B.
-ExamQuestion question(const QByteArray& code, const QString& key, const QByteArray& section = "1")
+PaperQuestion question(const QByteArray& code, const QString& key, const QByteArray& section = "1")
 {
-    ExamQuestion q;
-    q.entry = "[I]" + code;
-    q.code = code;
-    q.question = "q" + code;
-    q.answers = {"a", "b", "c", "d"};
-    q.rightAnswers = AnswerKey::rightAnswers(key);
+    PaperQuestion q;
+    q.question.entry = "[I]" + code;
+    q.question.code = code;
+    q.question.text = "q" + code;
+    q.question.answers = {"a", "b", "c", "d"};
+    q.question.rightAnswers = AnswerKey::rightAnswers(key);
+    q.question.section = section;
     q.answerAt = {3, 0, 2, 1};
-    q.topSection = section;
     return q;
 }
 
-ExamPaper paperOf(const QList<ExamQuestion>& questions, ExamClass examClass = ExamClass::A)
+QList<QByteArray> bytesOf(const QList<Entry>& entries)
+{
+    QList<QByteArray> bytes;
+    for (const Entry& entry : entries)
+        bytes.append(entry.bytes);
+    return bytes;
+}
+
+ExamPaper paperOf(const QList<PaperQuestion>& questions, ExamClass examClass = ExamClass::A)
 {
     ExamPaper paper;
     paper.plan = ExamPlan::compose(examClass, questions.size(), 0);
@@ -102,7 +110,7 @@ private Q_SLOTS:
         const ExamResult& result = session.handIn();
         QCOMPARE(result.right, right ? 1 : 0);
         QCOMPARE(result.review.front().isRight(), right);
-        QCOMPARE(result.wrongEntries, right ? QList<QByteArray>{} : QList<QByteArray>{"[I]Q1"});
+        QCOMPARE(bytesOf(result.wrongEntries), right ? QList<QByteArray>{} : QList<QByteArray>{"[I]Q1"});
         QCOMPARE(result.unanswered, chosen.isEmpty() ? 1 : 0);
     }
 
@@ -133,7 +141,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rightAnswers);
         QFETCH(bool, passed);
-        QList<ExamQuestion> questions;
+        QList<PaperQuestion> questions;
         for (int i = 0; i < 40; ++i)
             questions.append(question("Q" + QByteArray::number(i), QStringLiteral("A")));
         FakeClock clock;
@@ -203,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(session.currentIndex(), 0);
         session.goTo(2);
         QCOMPARE(session.numberText(), QStringLiteral("3/3"));
-        QCOMPARE(session.current().code, QByteArray("c"));
+        QCOMPARE(session.current().question.code, QByteArray("c"));
         QVERIFY(!session.canStepForward());
         session.stepForward();
         QCOMPARE(session.currentIndex(), 2);
@@ -291,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(result.usedMs, 5 * Minute + 300);
         QCOMPARE(result.unanswered, 2);
         QCOMPARE(result.right, 1);
-        QCOMPARE(result.wrongEntries, (QList<QByteArray>{"[I]b", "[I]c"}));
+        QCOMPARE(bytesOf(result.wrongEntries), (QList<QByteArray>{"[I]b", "[I]c"}));
         // The time stops at the hand-in.
         clock.now += 60 * Minute;
         QCOMPARE(session.remainingMs(), 35 * Minute - 300);
@@ -310,7 +318,7 @@ private Q_SLOTS:
         const ExamResult& result = session.handIn();
         HardList hardList(QList<QByteArray>{"[I]lk1", "[I]X"}, TextEncoding::Gb18030);
         QCOMPARE(result.addWrongTo(hardList), 1);
-        QCOMPARE(hardList.entries(), (QList<QByteArray>{"[I]lk1", "[I]X", "[I]LK2"}));
+        QCOMPARE(hardList.bytes(), (QList<QByteArray>{"[I]lk1", "[I]X", "[I]LK2"}));
         QCOMPARE(result.addWrongTo(hardList), 0);
         QCOMPARE(hardList.size(), 3);
     }

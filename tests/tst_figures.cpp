@@ -148,16 +148,16 @@ private Q_SLOTS:
         PracticeSession s(dataFolder(), AnswerShuffler(1));
         s.startUp();
         QCOMPARE(s.figureName(), QStringLiteral("f.png"));
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.figureName(), QString());
         QCOMPARE(s.figurePath(), QString());
-        s.StepQuestion(false);
+        s.stepQuestion(false);
         QCOMPARE(s.figureName(), QStringLiteral("f.png"));
 
         // An entry that is not in the bank shows nothing new, its figure neither.
         s.setPractisesHardList(true);
-        s.StepQuestion(true);
-        s.StepQuestion(true);
+        s.stepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.currentNumber(), 2);
         QCOMPARE(s.questionCodeText(), QStringLiteral("F"));
         QCOMPARE(s.figureName(), QStringLiteral("f.png"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
             }
             for (const AnswerSlot& slot : s.answerSlots())
                 QVERIFY(!slot.text.isEmpty() && !slot.text.contains(QChar::ReplacementCharacter));
-            s.StepQuestion(true);
+            s.stepQuestion(true);
         }
         QVERIFY(multiple >= 2);
         QVERIFY(keysWithoutA >= 1);

@@ -198,22 +198,23 @@ private slots:
         QTemporaryDir data;
         HardList list({"[I]KEPT"}, TextEncoding::Utf8);
         LoadHardList(data.path(), list);
-        QCOMPARE(list.entries(), Entries{"[I]KEPT"});
+        QCOMPARE(list.bytes(), Entries{"[I]KEPT"});
 
         QDir(data.path()).mkdir(QStringLiteral("hald.txt"));
         LoadHardList(data.path(), list);
-        QCOMPARE(list.entries(), Entries{"[I]KEPT"});
+        QCOMPARE(list.bytes(), Entries{"[I]KEPT"});
         QDir(data.path()).rmdir(QStringLiteral("hald.txt"));
 
         TestFiles::write(data.filePath(QStringLiteral("hald.txt")), "[I]B\n[i]a\r");
         LoadHardList(data.path(), list);
-        QCOMPARE(list.entries(), (Entries{"[I]B", "[i]a"}));
+        QCOMPARE(list.bytes(), (Entries{"[I]B", "[i]a"}));
         QCOMPARE(list.indexOf("[I]A", TextEncoding::Gb18030), 1);
 
         // "欧" and "哦" in GBK, which as UTF-8 would be "ŷ" and "Ŷ", one letter in two cases.
         TestFiles::write(data.filePath(QStringLiteral("hald.txt")), "[I]\xc5\xb7\r\n[I]\xd6\xd0\r\n");
         LoadHardList(data.path(), list);
-        QCOMPARE(list.encodings(), (QList<TextEncoding>{TextEncoding::Gb18030, TextEncoding::Gb18030}));
+        QCOMPARE(list.at(0).encoding, TextEncoding::Gb18030);
+        QCOMPARE(list.at(1).encoding, TextEncoding::Gb18030);
         QCOMPARE(list.indexOf("[I]\xc5\xb6", TextEncoding::Gb18030), -1);
         QCOMPARE(list.indexOf("[I]\xc5\xb7", TextEncoding::Gb18030), 0);
     }
@@ -320,15 +321,15 @@ private slots:
         QCOMPARE(list.indexOf("[I]c", gbk), 1);
         QCOMPARE(list.indexOf("[I]a", gbk), -1);
         // An entry the check adds is read in the bank's encoding.
-        list.append("[I]\xc5\xb7", TextEncoding::Utf8);
-        QCOMPARE(list.encodingAt(2), TextEncoding::Utf8);
+        list.append(Entry{"[I]\xc5\xb7", TextEncoding::Utf8});
+        QCOMPARE(list.at(2).encoding, TextEncoding::Utf8);
         QCOMPARE(list.indexOf("[I]\xc5\xb6", TextEncoding::Utf8), 2);
         QCOMPARE(list.indexOf("[I]\xc5\xb6", gbk), -1);
         list.removeAt(1);
-        QCOMPARE(list.encodings(), (QList<TextEncoding>{gbk, TextEncoding::Utf8}));
+        QCOMPARE(list.entries(), (QList<Entry>{{"[I]B", gbk}, {"[I]\xc5\xb7", TextEncoding::Utf8}}));
         list.clear();
         QCOMPARE(list.indexOf("[I]A", gbk), -1);
-        QVERIFY(list.encodings().isEmpty());
+        QVERIFY(list.entries().isEmpty());
     }
 };
 

@@ -1,17 +1,18 @@
 // Hostile files: huge lines, garbage, bytes 0, broken encodings and files of
-// a million lines. Nothing may crash or hang, and the bank reader may hold no
-// more memory than its longest line needs.
+// a million lines. Nothing may crash or hang, and the bank in memory may hold
+// no more than three times the size of its file.
 
-#include "bank/BankLineReader.h"
+#include "BankGenerator.h"
+#include "TestFiles.h"
+#include "bank/Bank.h"
 #include "bank/HardList.h"
 #include "bank/HardListFile.h"
-#include "practice/PracticeSession.h"
-#include "bank/QuestionBank.h"
-#include "TestFiles.h"
 #include "bank/TextDecoding.h"
+#include "practice/PracticeSession.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,98 +136,86 @@ private slots:
         QVERIFY2(m_timer.elapsed() < TimeLimitMs, qPrintable(QStringLiteral("took %1 ms").arg(m_timer.elapsed())));
     }
 
-    // The reader holds one buffer and the longest line; a file far larger
-    // than both must never be held whole.
-    void readerMemoryFollowsTheLongestLine_data()
+    // The bank is held whole in memory, its lines and its index beside it:
+    // a bank of real questions within three times the size of its file.
+    // Files of nothing but empty lines or bare code lines hold more for each
+    // byte, but still in proportion: within six times.
+    void bankMemoryFollowsTheFile_data()
     {
         QTest::addColumn<qsizetype>("fileSize");
-        QTest::addColumn<qsizetype>("longestLine");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("times");
 
-        QTest::newRow("one line of 100 MB") << 100 * MiB << 100 * MiB << 0;
-        QTest::newRow("64 MB of short lines") << 64 * MiB << qsizetype(100) << 1;
-        QTest::newRow("a line of 8 MB among 64 MB of short lines") << 72 * MiB << 8 * MiB << 2;
-        QTest::newRow("32 MB of random bytes") << 32 * MiB << qsizetype(-1) << 3;
+        QTest::newRow("national bank, GBK") << qsizetype(0) << 6 << 3;
+        QTest::newRow("national bank, UTF-8") << qsizetype(0) << 7 << 3;
+        QTest::newRow("classic bank") << qsizetype(0) << 8 << 3;
+        QTest::newRow("one line of 100 MB") << 100 * MiB << 0 << 3;
+        QTest::newRow("64 MB of short lines") << 64 * MiB << 1 << 3;
+        QTest::newRow("a line of 8 MB among 64 MB of short lines") << 72 * MiB << 2 << 3;
+        QTest::newRow("32 MB of random bytes") << 32 * MiB << 3 << 3;
+        QTest::newRow("16 MB of empty lines") << 16 * MiB << 4 << 6;
+        QTest::newRow("16 MB of bare code lines") << 16 * MiB << 5 << 6;
     }
 
-    void readerMemoryFollowsTheLongestLine()
+    void bankMemoryFollowsTheFile()
     {
         QFETCH(qsizetype, fileSize);
-        QFETCH(qsizetype, longestLine);
         QFETCH(int, kind);
+        QFETCH(int, times);
         if (!HeapPeak::available())
             QSKIP("the heap in use cannot be measured here");
 
-        // The first line opens a block that never ends, so every line of the
-        // file reaches the handler.
+        // The first line opens a block that never ends.
         const QByteArray shortLine = "[Q]" + QByteArray(95, 'q') + "\r\n";
         const qsizetype pieces = fileSize / MiB;
-        writeInPieces(bankPath(), pieces, [&](qsizetype i) -> QByteArray {
-            switch (kind) {
-            case 0:
-                return (i == 0 ? QByteArray("[I]") : QByteArray()) + QByteArray(i == 0 ? MiB - 3 : MiB, 'L');
-            case 1:
-            case 2: {
-                QByteArray piece = i == 0 ? QByteArray("[I]X\r\n") : QByteArray();
-                if (kind == 2 && i == pieces / 2)
-                    return piece + "[Q]" + QByteArray(longestLine - 3, 'L') + "\r\n";
-                while (piece.size() < MiB)
-                    piece += shortLine;
-                return piece;
-            }
-            default:
-                // Without Ctrl-Z, which would end the file at the first line it starts.
-                return (i == 0 ? QByteArray("[I]X\n") : QByteArray())
-                    + randomBytes(MiB, quint32(i)).replace('\x1a', 'z');
-            }
-        });
-        if (longestLine < 0) {
-            // The random file's own longest line, measured the plain way: every LF ends one.
-            const QByteArray content = TestFiles::read(bankPath());
-            longestLine = 0;
-            for (const QByteArray& line : content.split('\n'))
-                longestLine = std::max(longestLine, line.size());
-        }
-        const qint64 bound = 4 * MiB + 3 * longestLine;
-
-        {
-            HeapPeak peak;
-            BankLineReader reader(bankPath());
-            QByteArrayView line;
-            qsizetype lines = 0;
-            while (reader.next(line)) {
-                ++lines;
-                peak.sample();
-            }
-            QVERIFY(lines >= 1);
-            QVERIFY2(peak.aboveBase() <= bound,
-                     qPrintable(QStringLiteral("the reader held %1 bytes for a longest line of %2")
-                                    .arg(peak.aboveBase())
-                                    .arg(longestLine)));
-        }
-        {
-            HeapPeak peak;
-            qsizetype yielded = 0;
-            qsizetype longestValue = 0;
-            QuestionBank(bankPath()).ReadQuestionBlock("[I]X", [&](QByteArrayView, QByteArrayView value) {
-                ++yielded;
-                longestValue = std::max(longestValue, value.size());
-                peak.sample();
+        if (kind == 6 || kind == 7)
+            BankGenerator::writeNationalBank(
+                bankPath(), 14000, kind == 6 ? BankGenerator::TextForm::GbkCrLf : BankGenerator::TextForm::Utf8Lf);
+        else if (kind == 8)
+            BankGenerator::writeBank(bankPath(), 14000);
+        else
+            writeInPieces(bankPath(), pieces, [&](qsizetype i) -> QByteArray {
+                switch (kind) {
+                case 0:
+                    return (i == 0 ? QByteArray("[I]") : QByteArray()) + QByteArray(i == 0 ? MiB - 3 : MiB, 'L');
+                case 1:
+                case 2: {
+                    QByteArray piece = i == 0 ? QByteArray("[I]X\r\n") : QByteArray();
+                    if (kind == 2 && i == pieces / 2)
+                        return piece + "[Q]" + QByteArray(8 * MiB - 3, 'L') + "\r\n";
+                    while (piece.size() < MiB)
+                        piece += shortLine;
+                    return piece;
+                }
+                case 3:
+                    // Without Ctrl-Z, which would end the file at the first line it starts.
+                    return (i == 0 ? QByteArray("[I]X\n") : QByteArray())
+                        + randomBytes(MiB, quint32(i)).replace('\x1a', 'z');
+                case 4:
+                    return QByteArray(MiB, '\n');
+                default:
+                    return QByteArray("[I]\n").repeated(MiB / 4);
+                }
             });
-            if (kind != 0)
-                QVERIFY(yielded >= 1);
-            if (kind == 2)
-                QCOMPARE(longestValue, longestLine - 3);
-            QVERIFY2(peak.aboveBase() <= bound,
-                     qPrintable(QStringLiteral("a block read held %1 bytes for a longest line of %2")
-                                    .arg(peak.aboveBase())
-                                    .arg(longestLine)));
-        }
+        const qint64 size = QFileInfo(bankPath()).size();
+
+        HeapPeak peak;
+        const Bank bank = Bank::read(bankPath());
+        peak.sample();
+        QVERIFY2(
+            peak.aboveBase() <= times * size,
+            qPrintable(QStringLiteral("the bank holds %1 bytes for a file of %2").arg(peak.aboveBase()).arg(size)));
+        QVERIFY(bank.lineCount() >= 1);
         if (kind == 0) {
-            Entries all;
-            QuestionBank(bankPath()).ReadAllList(all);
-            QCOMPARE(all.size(), 1);
-            QCOMPARE(all.front().size(), fileSize);
+            QCOMPARE(bank.codeEntries().size(), 1);
+            QCOMPARE(bank.codeEntries().front().size(), fileSize);
+        }
+        if (kind == 2) {
+            const Bank::Block block = bank.practiceBlock("[I]X");
+            qsizetype longest = 0;
+            for (qsizetype i = block.first; i < block.end; ++i)
+                longest = std::max(longest, bank.line(i).size());
+            QCOMPARE(longest, 8 * MiB);
         }
     }
 
@@ -267,7 +256,7 @@ private slots:
 
         for (qsizetype i = 0; i < all.size(); ++i) {
             if (i > 0)
-                session.StepQuestion(true);
+                session.stepQuestion(true);
             QCOMPARE(session.currentNumber(), i + 1);
             QCOMPARE(session.currentEntry(), all.at(i));
             // Everything on show was turned into text.
@@ -278,7 +267,7 @@ private slots:
 
         // Every question was answered; those answered wrongly went into the
         // hard list, which is saved and read back whole, bytes 0 included.
-        const Entries hard = session.hardList().entries();
+        const Entries hard = session.hardList().bytes();
         if (!session.saveHardList()) {
             QVERIFY(hard.isEmpty());
             return;
@@ -289,23 +278,21 @@ private slots:
     void millionCodeLines()
     {
         writeInPieces(bankPath(), 1000 * 1000, [](qsizetype i) { return "[I]" + QByteArray::number(i) + "\r\n"; });
-        Entries all;
-        const QuestionBank bank(bankPath());
-        bank.ReadAllList(all);
+        const Bank bank = Bank::read(bankPath());
+        const Entries all = bank.codeEntries();
         QCOMPARE(all.size(), 1000 * 1000);
         QCOMPARE(all.front(), QByteArray("[I]0"));
         QCOMPARE(all.back(), QByteArray("[I]999999"));
 
-        Entries pairs;
-        bank.ReadQuestionBlock("[I]999998", [&](QByteArrayView tag, QByteArrayView value) {
-            pairs.append(tag.toByteArray() + '|' + value.toByteArray());
-        });
-        QCOMPARE(pairs, (Entries{"[I]|999998", "[I]|999999"}));
+        const Bank::Block block = bank.practiceBlock("[I]999998");
+        QCOMPARE(block.end - block.first, 2);
+        QCOMPARE(bank.line(block.first), QByteArrayView("[I]999998"));
+        QCOMPARE(bank.practiceQuestion("[I]999998")->code, QByteArray("999999"));
 
         // No block ends, so each one shown runs on to the last code line.
         PracticeSession session(m_dir.path(), AnswerShuffler(1));
         session.practise();
-        session.StepQuestion(true);
+        session.stepQuestion(true);
         QCOMPARE(session.currentNumber(), 2);
         QCOMPARE(session.currentEntry(), QByteArray("[I]1"));
         QCOMPARE(session.questionCode(), QByteArray("999999"));
@@ -314,19 +301,16 @@ private slots:
     void millionBareCodeLines()
     {
         writeInPieces(bankPath(), 1000 * 1000, [](qsizetype) { return QByteArray("[I]\n"); });
-        Entries all;
-        const QuestionBank bank(bankPath());
-        bank.ReadAllList(all);
+        const Bank bank = Bank::read(bankPath());
+        const Entries all = bank.codeEntries();
         QCOMPARE(all.size(), 1000 * 1000);
         QVERIFY(std::all_of(all.begin(), all.end(), [](const QByteArray& entry) { return entry == "[I]"; }));
+        QCOMPARE(bank.distinctCodeCount(), 1);
 
         // The first of them opens a block that runs to the end of the file.
-        qsizetype yielded = 0;
-        bank.ReadQuestionBlock("[I]", [&](QByteArrayView tag, QByteArrayView value) {
-            if (tag == "[I]" && value.isEmpty())
-                ++yielded;
-        });
-        QCOMPARE(yielded, 1000 * 1000);
+        const Bank::Block block = bank.practiceBlock("[I]");
+        QCOMPARE(block.first, 0);
+        QCOMPARE(block.end, 1000 * 1000);
     }
 
     void millionHardListEntries()
@@ -338,7 +322,7 @@ private slots:
         HardList list;
         LoadHardList(m_dir.path(), list);
         QCOMPARE(list.size(), 1000 * 1000);
-        QCOMPARE(list.at(123456), entry(123456));
+        QCOMPARE(list.at(123456).bytes, entry(123456));
         QCOMPARE(list.indexOf("[i]h999999", TextEncoding::Utf8), 999999);
         QCOMPARE(list.indexOf("[I]H1000000", TextEncoding::Utf8), -1);
         list.removeAt(0);
@@ -356,7 +340,7 @@ private slots:
         session.startUp();
         QCOMPARE(session.hardList().size(), 1000 * 1000);
         session.setPractisesHardList(true);
-        session.StepQuestion(true);
+        session.stepQuestion(true);
         const qsizetype shown = session.currentNumber();
         QVERIFY(shown >= 1 && shown <= 3);
         QCOMPARE(session.currentEntry(), entry(shown - 1));

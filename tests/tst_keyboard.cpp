@@ -78,8 +78,8 @@ void type(TfrmMain& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 struct ExamOnScreen
 {
     explicit ExamOnScreen(const QString& dataFolder)
-        : window(dataFolder, dialogs, ExamSources{[] { return qint64(5000); }, 42},
-                 [](const QList<QByteArray>& entries, TextEncoding) { return entries.size(); })
+        : window(TestFiles::bankIn(dataFolder), dataFolder, dialogs, ExamSources{[] { return qint64(5000); }, 42},
+                 [](const QList<Entry>& entries) { return entries.size(); })
     {
         window.resize(900, 640);
         window.show();
@@ -690,7 +690,7 @@ void KeyboardTest::wholeExamWithoutTheMouse()
     // Every question right but the third, which is answered wrongly.
     for (int number = 1; number <= 9; ++number) {
         QCOMPARE(exam->edExamNo->text(), QStringLiteral("%1/9").arg(number));
-        const ExamQuestion& question = exam->session()->current();
+        const PaperQuestion& question = exam->session()->current();
         const AnswerSet right = question.rightPositions();
         for (int position = 0; position < 4; ++position) {
             if (right.contains(position) == (number == 3))

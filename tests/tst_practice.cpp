@@ -188,7 +188,7 @@ private slots:
         for (const auto& step : steps) {
             s.selectSlot(0);
             s.commit();
-            s.StepQuestion(step.forward);
+            s.stepQuestion(step.forward);
             QCOMPARE(s.currentNumber(), step.number);
             QCOMPARE(s.currentEntry(), "[I]" + step.code);
             verifyShows(s, step.code); // the same question again comes with fresh slots
@@ -200,7 +200,7 @@ private slots:
         TestFiles::write(hardListPath(), "[I]Q1\r\n");
         PracticeSession s = session();
         s.startUp();
-        QCOMPARE(s.hardList().entries(), Entries{"[I]Q1"});
+        QCOMPARE(s.hardList().bytes(), Entries{"[I]Q1"});
         const AnswerSlots sample = s.answerSlots();
         s.practise();
         QVERIFY(s.canStep());
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(s.questionCode(), SampleQuestion::Code.toUtf8());
         QCOMPARE(s.questionCodeText(), SampleQuestion::Code);
         QCOMPARE(s.answerSlots(), sample);
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.currentNumber(), 0);
     }
 
@@ -222,7 +222,7 @@ private slots:
         s.commit();
         QCOMPARE(s.answerSlots()[2].colour, SlotColour::Red);
         QCOMPARE(s.answerSlots()[0].colour, SlotColour::WindowText);
-        QCOMPARE(s.hardList().entries(), Entries{SampleQuestion::Entry.toUtf8()});
+        QCOMPARE(s.hardList().bytes(), Entries{SampleQuestion::Entry.toUtf8()});
     }
 
     void submitting()
@@ -243,19 +243,19 @@ private slots:
         s.commit();
         QCOMPARE(s.answerSlots()[wrong].colour, SlotColour::Red);
         QVERIFY(s.answerSlots()[wrong].selected);
-        QCOMPARE(s.hardList().entries(), Entries{"[I]Q1"});
+        QCOMPARE(s.hardList().bytes(), Entries{"[I]Q1"});
 
         s.selectSlot(right);
         s.commit();
         QCOMPARE(s.answerSlots()[right].colour, SlotColour::Green);
         QCOMPARE(s.answerSlots()[wrong].colour, SlotColour::WindowText);
         QVERIFY(!s.answerSlots()[wrong].selected);
-        QCOMPARE(s.hardList().entries(), Entries{"[I]Q1"});
+        QCOMPARE(s.hardList().bytes(), Entries{"[I]Q1"});
         QCOMPARE(s.currentNumber(), 1);
 
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         answer(s, false);
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q2"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]Q2"}));
     }
 
     void wrongAnswerAlreadyListedInAnotherCase()
@@ -265,7 +265,7 @@ private slots:
         PracticeSession s = session();
         s.startUp();
         answer(s, false);
-        QCOMPARE(s.hardList().entries(), Entries{"[i]q1"});
+        QCOMPARE(s.hardList().bytes(), Entries{"[i]q1"});
     }
 
     // The exam's wrong answers join the hard list as the check adds them.
@@ -298,8 +298,11 @@ private slots:
         PracticeSession s = session();
         s.startUp();
         const quint64 revision = s.listsRevision();
-        QCOMPARE(s.addToHardList(entries, TextEncoding::Utf8), added);
-        QCOMPARE(s.hardList().entries(), expected);
+        QList<Entry> adding;
+        for (const QByteArray& entry : entries)
+            adding.append(Entry{entry, TextEncoding::Utf8});
+        QCOMPARE(s.addToHardList(adding), added);
+        QCOMPARE(s.hardList().bytes(), expected);
         // The hidden memo is filled again only when the list changed.
         QCOMPARE(s.listsRevision() != revision, added > 0);
     }
@@ -314,7 +317,7 @@ private slots:
         QCOMPARE(s.currentEntry(), QByteArray("[I]A"));
         QCOMPARE(s.questionText(), QStringLiteral("qb"));
         answer(s, false);
-        QCOMPARE(s.hardList().entries(), Entries{"[I]B"});
+        QCOMPARE(s.hardList().bytes(), Entries{"[I]B"});
     }
 
     void whatABlockDoesNotSetStays()
@@ -326,19 +329,19 @@ private slots:
                                "[I]AFTER\r\n[Q]q\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[B]too late\r\n[P]\r\n");
         PracticeSession s = session();
         s.practise();
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOQ"));
         QCOMPARE(s.questionText(), QStringLiteral("题目1"));
         QCOMPARE(texts(s.answerSlots()), (Texts{"x", "y", "z", "w"}));
 
         answer(s, false);
         const AnswerSlots before = s.answerSlots();
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.questionCode(), QByteArray("NOD"));
         QCOMPARE(s.questionText(), QStringLiteral("no answers"));
         QCOMPARE(s.answerSlots(), before);
 
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(texts(s.answerSlots()), (Texts{"a", "b", "c", "d"}));
     }
 
@@ -395,7 +398,7 @@ private slots:
 
         // A UTF-8 bank imported meanwhile is read at the next practice start.
         TestFiles::write(bankPath(), QStringLiteral("[I]G\n[Q]欧姆\n[P]\n").toUtf8());
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.bankEncoding(), TextEncoding::Gb18030);
         QVERIFY(s.questionText() != QStringLiteral("欧姆"));
         s.practise();
@@ -425,8 +428,8 @@ private slots:
         s.startUp();
         QCOMPARE(s.questionCodeText(), QStringLiteral("欧"));
         answer(s, false);
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]\xc5\xb6", "[I]\xd6\xd0", "[I]\xc5\xb7"}));
-        QCOMPARE(s.hardList().encodingAt(2), TextEncoding::Gb18030);
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]\xc5\xb6", "[I]\xd6\xd0", "[I]\xc5\xb7"}));
+        QCOMPARE(s.hardList().at(2).encoding, TextEncoding::Gb18030);
 
         // The same code from a UTF-8 hard-list file is the same entry.
         TestFiles::write(hardListPath(), QStringLiteral("[I]欧\r\n").toUtf8());
@@ -442,15 +445,15 @@ private slots:
         PracticeSession s = session();
         s.practise();
         answer(s, false);
-        s.StepQuestion(true);
-        s.StepQuestion(true);
+        s.stepQuestion(true);
+        s.stepQuestion(true);
         answer(s, false);
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]Q3"}));
 
         s.setPractisesHardList(true);
         QVERIFY(s.canRemove());
         QCOMPARE(s.currentNumber(), 0);
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]Q3"}));
         QCOMPARE(s.questionCode(), QByteArray("Q3")); // number 0 shows nothing new
 
         const struct
@@ -465,7 +468,7 @@ private slots:
             {false, 1, "Q1"},
         };
         for (const auto& step : steps) {
-            s.StepQuestion(step.forward);
+            s.stepQuestion(step.forward);
             QCOMPARE(s.currentNumber(), step.number);
             verifyShows(s, step.code);
         }
@@ -474,7 +477,7 @@ private slots:
         QVERIFY(!s.canRemove());
         QCOMPARE(s.currentNumber(), 1);
         verifyShows(s, "Q1");
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q1", "[I]Q3"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]Q3"}));
 
         s.practise();
         QVERIFY(s.hardList().isEmpty());
@@ -491,26 +494,26 @@ private slots:
 
         // The first entry equal ignoring case goes; a second equal one stays.
         s.removeCurrentFromHardList();
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q3", "[I]Q1"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q2", "[I]Q3", "[I]Q1"}));
         QCOMPARE(s.questionCode(), QByteArray("Q1"));
 
-        s.StepQuestion(true);
-        s.StepQuestion(true);
-        s.StepQuestion(true);
+        s.stepQuestion(true);
+        s.stepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.currentNumber(), 3);
         QCOMPARE(s.currentEntry(), QByteArray("[I]Q1"));
         s.removeCurrentFromHardList();
-        s.StepQuestion(false);
+        s.stepQuestion(false);
         QCOMPARE(s.currentNumber(), 2);
         s.removeCurrentFromHardList(); // "[I]Q3"
         s.removeCurrentFromHardList(); // no longer listed: nothing happens
-        QCOMPARE(s.hardList().entries(), Entries{"[I]Q2"});
+        QCOMPARE(s.hardList().bytes(), Entries{"[I]Q2"});
 
         // The number now lies above the list: forward stays, nothing new is shown, back lowers it.
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         QCOMPARE(s.currentNumber(), 2);
         QCOMPARE(s.questionCode(), QByteArray("Q3"));
-        s.StepQuestion(false);
+        s.stepQuestion(false);
         QCOMPARE(s.currentNumber(), 1);
         verifyShows(s, "Q2");
     }
@@ -524,9 +527,9 @@ private slots:
         QVERIFY(!s.saveHardList());
         QCOMPARE(TestFiles::read(hardListPath()), QByteArray("previous\r\n"));
 
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         answer(s, false);
-        s.StepQuestion(false);
+        s.stepQuestion(false);
         answer(s, false);
         QVERIFY(s.saveHardList());
         QCOMPARE(TestFiles::read(hardListPath()), QByteArray("[I]Q2\r\n[I]Q1\r\n"));
@@ -538,7 +541,7 @@ private slots:
         s.selectSlot(1);
         s.commit();
         QVERIFY_THROWS_EXCEPTION(IoError, s.saveHardList());
-        QCOMPARE(s.hardList().entries(), Entries{SampleQuestion::Entry.toUtf8()});
+        QCOMPARE(s.hardList().bytes(), Entries{SampleQuestion::Entry.toUtf8()});
     }
 
     void unreadableHardListFileAtStart()
@@ -562,17 +565,17 @@ private slots:
         PracticeSession s = session();
         s.startUp();
         answer(s, false);
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q1"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q2", "[I]Q1"}));
 
         if (!TestFiles::linkToUnreadableFile(bankPath()))
             QSKIP("no file that opens but fails to read here");
         QVERIFY_THROWS_EXCEPTION(IoError, s.setPractisesHardList(true));
-        QCOMPARE(s.hardList().entries(), (Entries{"[I]Q2", "[I]Q1"}));
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q2", "[I]Q1"}));
         QVERIFY(s.canRemove());
 
         PracticeSession restarted = session();
         QVERIFY_THROWS_EXCEPTION(IoError, restarted.startUp());
-        QCOMPARE(restarted.hardList().entries(), Entries{"[I]Q2"});
+        QCOMPARE(restarted.hardList().bytes(), Entries{"[I]Q2"});
         QVERIFY(!restarted.canStep());
     }
 
@@ -586,7 +589,7 @@ private slots:
         constexpr int Draws = 24000;
         std::map<QString, int> counts;
         for (int i = 0; i < Draws; ++i) {
-            s.StepQuestion(true);
+            s.stepQuestion(true);
             const AnswerSlots& answerSlots = s.answerSlots();
             QString arrangement;
             for (const AnswerSlot& slot : answerSlots) {
@@ -614,7 +617,7 @@ private slots:
         s.selectSlot(3);
         s.commit();
         QCOMPARE(s.answerSlots()[3].colour, rightSlot(s.answerSlots()) == 3 ? SlotColour::Green : SlotColour::Red);
-        s.StepQuestion(true);
+        s.stepQuestion(true);
         for (const AnswerSlot& slot : s.answerSlots()) {
             QVERIFY(!slot.selected);
             QCOMPARE(slot.colour, SlotColour::WindowText);

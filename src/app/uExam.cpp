@@ -42,15 +42,15 @@ void setBig(QLabel* label)
 
 } // namespace
 
-TfrmExam::TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources sources, HardListAdder addToHardList,
-                   QWidget* parent)
+TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, UserDialogs& dialogs,
+                   ExamSources sources, HardListAdder addToHardList, QWidget* parent)
     : QDialog(parent)
     , m_dialogs(dialogs)
     , m_figuresFolder(FigureName::figuresFolder(dataFolder))
     , m_addToHardList(std::move(addToHardList))
     , m_clock(std::move(sources.clock))
     , m_random(sources.seed)
-    , m_bank(ExamBank::read(dataFolder, m_random))
+    , m_pool(std::move(bank))
 {
     setupUi(this);
     setFont(windowFont());
@@ -130,7 +130,7 @@ void TfrmExam::btStartExamClick()
         const ExamPlan chosen = plan();
         if (!chosen.canStart() || m_session)
             return;
-        ExamPaper paper = m_bank.draw(chosen, m_random);
+        ExamPaper paper = m_pool.draw(chosen, m_random);
         if (paper.questions.isEmpty())
             return;
         m_session = std::make_unique<ExamSession>(std::move(paper), m_clock);
@@ -192,21 +192,21 @@ void TfrmExam::choiceClicked(int position, bool ticked)
 void TfrmExam::showQuestion()
 {
     const ExamSession& session = *m_session;
-    const ExamQuestion& question = session.current();
+    const PaperQuestion& question = session.current();
     const ExamPaper& paper = session.paper();
     const qsizetype index = session.currentIndex();
 
     edExamNo->setText(session.numberText());
-    edExamCode->setText(paper.text(question.code));
+    edExamCode->setText(paper.text(question.question.code));
     lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）")
                                               : QStringLiteral("单选题"));
-    const QString questionText = paper.text(question.question);
+    const QString questionText = paper.text(question.question.text);
     if (mmExamQuestion->toPlainText() != questionText)
         mmExamQuestion->setPlainText(questionText);
     // The figure is read when its question comes on show, not at every answer.
     if (m_figureIndex != index) {
         m_figureIndex = index;
-        imgExamFigure->showFigure(m_figuresFolder, question.figureName);
+        imgExamFigure->showFigure(m_figuresFolder, question.question.figureName());
     }
 
     const AnswerSet chosen = session.chosen(index);
@@ -308,14 +308,14 @@ void TfrmExam::fillReview()
     const ExamResult& result = m_session->result();
     lstReview->clear();
     for (const ExamReviewItem& item : result.review) {
-        const ExamQuestion& question = paper.questions.at(item.number - 1);
+        const PaperQuestion& question = paper.questions.at(item.number - 1);
         auto* row = new QTreeWidgetItem(lstReview);
         row->setText(0, QString::number(item.number));
         row->setText(1, paper.text(item.code));
         row->setText(2, answerLetters(item.chosen));
         row->setText(3, item.right.letters());
         row->setText(4, item.isRight() ? QStringLiteral("对") : QStringLiteral("错"));
-        row->setText(5, paper.text(question.question));
+        row->setText(5, paper.text(question.question.text));
         if (!item.isRight()) {
             for (int column = 0; column < lstReview->columnCount(); ++column)
                 row->setForeground(column, WrongColour);
@@ -335,7 +335,7 @@ void TfrmExam::btAddWrongToHardListClick()
     runHandler([this] {
         if (!m_session || !m_session->isHandedIn())
             return;
-        const qsizetype added = m_addToHardList(m_session->result().wrongEntries, m_session->result().encoding);
+        const qsizetype added = m_addToHardList(m_session->result().wrongEntries);
         if (added == 0) {
             m_dialogs.showMessage(QStringLiteral("错题都已在易错题中，没有新加入的题。"));
         } else {

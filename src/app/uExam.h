@@ -1,6 +1,8 @@
 #pragma once
 
-#include "exam/ExamBank.h"
+#include "bank/Bank.h"
+#include "bank/Entry.h"
+#include "exam/ExamPool.h"
 #include "exam/ExamPlan.h"
 #include "exam/ExamSession.h"
 #include "exam/ExamSources.h"
@@ -22,9 +24,9 @@ class UserDialogs;
 
 // The mock exam window: the class and what its paper will be, then the paper
 // sat against the clock, then the result with its review. Its controls come
-// from the form uExam.ui. It reads "data.txt" once when it opens; the paper
-// drawn holds copies of its questions, so an import during the exam changes
-// nothing on show.
+// from the form uExam.ui. It draws from the bank the main window holds; the
+// paper drawn holds copies of its questions, so an import during the exam
+// changes nothing on show.
 class TfrmExam
     : public QDialog
     , public Ui::TfrmExam
@@ -33,15 +35,16 @@ class TfrmExam
 
 public:
     // Adds entries to the main window's hard list; returns how many were added.
-    using HardListAdder = std::function<qsizetype(const QList<QByteArray>&, TextEncoding)>;
+    using HardListAdder = std::function<qsizetype(const QList<Entry>&)>;
 
-    // Reads the bank of `dataFolder`; throws IoError when it cannot be read.
-    TfrmExam(const QString& dataFolder, UserDialogs& dialogs, ExamSources sources, HardListAdder addToHardList,
-             QWidget* parent = nullptr);
+    // Papers are drawn from `bank` (null: there is no "data.txt"); figures
+    // are looked for in the data folder `dataFolder`.
+    TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, UserDialogs& dialogs, ExamSources sources,
+             HardListAdder addToHardList, QWidget* parent = nullptr);
     ~TfrmExam() override;
 
     ExamClass chosenClass() const;
-    ExamPlan plan() const { return m_bank.plan(chosenClass()); }
+    ExamPlan plan() const { return m_pool.plan(chosenClass()); }
     // The paper being sat or handed in; null before the start.
     const ExamSession* session() const { return m_session.get(); }
     // A paper is being sat: started and not handed in.
@@ -76,7 +79,7 @@ private:
     HardListAdder m_addToHardList;
     ExamClock::Source m_clock;
     std::mt19937_64 m_random;
-    ExamBank m_bank;
+    ExamPool m_pool;
     std::unique_ptr<ExamSession> m_session;
     QTimer* m_timer = nullptr;
     std::array<QAbstractButton*, 4> m_radios{};

@@ -245,10 +245,12 @@ void TfrmMain::btLoadClick()
             return;
         m_session.prepareDataFolderForWriting();
         const BankImportResult imported = ImportBankFile(*chosen, m_session.dataFolder());
-        if (imported)
-            m_dialogs.showMessage(QStringLiteral("导入完毕，点击练习开始训练!"));
-        else
+        if (!imported) {
             m_dialogs.showMessage(QStringLiteral("复制文件失败!\n") + imported.failureReason);
+            return;
+        }
+        m_dialogs.showMessage(QStringLiteral("导入完毕，点击练习开始训练!"));
+        m_session.readBankAgain();
     });
 }
 
@@ -269,12 +271,12 @@ void TfrmMain::btLoadImgClick()
 
 void TfrmMain::btLastClick()
 {
-    runHandler([this] { m_session.StepQuestion(false); });
+    runHandler([this] { m_session.stepQuestion(false); });
 }
 
 void TfrmMain::btNextClick()
 {
-    runHandler([this] { m_session.StepQuestion(true); });
+    runHandler([this] { m_session.stepQuestion(true); });
 }
 
 void TfrmMain::btPracticeClick()
@@ -311,22 +313,19 @@ void TfrmMain::btCoutListClick()
 void TfrmMain::btExamClick()
 {
     runHandler([this] {
-        auto* exam = new TfrmExam(
-            m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
-            [this](const QList<QByteArray>& entries, TextEncoding encoding) {
-                return addExamWrongAnswers(entries, encoding);
-            },
-            this);
+        auto* exam = new TfrmExam(m_session.bankForExam(), m_session.dataFolder(), m_dialogs,
+                                  m_examSources.value_or(ExamSources::real()),
+                                  [this](const QList<Entry>& entries) { return addExamWrongAnswers(entries); }, this);
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();
     });
 }
 
-qsizetype TfrmMain::addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding)
+qsizetype TfrmMain::addExamWrongAnswers(const QList<Entry>& entries)
 {
-    const qsizetype added = m_session.addToHardList(entries, encoding);
-    showLists();
+    qsizetype added = 0;
+    runHandler([this, &entries, &added] { added = m_session.addToHardList(entries); });
     return added;
 }
 
@@ -444,5 +443,5 @@ void TfrmMain::showLists()
         return;
     m_shownListsRevision = revision;
     mmAllList->setEntries(m_session.allList(), m_session.bankEncoding());
-    mmHardList->setEntries(m_session.hardList().entries(), m_session.hardList().encodings());
+    mmHardList->setEntries(m_session.hardList().entries());
 }

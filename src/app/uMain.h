@@ -87,7 +87,7 @@ private:
     void showFigure(bool again = false);
     void showLists();
     bool switchPage(bool forward, bool goRound);
-    qsizetype addExamWrongAnswers(const QList<QByteArray>& entries, TextEncoding encoding);
+    qsizetype addExamWrongAnswers(const QList<Entry>& entries);
 
     UserDialogs& m_dialogs;
     PracticeSession m_session;

@@ -2,10 +2,20 @@
 
 #include <utility>
 
-HardList::HardList(QList<QByteArray> entries, TextEncoding encoding)
-    : m_entries(std::move(entries))
-    , m_encodings(m_entries.size(), encoding)
+HardList::HardList(const QList<QByteArray>& entries, TextEncoding encoding)
 {
+    m_entries.reserve(entries.size());
+    for (const QByteArray& bytes : entries)
+        m_entries.append(Entry{bytes, encoding});
+}
+
+QList<QByteArray> HardList::bytes() const
+{
+    QList<QByteArray> all;
+    all.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        all.append(entry.bytes);
+    return all;
 }
 
 qsizetype HardList::indexOf(QByteArrayView entry, TextEncoding encoding) const
@@ -13,23 +23,33 @@ qsizetype HardList::indexOf(QByteArrayView entry, TextEncoding encoding) const
     const QString key = caseInsensitiveKey(entry, encoding);
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (i == m_keys.size())
-            m_keys.append(caseInsensitiveKey(m_entries.at(i), m_encodings.at(i)));
+            m_keys.append(caseInsensitiveKey(m_entries.at(i).bytes, m_entries.at(i).encoding));
         if (m_keys.at(i) == key)
             return i;
     }
     return -1;
 }
 
-void HardList::append(const QByteArray& entry, TextEncoding encoding)
+void HardList::append(Entry entry)
 {
-    m_entries.append(entry);
-    m_encodings.append(encoding);
+    m_entries.append(std::move(entry));
+}
+
+qsizetype HardList::appendMissing(const QList<Entry>& entries)
+{
+    qsizetype added = 0;
+    for (const Entry& entry : entries) {
+        if (contains(entry.bytes, entry.encoding))
+            continue;
+        append(entry);
+        ++added;
+    }
+    return added;
 }
 
 void HardList::removeAt(qsizetype i)
 {
     m_entries.removeAt(i);
-    m_encodings.removeAt(i);
     if (i < m_keys.size())
         m_keys.removeAt(i);
 }
@@ -37,6 +57,5 @@ void HardList::removeAt(qsizetype i)
 void HardList::clear()
 {
     m_entries.clear();
-    m_encodings.clear();
     m_keys.clear();
 }

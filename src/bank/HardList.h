@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/Entry.h"
 #include "bank/TextDecoding.h"
 
 #include <QByteArray>
@@ -15,27 +16,29 @@ class HardList
 public:
     HardList() = default;
     // Entries read from one file, all in that file's encoding.
-    HardList(QList<QByteArray> entries, TextEncoding encoding);
+    HardList(const QList<QByteArray>& entries, TextEncoding encoding);
 
-    const QList<QByteArray>& entries() const { return m_entries; }
-    const QList<TextEncoding>& encodings() const { return m_encodings; }
+    const QList<Entry>& entries() const { return m_entries; }
+    // The entries' bytes, as the file holds them.
+    QList<QByteArray> bytes() const;
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
-    const QByteArray& at(qsizetype i) const { return m_entries.at(i); }
-    TextEncoding encodingAt(qsizetype i) const { return m_encodings.at(i); }
+    const Entry& at(qsizetype i) const { return m_entries.at(i); }
 
     // Position of the first entry equal to `entry`, read in `encoding`,
     // ignoring letter case; -1 when there is none.
     qsizetype indexOf(QByteArrayView entry, TextEncoding encoding) const;
     bool contains(QByteArrayView entry, TextEncoding encoding) const { return indexOf(entry, encoding) >= 0; }
 
-    void append(const QByteArray& entry, TextEncoding encoding);
+    void append(Entry entry);
+    // Appends each of `entries` that the list does not hold yet (ignoring
+    // letter case, as the check does); returns how many were added.
+    qsizetype appendMissing(const QList<Entry>& entries);
     void removeAt(qsizetype i);
     void clear();
 
 private:
-    QList<QByteArray> m_entries;
-    QList<TextEncoding> m_encodings;
+    QList<Entry> m_entries;
     // Case-insensitive keys of the first m_keys.size() entries, made as lookups need them.
     mutable QList<QString> m_keys;
 };

@@ -10,15 +10,6 @@
 
 namespace {
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // One GB18030 decoder per thread: opening the converter costs far more than
 // decoding a line with it. A decoder's error stays with it (neither resetting
 // nor assigning a decoder clears it in every Qt 6 release), so one that met
@@ -65,6 +56,15 @@ QString decode(QByteArrayView bytes, TextEncoding encoding, bool& valid)
 }
 
 } // namespace
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 TextEncoding encodingOf(QByteArrayView content)
 {

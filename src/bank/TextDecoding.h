@@ -32,6 +32,9 @@ private:
     bool m_validUtf8 = true;
 };
 
+// No byte of 0x80 or above: the same text in every encoding a bank can have.
+bool isAscii(QByteArrayView bytes);
+
 // The UTF-8 byte-order mark an editor may put at the start of a text file.
 inline constexpr QByteArrayView ByteOrderMark("\xef\xbb\xbf");
 

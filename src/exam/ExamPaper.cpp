@@ -1,10 +1,10 @@
 #include "exam/ExamPaper.h"
 
-AnswerSet ExamQuestion::rightPositions() const
+AnswerSet PaperQuestion::rightPositions() const
 {
     AnswerSet positions;
     for (int position = 0; position < 4; ++position) {
-        if (rightAnswers.contains(answerAt[static_cast<std::size_t>(position)]))
+        if (question.rightAnswers.contains(answerAt[static_cast<std::size_t>(position)]))
             positions = positions.with(position);
     }
     return positions;

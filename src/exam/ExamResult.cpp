@@ -35,17 +35,18 @@ ExamResult ExamResult::score(const ExamPaper& paper, const QList<AnswerSet>& cho
 
     std::map<QByteArray, SectionScore, decltype(&sectionBefore)> sections(&sectionBefore);
     for (qsizetype i = 0; i < paper.questions.size(); ++i) {
-        const ExamQuestion& question = paper.questions.at(i);
+        const PaperQuestion& question = paper.questions.at(i);
+        const QByteArray topSection = question.question.topSection();
         ExamReviewItem item;
         item.number = static_cast<int>(i + 1);
-        item.entry = question.entry;
-        item.code = question.code;
+        item.entry = question.question.entry;
+        item.code = question.question.code;
         item.isMultiple = question.isMultiple();
         item.chosen = i < chosen.size() ? chosen.at(i) : AnswerSet();
         item.right = question.rightPositions();
 
-        SectionScore& section = sections[question.topSection];
-        section.section = question.topSection;
+        SectionScore& section = sections[topSection];
+        section.section = topSection;
         ++section.total;
         if (item.chosen.isEmpty())
             ++result.unanswered;
@@ -53,7 +54,7 @@ ExamResult ExamResult::score(const ExamPaper& paper, const QList<AnswerSet>& cho
             ++result.right;
             ++section.right;
         } else {
-            result.wrongEntries.append(question.entry);
+            result.wrongEntries.append(Entry{question.question.entry, question.question.encoding});
         }
         result.review.append(item);
     }
@@ -64,12 +65,5 @@ ExamResult ExamResult::score(const ExamPaper& paper, const QList<AnswerSet>& cho
 
 qsizetype ExamResult::addWrongTo(HardList& hardList) const
 {
-    qsizetype added = 0;
-    for (const QByteArray& entry : wrongEntries) {
-        if (hardList.contains(entry, encoding))
-            continue;
-        hardList.append(entry, encoding);
-        ++added;
-    }
-    return added;
+    return hardList.appendMissing(wrongEntries);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bank/AnswerKey.h"
+#include "bank/Entry.h"
+#include "bank/Entry.h"
 #include "exam/ExamPaper.h"
 #include "bank/HardList.h"
 
@@ -46,8 +48,8 @@ struct ExamResult
     // In order of the sections' numbers; the group without a section last.
     QList<SectionScore> sections;
     QList<ExamReviewItem> review;
-    QList<QByteArray> wrongEntries;             // in paper order
-    TextEncoding encoding = TextEncoding::Utf8; // of the bank the entries came from
+    QList<Entry> wrongEntries;                  // in paper order
+    TextEncoding encoding = TextEncoding::Utf8; // of the bank the questions came from
 
     bool passed() const { return right >= passMark; }
 

@@ -28,7 +28,7 @@ public:
 
     // --- the question on show --------------------------------------------
     qsizetype currentIndex() const { return m_current; } // 0-based
-    const ExamQuestion& current() const { return m_paper.questions.at(m_current); }
+    const PaperQuestion& current() const { return m_paper.questions.at(m_current); }
     // "3/40"
     QString numberText() const;
     bool canStepBack() const { return m_current > 0; }

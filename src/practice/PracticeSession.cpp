@@ -1,8 +1,9 @@
 #include "practice/PracticeSession.h"
 
-#include "files/DataFolder.h"
 #include "bank/FigureName.h"
 #include "bank/HardListFile.h"
+#include "bank/Lines.h"
+#include "files/DataFolder.h"
 
 #include <optional>
 #include <utility>
@@ -19,13 +20,10 @@ const char* const SampleAnswers[4] = {
     "中华人民共和国无线电管理办法，工业和信息化部",
 };
 
-constexpr QByteArrayView CodeTag("[I]");
-
 } // namespace
 
 PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuffler)
     : m_dataFolder(dataFolder)
-    , m_bank(DataFolder::bankFile(dataFolder))
     , m_shuffler(std::move(shuffler))
     , m_questionCode(SampleCode)
     , m_questionCodeText(QString::fromUtf8(SampleCode))
@@ -41,14 +39,14 @@ QString PracticeSession::figurePath() const
     return FigureName::pathInFolder(FigureName::figuresFolder(m_dataFolder), m_figureName);
 }
 
-const QList<QByteArray>& PracticeSession::activeList() const
+qsizetype PracticeSession::activeListSize() const
 {
-    return m_practisesHardList ? m_hardList.entries() : m_allList;
+    return m_practisesHardList ? m_hardList.size() : m_allList.size();
 }
 
-TextEncoding PracticeSession::activeListEncoding(qsizetype at) const
+Entry PracticeSession::activeEntry(qsizetype at) const
 {
-    return m_practisesHardList ? m_hardList.encodingAt(at) : m_bankEncoding;
+    return m_practisesHardList ? m_hardList.at(at) : Entry{m_allList.at(at), m_bankEncoding};
 }
 
 // Runs `action` and puts the hard list back as it was before, also when the
@@ -74,7 +72,7 @@ void PracticeSession::startUp()
 
 void PracticeSession::practise()
 {
-    StartPractice();
+    startPractice();
     m_canStep = true;
 }
 
@@ -84,7 +82,22 @@ void PracticeSession::setPractisesHardList(bool checked)
     keepingHardList([this] { practise(); });
 }
 
-void PracticeSession::StartPractice()
+void PracticeSession::readBankAgain()
+{
+    m_bank.reset();
+    const QString path = DataFolder::bankFile(m_dataFolder);
+    if (DataFolder::isExistingFile(path))
+        m_bank = std::make_shared<const Bank>(Bank::read(path));
+}
+
+std::shared_ptr<const Bank> PracticeSession::bankForExam()
+{
+    if (!m_bank)
+        readBankAgain();
+    return m_bank;
+}
+
+void PracticeSession::startPractice()
 {
     m_allList.clear();
     m_hardList.clear();
@@ -92,17 +105,19 @@ void PracticeSession::StartPractice()
     m_currentNumber = 0;
     ++m_questionShows;
     m_emptyBank = EmptyBank::No;
-    if (!m_bank.exists())
+    readBankAgain();
+    if (!m_bank)
         return;
-    m_bankEncoding = m_bank.ReadAllList(m_allList);
+    m_allList = m_bank->codeEntries();
+    m_bankEncoding = m_bank->encoding();
     if (m_allList.isEmpty())
-        m_emptyBank = m_bank.startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
-    StepQuestion(true);
+        m_emptyBank = m_bank->startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
+    stepQuestion(true);
 }
 
-void PracticeSession::StepQuestion(bool forward)
+void PracticeSession::stepQuestion(bool forward)
 {
-    const qsizetype count = activeList().size();
+    const qsizetype count = activeListSize();
     if (forward) {
         if (m_currentNumber < count)
             ++m_currentNumber;
@@ -110,91 +125,48 @@ void PracticeSession::StepQuestion(bool forward)
         --m_currentNumber;
     }
     ++m_questionShows;
-    ShowCurrentQuestion();
+    showCurrentQuestion();
 }
 
-void PracticeSession::ShowCurrentQuestion()
+// What the question's lines do not give stays on show: without "[Q]" the
+// previous text, without "[D]" the previous answers with their marks.
+void PracticeSession::showCurrentQuestion()
 {
-    const QList<QByteArray>& list = activeList();
-    if (m_currentNumber < 1 || m_currentNumber > list.size())
+    if (m_currentNumber < 1 || m_currentNumber > activeListSize() || !m_bank)
         return;
-    const QByteArray entry = list.at(m_currentNumber - 1);
-    const TextEncoding entryEncoding = activeListEncoding(m_currentNumber - 1);
-    if (!m_bank.exists())
+    const Entry entry = activeEntry(m_currentNumber - 1);
+    const std::optional<Question> question = m_bank->practiceQuestion(entry.bytes);
+    if (!question)
         return;
-
-    QByteArray answers[4];
-    // The block's first "[T]" line is its key; one that comes after "[D]"
-    // marks the answers already placed.
-    std::optional<AnswerSet> key;
-    bool placed = false;
-    bool anyLine = false;
-    bool figureLine = false;
-    const QByteArray endValue = m_bank.ReadQuestionBlock(entry, [&](QByteArrayView tag, QByteArrayView value) {
-        if (!anyLine) {
-            anyLine = true;
-            m_figureName.clear();
-        }
-        if (tag == CodeTag) {
-            m_questionCode = value.toByteArray();
-            m_questionCodeText = decoded(value);
-            m_questionCodeEncoding = m_bankEncoding;
-            m_currentEntry = entry;
-            m_currentEntryText = decoded(entry);
-            m_currentEntryEncoding = entryEncoding;
-        } else if (tag == "[Q]") {
-            m_questionText = decoded(value);
-        } else if (tag == "[A]") {
-            answers[0] = value.toByteArray();
-        } else if (tag == "[B]") {
-            answers[1] = value.toByteArray();
-        } else if (tag == "[C]") {
-            answers[2] = value.toByteArray();
-        } else if (tag == "[D]") {
-            answers[3] = value.toByteArray();
-            PlaceAnswers(decoded(answers[0]), decoded(answers[1]), decoded(answers[2]), decoded(answers[3]),
-                         key.value_or(AnswerKey::withoutKey()));
-            placed = true;
-        } else if (tag == "[T]") {
-            if (key)
-                return;
-            key = AnswerKey::rightAnswers(decoded(value));
-            if (placed)
-                markRightAnswers(*key);
-        } else if (tag == "[F]") {
-            if (figureLine)
-                return;
-            figureLine = true;
-            m_figureName = FigureName::fromFigureLine(decoded(value));
-        }
-    });
-    if (anyLine && !figureLine)
-        m_figureName = FigureName::fromEndLine(decoded(endValue));
+    if (question->hasLines)
+        m_figureName = question->figureName();
+    if (question->hasCode) {
+        m_questionCode = question->code;
+        m_questionCodeText = question->textOf(question->code);
+        m_questionCodeEncoding = question->encoding;
+        m_currentEntry = entry;
+        m_currentEntryText = entry.text();
+    }
+    if (question->hasText)
+        m_questionText = question->textOf(question->text);
+    if (question->hasAnswers)
+        placeAnswers(*question);
 }
 
-void PracticeSession::PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d,
-                                   AnswerSet right)
+void PracticeSession::placeAnswers(const Question& question)
 {
     for (AnswerSlot& slot : m_slots)
         slot = AnswerSlot{};
     m_rightAnswersMissing = false;
+    m_rightAnswers = question.rightAnswers;
     const AnswerShuffler::Arrangement arrangement = m_shuffler.next();
-    const QString* answers[4] = {&a, &b, &c, &d};
     for (int i = 0; i < 4; ++i) {
         AnswerSlot& slot = m_slots[arrangement[i]];
-        slot.text = *answers[i];
+        slot.text = question.textOf(question.answers[std::size_t(i)]);
         slot.answer = i;
+        slot.holdsRightAnswer = m_rightAnswers.contains(i);
     }
-    markRightAnswers(right);
 }
-
-void PracticeSession::markRightAnswers(AnswerSet right)
-{
-    m_rightAnswers = right;
-    for (AnswerSlot& slot : m_slots)
-        slot.holdsRightAnswer = slot.answer >= 0 && right.contains(slot.answer);
-}
-
 void PracticeSession::selectSlot(int slot)
 {
     for (int i = 0; i < 4; ++i)
@@ -231,22 +203,16 @@ void PracticeSession::commit()
 
 void PracticeSession::recordWrongAnswer()
 {
-    const QByteArray entry = CodeTag.toByteArray() + m_questionCode;
-    if (m_hardList.contains(entry, m_questionCodeEncoding))
+    const Entry entry{CodeTag.toByteArray() + m_questionCode, m_questionCodeEncoding};
+    if (m_hardList.contains(entry.bytes, entry.encoding))
         return;
-    m_hardList.append(entry, m_questionCodeEncoding);
+    m_hardList.append(entry);
     listsChanged();
 }
 
-qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries, TextEncoding encoding)
+qsizetype PracticeSession::addToHardList(const QList<Entry>& entries)
 {
-    qsizetype added = 0;
-    for (const QByteArray& entry : entries) {
-        if (m_hardList.contains(entry, encoding))
-            continue;
-        m_hardList.append(entry, encoding);
-        ++added;
-    }
+    const qsizetype added = m_hardList.appendMissing(entries);
     if (added > 0)
         listsChanged();
     return added;
@@ -254,7 +220,7 @@ qsizetype PracticeSession::addToHardList(const QList<QByteArray>& entries, TextE
 
 void PracticeSession::removeCurrentFromHardList()
 {
-    const qsizetype at = m_hardList.indexOf(m_currentEntry, m_currentEntryEncoding);
+    const qsizetype at = m_hardList.indexOf(m_currentEntry.bytes, m_currentEntry.encoding);
     if (at < 0)
         return;
     m_hardList.removeAt(at);
@@ -266,7 +232,7 @@ bool PracticeSession::saveHardList()
     if (m_hardList.isEmpty())
         return false;
     prepareDataFolderForWriting();
-    HardListFile::write(DataFolder::hardListFile(m_dataFolder), m_hardList.entries());
+    HardListFile::write(DataFolder::hardListFile(m_dataFolder), m_hardList.bytes());
     return true;
 }
 

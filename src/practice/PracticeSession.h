@@ -1,15 +1,18 @@
 #pragma once
 
 #include "bank/AnswerKey.h"
+#include "bank/Bank.h"
+#include "bank/Entry.h"
+#include "bank/HardList.h"
+#include "bank/TextDecoding.h"
 #include "practice/AnswerShuffler.h"
 #include "practice/AnswerSlot.h"
-#include "bank/HardList.h"
-#include "bank/QuestionBank.h"
-#include "bank/TextDecoding.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 // What a practice start found in a bank that exists but gave no question.
 enum class EmptyBank {
@@ -22,8 +25,9 @@ enum class EmptyBank {
 // this state and forwards each user action here. Operations that read or
 // write a file throw IoError; what they had done before the error stays.
 //
-// The bank's lines become text in the bank's one encoding, decided at each
-// practice start; what is on show is kept as the text it was read as.
+// The bank is read into memory at each practice start and after an import;
+// showing a question reads no file. Its lines become text in its one
+// encoding; what is on show is kept as the text it was read as.
 class PracticeSession
 {
 public:
@@ -32,8 +36,10 @@ public:
     // --- state on show ---------------------------------------------------
     const QList<QByteArray>& allList() const { return m_allList; }
     const HardList& hardList() const { return m_hardList; }
-    // The encoding of the bank, decided at the last practice start.
+    // The encoding of the all list: that of the bank at the last practice start.
     TextEncoding bankEncoding() const { return m_bankEncoding; }
+    // The bank in memory; null when there is no "data.txt".
+    const std::shared_ptr<const Bank>& bank() const { return m_bank; }
     bool practisesHardList() const { return m_practisesHardList; }
     // 1-based position within the active list; 0 when none is selected.
     qsizetype currentNumber() const { return m_currentNumber; }
@@ -41,7 +47,7 @@ public:
     const QByteArray& questionCode() const { return m_questionCode; }
     const QString& questionCodeText() const { return m_questionCodeText; }
     // The entry that was looked up for the question on show; empty before any.
-    const QByteArray& currentEntry() const { return m_currentEntry; }
+    const QByteArray& currentEntry() const { return m_currentEntry.bytes; }
     const QString& currentEntryText() const { return m_currentEntryText; }
     const QString& questionText() const { return m_questionText; }
     const AnswerSlots& answerSlots() const { return m_slots; }
@@ -78,17 +84,17 @@ public:
     // --- operations --------------------------------------------------------
     // Three ways into practice: startUp() is the window's first show, which
     // reads "hald.txt" and then practises with that hard list kept;
-    // practise() is the click on "练习", which runs StartPractice() and then
-    // allows stepping and submitting; StartPractice() is the restart they
-    // share, which reloads the all list, empties the hard list and shows the
-    // first question.
+    // practise() is the click on "练习", which restarts practice and then
+    // allows stepping and submitting; startPractice() is the restart they
+    // share, which reads the bank, reloads the all list, empties the hard
+    // list and shows the first question.
     void startUp();
     void practise();
     // "练习易错题目" toggled: restart practice on the chosen list, hard list kept.
     void setPractisesHardList(bool checked);
     // "下一题" (forward) and "上一题" (back). At either end of the list the
     // question on show is shown again, its answers placed anew.
-    void StepQuestion(bool forward);
+    void stepQuestion(bool forward);
     // The user picked a slot (0 to 3) of a one-answer question; the other
     // slots lose their selection.
     void selectSlot(int slot);
@@ -98,35 +104,38 @@ public:
     void commit();
     // "从易错题目中剔除": remove the current entry from the hard list.
     void removeCurrentFromHardList();
-    // Appends each of `entries`, read in `encoding` (the encoding of the bank
-    // they came from), that the hard list does not hold yet (ignoring letter
-    // case, as the check does); returns how many were added.
-    qsizetype addToHardList(const QList<QByteArray>& entries, TextEncoding encoding);
+    // Appends each of `entries` that the hard list does not hold yet
+    // (ignoring letter case, as the check does); returns how many were added.
+    qsizetype addToHardList(const QList<Entry>& entries);
     // "保存易错列表": false when the list is empty and nothing was written.
     bool saveHardList();
+    // After an import: the bank in memory is the new "data.txt", while the
+    // all list stays as it is until the next practice start.
+    void readBankAgain();
+    // The bank a mock exam draws from: the one in memory, or, when its last
+    // read failed, "data.txt" read again. Null when there is no "data.txt".
+    std::shared_ptr<const Bank> bankForExam();
 
 private:
-    // Reload the all list, empty the hard list, number 0, then step forward
-    // when the bank exists.
-    void StartPractice();
+    // Read the bank, reload the all list, empty the hard list, number 0,
+    // then step forward when the bank exists.
+    void startPractice();
     // Show the question at the current number of the active list.
-    void ShowCurrentQuestion();
-    // Clear the four slots and put the answers into them in random order,
-    // marking the slots of the right ones.
-    void PlaceAnswers(const QString& a, const QString& b, const QString& c, const QString& d, AnswerSet right);
+    void showCurrentQuestion();
+    // Clear the four slots and put the answers of `question` into them in
+    // random order, marking the slots of the right ones.
+    void placeAnswers(const Question& question);
 
-    const QList<QByteArray>& activeList() const;
-    TextEncoding activeListEncoding(qsizetype at) const;
-    void markRightAnswers(AnswerSet right);
+    qsizetype activeListSize() const;
+    Entry activeEntry(qsizetype at) const;
     void recordWrongAnswer();
-    QString decoded(QByteArrayView bytes) const { return decodeText(bytes, m_bankEncoding); }
     void listsChanged() { ++m_listsRevision; }
     template <typename Action>
     void keepingHardList(Action action);
 
     QString m_dataFolder;
     bool m_createsDataFolder = false;
-    QuestionBank m_bank;
+    std::shared_ptr<const Bank> m_bank;
     AnswerShuffler m_shuffler;
 
     QList<QByteArray> m_allList;
@@ -137,9 +146,8 @@ private:
     QByteArray m_questionCode;
     QString m_questionCodeText;
     TextEncoding m_questionCodeEncoding = TextEncoding::Utf8;
-    QByteArray m_currentEntry;
+    Entry m_currentEntry;
     QString m_currentEntryText;
-    TextEncoding m_currentEntryEncoding = TextEncoding::Utf8;
     QString m_questionText;
     AnswerSlots m_slots;
     AnswerSet m_rightAnswers;

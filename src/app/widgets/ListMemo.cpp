@@ -1,31 +1,32 @@
 #include "app/widgets/ListMemo.h"
 
-#include "bank/TextDecoding.h"
-
 ListMemo::ListMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
 }
 
-void ListMemo::setEntries(const QList<QByteArray>& entries, const QList<TextEncoding>& encodings)
+void ListMemo::setEntries(const QList<Entry>& entries)
 {
-    if (entries == m_entries && encodings == m_encodings)
+    if (entries == m_entries)
         return;
     m_entries = entries;
-    m_encodings = encodings;
     setPlainText(lines().join(u'\n'));
 }
 
 void ListMemo::setEntries(const QList<QByteArray>& entries, TextEncoding encoding)
 {
-    setEntries(entries, QList<TextEncoding>(entries.size(), encoding));
+    QList<Entry> all;
+    all.reserve(entries.size());
+    for (const QByteArray& bytes : entries)
+        all.append(Entry{bytes, encoding});
+    setEntries(all);
 }
 
 QStringList ListMemo::lines() const
 {
     QStringList decoded;
     decoded.reserve(m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        decoded.append(decodeText(m_entries.at(i), m_encodings.at(i)));
+    for (const Entry& entry : m_entries)
+        decoded.append(entry.text());
     return decoded;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/Entry.h"
 #include "bank/TextDecoding.h"
 
 #include <QByteArray>
@@ -16,13 +17,12 @@ public:
     explicit ListMemo(QWidget* parent = nullptr);
 
     // Each entry is shown as text in the encoding of the file it came from.
-    void setEntries(const QList<QByteArray>& entries, const QList<TextEncoding>& encodings);
+    void setEntries(const QList<Entry>& entries);
     void setEntries(const QList<QByteArray>& entries, TextEncoding encoding);
-    const QList<QByteArray>& entries() const { return m_entries; }
+    const QList<Entry>& entries() const { return m_entries; }
 
     QStringList lines() const;
 
 private:
-    QList<QByteArray> m_entries;
-    QList<TextEncoding> m_encodings;
+    QList<Entry> m_entries;
 };
