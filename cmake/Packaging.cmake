@@ -1,5 +1,6 @@
 # The Debian package (cpack -G DEB): the program, its desktop entry, icons,
-# AppStream metainfo and the sample bank, as installed by `cmake --install`.
+# AppStream metainfo, manual page, copyright notice, changelog and the sample
+# bank, as installed by `cmake --install`.
 set(CPACK_PACKAGE_NAME radio-exam-drill)
 set(CPACK_PACKAGE_VENDOR "Radio Exam Drill developers")
 set(CPACK_PACKAGE_CONTACT "Radio Exam Drill developers <maintainers@users.noreply.c-seed-2a015947.example>")
@@ -20,5 +21,25 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # offscreen) and a font with Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-zenhei | fonts-noto-cjk")
+
+# What Debian asks of every package beside the program: the copyright notice
+# and the changelog in the package's documentation folder, and a manual page.
+# gzip -n stores neither the name nor the time, so each build gives the same
+# bytes; -9 is what lintian wants of a changelog.
+if(UNIX AND NOT APPLE)
+  include(GNUInstallDirs)
+  find_program(DRILL_GZIP gzip REQUIRED)
+  set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/radio-exam-drill.1.in ${packaging_dir}/radio-exam-drill.1 @ONLY)
+  add_custom_command(OUTPUT ${packaging_dir}/radio-exam-drill.1.gz ${packaging_dir}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/resources/debian/changelog ${packaging_dir}/changelog
+    COMMAND ${DRILL_GZIP} -9nkf ${packaging_dir}/radio-exam-drill.1 ${packaging_dir}/changelog
+    DEPENDS ${packaging_dir}/radio-exam-drill.1 ${PROJECT_SOURCE_DIR}/resources/debian/changelog
+    VERBATIM)
+  add_custom_target(packaging_docs ALL DEPENDS ${packaging_dir}/radio-exam-drill.1.gz ${packaging_dir}/changelog.gz)
+  install(FILES ${packaging_dir}/radio-exam-drill.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${packaging_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+endif()
 
 include(CPack)

@@ -16,8 +16,8 @@ run_packages=(
   fonts-wqy-zenhei
 )
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies;
-# appstreamcli checks the metainfo.
-package_packages=(dpkg-dev file appstream)
+# appstreamcli checks the metainfo; lintian checks the package.
+package_packages=(dpkg-dev file appstream lintian)
 test_packages=(
   debootstrap
   libbenchmark-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package on a clean Debian 12 system: builds the package, installs
-# it with apt into a fresh Debian 12 root (debootstrap, chroot), starts the
-# installed program offscreen as an ordinary user and has a Qt plugin
+# The Debian package on a clean Debian 12 system: builds the package, has
+# lintian check it (no error, no warning), installs it with apt into a fresh
+# Debian 12 root (debootstrap, chroot), starts the installed program
+# offscreen as an ordinary user and has a Qt plugin
 # (tests/package) drive its window: the first start must show the sample
 # question, then an import and a save of the hard list must land in that
 # user's data folder.
@@ -56,8 +57,27 @@ echo "== package"
 deb=$(bash "$root/scripts/package.sh" -DDRILL_BUILD_PACKAGE_TEST=ON | tail -n 1)
 driver="$root/build/package/package-test/plugins/generic/libdrilldriver.so"
 [[ -f "$deb" && -f "$driver" ]] || fail "the package or the driver plugin was not built"
-
 mkdir -p "$work" "$cache/apt-archives/partial"
+
+# Any E: or W: tag fails (--fail-on error,warning); the I: and P: tags are
+# shown but pass (--display-info, --pedantic), and so are overridden tags
+# (--show-overrides). --no-cfg and --ignore-lintian-env keep a lintianrc or
+# LINTIAN_* variables from changing the verdict, and --profile debian holds
+# the package to Debian's rules whichever vendor's lintian runs.
+echo "== lintian"
+command -v lintian >/dev/null || fail "lintian is missing (bash scripts/setup.sh package installs it)"
+lintian_status=0
+lintian --no-cfg --ignore-lintian-env --profile debian --fail-on error,warning \
+  --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[[ $lintian_status -eq 0 ]] || fail "lintian found errors or warnings in the package (status $lintian_status)"
+# The changelog is written by hand: its latest entry must be this version.
+version=$(dpkg-deb -f "$deb" Version)
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/radio-exam-drill/changelog.gz \
+  | gzip -dc | sed -n '1s/^radio-exam-drill (\([^)]*\)).*/\1/p' || true)
+[[ "$changelog_version" == "$version" ]] \
+  || fail "the changelog's latest entry is for '$changelog_version', the package is $version"
+
 pristine="$cache/debian12-root.tar"
 if [[ ! -f "$pristine" ]]; then
   echo "== bootstrap Debian 12 from $mirror (once; kept in $pristine)"
@@ -147,7 +167,8 @@ drill_uid=$(awk -F: '$1 == "drill" { print $3 }' "$system/etc/passwd")
 [[ "$(stat -c %u "$data/hald.txt")" == "$drill_uid" ]] || fail "hald.txt does not belong to the user"
 [[ ! -e "$system/usr/bin/data" ]] || fail "something was written beside the installed program"
 for file in usr/share/applications/radio-exam-drill.desktop usr/share/icons/hicolor/256x256/apps/radio-exam-drill.png \
-            usr/share/metainfo/org.radioexamdrill.RadioExamDrill.metainfo.xml; do
+            usr/share/metainfo/org.radioexamdrill.RadioExamDrill.metainfo.xml \
+            usr/share/man/man1/radio-exam-drill.1.gz usr/share/doc/radio-exam-drill/copyright; do
   [[ -f "$system/$file" ]] || fail "the package did not install /$file"
 done
 

@@ -119,6 +119,7 @@ cp -r data/figures "$dist/data/figures"
     awk '/^## 使用说明$/ { inside = 1 } inside && /^## / && !/使用说明/ { exit } inside && !/^!\[/' README.md
   } | sed 's/$/\r/'
 } > "$dist/README.txt"
+sed 's/$/\r/' LICENSE > "$dist/LICENSE.txt"
 (cd "$(dirname "$dist")" && zip -q -r -X "$zipfile" "$(basename "$dist")")
 echo "wrote $dist"
 echo "wrote $zipfile ($(du -h "$zipfile" | cut -f1))"
