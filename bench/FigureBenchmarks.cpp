@@ -1,12 +1,12 @@
 #include "FigureBenchmarks.h"
 
-#include "practice/AnswerShuffler.h"
 #include "BankGenerator.h"
-#include "files/DataFolder.h"
 #include "FigureGenerator.h"
-#include "bank/FigureName.h"
 #include "app/UserDialogs.h"
 #include "app/uMain.h"
+#include "bank/FigureName.h"
+#include "files/DataFolder.h"
+#include "practice/AnswerShuffler.h"
 
 #include <QDir>
 
@@ -67,9 +67,9 @@ void registerFigureBenchmarks(const QString& folder)
         NoDialogs dialogs;
         TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
         window.show();
-        window.cbCalAll->click();
+        findControl<QCheckBox>(&window, "cbCalAll")->click();
         window.btNextClick();
-        if (!window.Image1->hasImage() || !dialogs.shown.isEmpty()) {
+        if (!findControl<FigureView>(&window, "Image1")->hasImage() || !dialogs.shown.isEmpty()) {
             state.SkipWithError("the question shows no figure");
             return;
         }
@@ -77,7 +77,7 @@ void registerFigureBenchmarks(const QString& folder)
             window.btNextClick();
             window.repaint();
         }
-        benchmark::DoNotOptimize(window.Image1->pixmap().width());
+        benchmark::DoNotOptimize(findControl<FigureView>(&window, "Image1")->pixmap().width());
     }));
 }
 

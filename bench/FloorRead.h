@@ -2,7 +2,6 @@
 
 #include <QString>
 
-// What one pass over a bank costs at the least: the file read with the
-// reader's own buffering (unbuffered QFile, BankLineReader::BufferSize chunks)
+// What reading a bank costs at the least: the whole file read into one buffer
 // and its LF bytes counted with memchr. Throws IoError.
 qint64 countLineFeeds(const QString& path);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BankBenchmarks.h"
 #include "RatioReporter.h"
-#include "ReaderBenchmarks.h"
 
 #include <QString>
 

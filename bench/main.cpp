@@ -1,25 +1,23 @@
-// Benchmarks of the question bank reader against the cost of reading the file.
+// Benchmarks of what a user waits for: the bank read into memory, a click on
+// "下一题", a mock exam paper drawn, the window's start and a question shown
+// with its figure.
 //
-// Two banks are generated into a temporary folder: one of about the size of a
-// real national bank and one a hundred times larger. Every reader figure is
-// printed after the run as a ratio to the floor of the same bank measured in
-// the same run (see FloorRead.h).
+// Banks of the 2025 layout are generated into a temporary folder: one of about
+// the size of the national bank and one a hundred times larger, each in GBK
+// with CR LF and in UTF-8 with LF. The read of each bank is printed after the
+// run as a ratio to its floor measured in the same run (see FloorRead.h).
 
 #include "AllocationCounter.h"
+#include "BankBenchmarks.h"
 #include "BankGenerator.h"
-#include "bank/BankLineReader.h"
-#include "files/DataFolder.h"
-#include "ExamBenchmarks.h"
 #include "FigureBenchmarks.h"
 #include "RatioReporter.h"
-#include "ReaderBenchmarks.h"
 #include "WindowBenchmarks.h"
+#include "files/DataFolder.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,34 +31,16 @@ namespace {
 constexpr qsizetype NationalBankQuestions = 1400;
 constexpr qsizetype LargeBankQuestions = 140000;
 
-BenchBank makeBank(const QTemporaryDir& folder, qsizetype questions)
+BenchBank makeBank(const QTemporaryDir& folder, qsizetype questions, bool utf8)
 {
     BenchBank bank;
-    bank.dataFolder = folder.filePath(QString::number(questions));
+    bank.questions = questions;
+    bank.utf8 = utf8;
+    bank.dataFolder = folder.filePath(QString::fromStdString(bank.label()));
     QDir().mkpath(bank.dataFolder);
     bank.path = DataFolder::bankFile(bank.dataFolder);
-    bank.questions = questions;
-    BankGenerator::writeBank(bank.path, questions);
-    bank.bytes = QFileInfo(bank.path).size();
-    return bank;
-}
-
-// The bank of `questions` questions as UTF-8, where every line has to be
-// checked to tell the bank's encoding.
-BenchBank makeUtf8Bank(const QTemporaryDir& folder, qsizetype questions)
-{
-    BenchBank bank;
-    bank.label = std::to_string(questions) + "-utf8";
-    bank.dataFolder = folder.filePath(QString::fromStdString(bank.label));
-    QDir().mkpath(bank.dataFolder);
-    bank.path = DataFolder::bankFile(bank.dataFolder);
-    bank.questions = questions;
-    QStringDecoder gbk("GB18030");
-    const QByteArray utf8 = QString(gbk.decode(BankGenerator::generate(questions))).toUtf8();
-    QFile file(bank.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size())
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(bank.path));
-    file.close();
+    BankGenerator::writeNationalBank(bank.path, questions,
+                                     utf8 ? BankGenerator::TextForm::Utf8Lf : BankGenerator::TextForm::GbkCrLf);
     bank.bytes = QFileInfo(bank.path).size();
     return bank;
 }
@@ -93,36 +73,25 @@ void printRatio(const RatioReporter& reporter, const char* label, const std::str
 
 void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& banks, const BenchBank& national)
 {
-    std::printf("\nReal time per call over the repetitions, and its ratio to the floor of the same bank"
-                " in this run\n");
+    std::printf("\nReal time per call over the repetitions, and the bank's read as a ratio to the floor of the"
+                " same bank in this run\n");
     for (const BenchBank& bank : banks) {
         const std::string floor = floorName(bank);
         if (reporter.medianSeconds(floor) <= 0)
             continue;
-        std::printf("\n%lld questions, %.1f MB%s\n", static_cast<long long>(bank.questions),
-                    static_cast<double>(bank.bytes) / 1e6, bank.label.empty() ? "" : ", UTF-8");
+        std::printf("\n%lld questions, %.2f MB, %s\n", static_cast<long long>(bank.questions),
+                    static_cast<double>(bank.bytes) / 1e6, bank.utf8 ? "UTF-8 with LF" : "GBK with CR LF");
         std::printf("  %-36s %11s %11s %9s %9s\n", "", "median us", "least us", "median", "least");
         printRatio(reporter, "floor (read + memchr LF)", floor, floor);
-        printRatio(reporter, "ReadAllList", allListName(bank), floor);
-        printRatio(reporter, "ReadQuestionBlock, last entry", lastBlockName(bank), floor);
-        printRatio(reporter, "ReadQuestionBlock, missing entry", missingBlockName(bank), floor);
-        printRatio(reporter, "StepQuestion(true), mean over bank", nextClickName(bank), floor);
+        printRatio(reporter, "bank read into memory", bankReadName(bank), floor);
+        printRatio(reporter, "step (下一题 in the core)", stepName(bank), floor);
         printRatio(reporter, "exam paper drawn (class C)", examDrawName(bank), floor);
-    }
-
-    std::printf("\nHeap during one ReadQuestionBlock (%s; the reader's buffer is %lld bytes,"
-                " the longest line %lld bytes):\n",
-                AllocationCounter::countsMalloc() ? "operator new and malloc" : "operator new only",
-                static_cast<long long>(BankLineReader::BufferSize), static_cast<long long>(BankGenerator::LongestLine));
-    for (const BenchBank& bank : banks) {
-        for (const std::string& name : {lastBlockName(bank), missingBlockName(bank)}) {
-            const double peak = reporter.counter(name, "peak_B");
-            if (peak <= 0)
-                continue;
-            std::printf("  %-40s peak %8.0f B (%5.0f B above the buffer), total %8.0f B in %3.0f allocations\n",
-                        name.c_str(), peak, peak - static_cast<double>(BankLineReader::BufferSize),
-                        reporter.counter(name, "alloc_B"), reporter.counter(name, "allocs"));
-        }
+        const double held = reporter.counter(bankReadName(bank), "held_B");
+        const double peak = reporter.counter(bankReadName(bank), "peak_B");
+        if (held > 0)
+            std::printf("  memory held for the bank %.2f MB (%.2f x the file), at most %.2f MB while reading (%s)\n",
+                        held / 1e6, held / static_cast<double>(bank.bytes), peak / 1e6,
+                        AllocationCounter::countsMalloc() ? "malloc and operator new" : "operator new only");
     }
     printWindowSummary(reporter, national);
     printFigureSummary(reporter);
@@ -147,15 +116,14 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
-    const std::vector<BenchBank> banks{makeBank(folder, NationalBankQuestions), makeBank(folder, LargeBankQuestions),
-                                       makeUtf8Bank(folder, NationalBankQuestions)};
+    const std::vector<BenchBank> banks{
+        makeBank(folder, NationalBankQuestions, false), makeBank(folder, LargeBankQuestions, false),
+        makeBank(folder, NationalBankQuestions, true), makeBank(folder, LargeBankQuestions, true)};
     const BenchBank& national = banks.front();
-    for (const BenchBank& bank : {banks[0], banks[1]}) {
-        registerReaderBenchmarks(bank);
-        registerExamBenchmarks(bank);
-    }
-    registerAllListBenchmarks(banks[2]);
-    registerNextClickBenchmark(national);
+    for (const BenchBank& bank : banks)
+        registerReadBenchmarks(bank);
+    for (const BenchBank& bank : {banks[0], banks[1]})
+        registerDrillBenchmarks(bank);
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
     registerFigureBenchmarks(folder.path());
 

@@ -83,7 +83,7 @@ void checkEntries(QByteArrayView input)
     }
     Entries parsed = HardListFile::parse(formatted);
     Fuzz::check(parsed == expected, "format then parse did not give the entries back");
-    Fuzz::check(HardList(std::move(parsed), TextEncoding::Utf8).entries() == expected,
+    Fuzz::check(HardList(parsed, TextEncoding::Utf8).bytes() == expected,
                 "the hard list did not take the entries");
 }
 

@@ -12,15 +12,6 @@ namespace {
 
 using Entries = QList<QByteArray>;
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 QList<QString> keysOf(const Entries& entries, TextEncoding encoding)
 {
     QList<QString> keys;
@@ -76,11 +67,11 @@ void checkLookupAfterChanges(const Entries& pool, const QList<QString>& poolKeys
             entries.clear();
             keys.clear();
         } else {
-            list.append(entry, encoding);
+            list.append(Entry{entry, encoding});
             entries.append(entry);
             keys.append(poolKeys.at(pick));
         }
-        Fuzz::check(list.entries() == entries, "the hard list lost track of its entries");
+        Fuzz::check(list.bytes() == entries, "the hard list lost track of its entries");
         Fuzz::check(list.indexOf(entry, encoding) == keys.indexOf(poolKeys.at(pick)),
                     "a lookup after a change went wrong", entry);
     }

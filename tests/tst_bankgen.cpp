@@ -1,9 +1,9 @@
-#include "bank/AnswerKey.h"
 #include "BankGenerator.h"
-#include "practice/PracticeSession.h"
-#include "bank/Bank.h"
 #include "TestFiles.h"
+#include "bank/AnswerKey.h"
+#include "bank/Bank.h"
 #include "bank/TextDecoding.h"
+#include "practice/PracticeSession.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
+#include "TestFiles.h"
 #include "bank/Bank.h"
 #include "bank/TextDecoding.h"
 #include "files/IoError.h"
-#include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,7 +60,6 @@ private:
         TestFiles::write(path, content);
         return path;
     }
-
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -122,8 +121,7 @@ private slots:
             << QByteArray(paddingTo(BigBuffer - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\n[I]B\n")
             << Lines{"[I]", "[I]B"};
         QTest::newRow("second Ctrl-Z in a rest past the buffer end")
-            << QByteArray(paddingTo(BigBuffer - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\x1a\n[I]B\n")
-            << Lines{"[I]"};
+            << QByteArray(paddingTo(BigBuffer - 4) + "[I]\x1a" + QByteArray(100, 'z') + "\x1a\n[I]B\n") << Lines{"[I]"};
 
         // The reader scans its buffer in blocks of 64 bytes; offset 128 starts a block.
         QTest::newRow("CR LF split by a block end")
@@ -136,9 +134,9 @@ private slots:
         QTest::newRow("line across many blocks")
             << QByteArray(paddingTo(100) + "[I]" + QByteArray(500, 'L') + "\r\n[I]B\r\n")
             << Lines{"[I]" + QByteArray(500, 'L'), "[I]B"};
-        QTest::newRow("short last read after a full buffer of lines") << QByteArray(
-            QByteArray("[I]Z\n").repeated(13000) + paddingTo(BigBuffer - 65000) + "[I]AB")
-                                                                      << (Lines(13000, "[I]Z") << "[I]AB");
+        QTest::newRow("short last read after a full buffer of lines")
+            << QByteArray(QByteArray("[I]Z\n").repeated(13000) + paddingTo(BigBuffer - 65000) + "[I]AB")
+            << (Lines(13000, "[I]Z") << "[I]AB");
     }
 
     // The file, and the same bytes in memory, read the same.

@@ -1,11 +1,11 @@
 // Where the program keeps its files: the choice of the data folder, making a
 // per-user folder when it is first needed, and the sample bank of the first
 // start of an installed copy.
+#include "TestFiles.h"
+#include "bank/SampleBank.h"
 #include "files/DataFolder.h"
 #include "files/DataFolderChoice.h"
 #include "files/IoError.h"
-#include "bank/SampleBank.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // this test program started again with "--claim <folder>", which claims the
 // folder, prints what came of it and holds the claim until its input closes.
 
+#include "FakeDialogs.h"
+#include "TestFiles.h"
 #include "app/DataFolderClaim.h"
 #include "files/DataFolderLock.h"
-#include "FakeDialogs.h"
 #include "files/TemporaryFiles.h"
-#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The window on a per-user data folder: the import and the save make the
 // folder when they first write into it, a folder that cannot be made gives the
 // error box, and the "关于" page says which folder is in use.
-#include "app/AppIdentity.h"
-#include "files/DataFolderChoice.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
+#include "files/DataFolderChoice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,7 +152,7 @@ private Q_SLOTS:
         w.window().setDataFolderChoice({folder, place});
         auto* note = w.window().findChild<QLabel*>(QStringLiteral("lbDataFolder"));
         QVERIFY(note);
-        QCOMPARE(note->parentWidget(), w.window().TabSheet3);
+        QCOMPARE(note->parentWidget(), w.control<QWidget>("TabSheet3"));
         QVERIFY2(note->text().contains(QDir::toNativeSeparators(folder)), qPrintable(note->text()));
         QVERIFY2(remark.isEmpty() ? !note->text().contains(u'\n') : note->text().contains(remark),
                  qPrintable(note->text()));

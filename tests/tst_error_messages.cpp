@@ -2,12 +2,12 @@
 // path, and the system's reason in the user's language. Running out of memory
 // says so in Chinese too.
 
-#include "app/AppIdentity.h"
-#include "bank/HardListFile.h"
-#include "files/IoError.h"
-#include "bank/Bank.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
+#include "bank/Bank.h"
+#include "bank/HardListFile.h"
+#include "files/IoError.h"
 
 #include <QDir>
 #include <QFileInfo>

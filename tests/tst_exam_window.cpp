@@ -1,9 +1,9 @@
 #include "ExamTestBanks.h"
 #include "FakeDialogs.h"
-#include "app/widgets/SectionChart.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 #include "app/uExam.h"
+#include "app/widgets/SectionChart.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +45,7 @@ struct ManualClock
 
 // A mock exam window on a data folder, driven by the object names of its
 // controls. Its hard list is a plain list the test reads.
-class ExamUnderTest
+class ExamUnderTest : public WindowDriver
 {
 public:
     explicit ExamUnderTest(const QString& dataFolder, std::uint64_t seed = 42)
@@ -56,36 +56,13 @@ public:
                                                   return entries.size();
                                               }))
     {
+        drive(m_window.get());
         m_window->resize(900, 640);
         m_window->show();
     }
 
     TfrmExam& window() { return *m_window; }
 
-    template <typename T = QWidget>
-    T* control(const char* name) const
-    {
-        auto* found = m_window->findChild<T*>(QLatin1String(name));
-        if (!found)
-            throw std::runtime_error(std::string("no control named ") + name);
-        return found;
-    }
-    void click(const char* name) { clickButton(control<QAbstractButton>(name)); }
-    static void clickButton(QAbstractButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-    }
-    QString text(const char* name) const
-    {
-        QWidget* found = control(name);
-        if (auto* edit = qobject_cast<QLineEdit*>(found))
-            return edit->text();
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(found))
-            return memo->toPlainText();
-        if (auto* label = qobject_cast<QLabel*>(found))
-            return label->text();
-        return control<QAbstractButton>(name)->text();
-    }
     QWidget* page() const { return control<QStackedWidget>("pgExamPages")->currentWidget(); }
     QString pageName() const { return page()->objectName(); }
 
@@ -135,7 +112,7 @@ public:
             break;
         }
         for (int bankAnswer : chosen)
-            clickButton(answerWidget(layoutAnswer(code, bankAnswer)));
+            click(answerWidget(layoutAnswer(code, bankAnswer)));
     }
 
     ManualClock clock;
@@ -327,7 +304,7 @@ void ExamWindowTest::sittingAClassAPaper()
     QVERIFY(exam.text("lbScore").isEmpty());
 
     // The card jumps; the answer given is on show again, and can be changed.
-    exam.clickButton(card.at(2));
+    exam.click(card.at(2));
     QCOMPARE(exam.text("edExamNo"), QStringLiteral("3/40"));
     const QString third = exam.text("edExamCode");
     QVERIFY(exam.answerWidget(layoutAnswer(third, 1))->isChecked());
@@ -636,28 +613,30 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     QCOMPARE(exam->windowModality(), Qt::WindowModal);
     QVERIFY(exam->testAttribute(Qt::WA_DeleteOnClose));
 
-    QTest::mouseClick(exam->btStartExam, Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(exam, "btStartExam"), Qt::LeftButton);
     // S1 to S3 wrong, S4 unanswered, S5 and S6 right.
     for (int number = 1; number <= 6; ++number) {
-        const QString code = exam->edExamCode->text();
+        const QString code = findControl<QLineEdit>(exam, "edExamCode")->text();
         const int n = code.mid(1).toInt();
         if (n != 4) {
             const QString chosen = layoutAnswer(code, n <= 3 ? 1 : 0);
             for (QAbstractButton* button :
-                 {static_cast<QAbstractButton*>(exam->rbExamA), static_cast<QAbstractButton*>(exam->rbExamB),
-                  static_cast<QAbstractButton*>(exam->rbExamC), static_cast<QAbstractButton*>(exam->rbExamD)}) {
+                 {static_cast<QAbstractButton*>(findControl<WrappingRadioButton>(exam, "rbExamA")),
+                  static_cast<QAbstractButton*>(findControl<WrappingRadioButton>(exam, "rbExamB")),
+                  static_cast<QAbstractButton*>(findControl<WrappingRadioButton>(exam, "rbExamC")),
+                  static_cast<QAbstractButton*>(findControl<WrappingRadioButton>(exam, "rbExamD"))}) {
                 if (button->text() == chosen)
                     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
             }
         }
-        QTest::mouseClick(exam->btExamNext, Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(exam, "btExamNext"), Qt::LeftButton);
     }
     main.dialogs.answerQuestion(true);
-    QTest::mouseClick(exam->btHandIn, Qt::LeftButton);
-    QCOMPARE(exam->lbScore->text(), QStringLiteral("2 / 6"));
+    QTest::mouseClick(findControl<QPushButton>(exam, "btHandIn"), Qt::LeftButton);
+    QCOMPARE(findControl<QLabel>(exam, "lbScore")->text(), QStringLiteral("2 / 6"));
 
     // S2 is there already, in another letter case.
-    QTest::mouseClick(exam->btAddWrongToHardList, Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(exam, "btAddWrongToHardList"), Qt::LeftButton);
     QCOMPARE(main.dialogs.messages.last(), QStringLiteral("已将 3 道错题加入易错题，点击“保存易错列表”保存。"));
     QStringList expected{"[i]s2"};
     for (const Entry& entry : exam->session()->result().wrongEntries) {
@@ -668,7 +647,7 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     QCOMPARE(main.lines("mmHardList"), expected);
     QVERIFY(expected.contains(QStringLiteral("[I]S4")));
 
-    QTest::mouseClick(exam->btAddWrongToHardList, Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(exam, "btAddWrongToHardList"), Qt::LeftButton);
     QCOMPARE(main.dialogs.messages.last(), QStringLiteral("错题都已在易错题中，没有新加入的题。"));
     QCOMPARE(main.lines("mmHardList"), expected);
 

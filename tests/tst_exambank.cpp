@@ -1,6 +1,6 @@
-#include "bank/Bank.h"
 #include "ExamTestBanks.h"
 #include "TestFiles.h"
+#include "bank/Bank.h"
 
 #include <QTemporaryDir>
 #include <QTest>

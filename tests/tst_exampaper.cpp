@@ -135,8 +135,8 @@ private Q_SLOTS:
                          QString::fromLatin1(question.isMultiple() ? "AC" : "A"));
                 for (int position = 0; position < 4; ++position) {
                     const QString shown = QString::fromUtf8(question.shownAnswer(position));
-                    const bool right = shown == layoutAnswer(code, 0)
-                        || (question.isMultiple() && shown == layoutAnswer(code, 2));
+                    const bool right
+                        = shown == layoutAnswer(code, 0) || (question.isMultiple() && shown == layoutAnswer(code, 2));
                     QCOMPARE(question.rightPositions().contains(position), right);
                 }
             }

@@ -3,9 +3,9 @@
 // a regular file, a folder where the file should be. The window shows the
 // right box, and "data.txt" and "hald.txt" stay byte for byte as they were.
 
-#include "app/AppIdentity.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "FigureGenerator.h"
-#include "app/widgets/FigureImage.h"
 #include "TestFiles.h"
+#include "app/widgets/FigureImage.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
+#include "TestFiles.h"
 #include "bank/FigureImport.h"
 #include "files/IoError.h"
 #include "practice/PracticeSession.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QStringList>

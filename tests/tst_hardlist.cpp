@@ -1,8 +1,8 @@
+#include "TestFiles.h"
 #include "bank/HardList.h"
 #include "bank/HardListFile.h"
-#include "files/IoError.h"
-#include "TestFiles.h"
 #include "bank/TextDecoding.h"
+#include "files/IoError.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,22 +197,22 @@ private slots:
     {
         QTemporaryDir data;
         HardList list({"[I]KEPT"}, TextEncoding::Utf8);
-        LoadHardList(data.path(), list);
+        ::loadHardList(data.path(), list);
         QCOMPARE(list.bytes(), Entries{"[I]KEPT"});
 
         QDir(data.path()).mkdir(QStringLiteral("hald.txt"));
-        LoadHardList(data.path(), list);
+        ::loadHardList(data.path(), list);
         QCOMPARE(list.bytes(), Entries{"[I]KEPT"});
         QDir(data.path()).rmdir(QStringLiteral("hald.txt"));
 
         TestFiles::write(data.filePath(QStringLiteral("hald.txt")), "[I]B\n[i]a\r");
-        LoadHardList(data.path(), list);
+        ::loadHardList(data.path(), list);
         QCOMPARE(list.bytes(), (Entries{"[I]B", "[i]a"}));
         QCOMPARE(list.indexOf("[I]A", TextEncoding::Gb18030), 1);
 
         // "欧" and "哦" in GBK, which as UTF-8 would be "ŷ" and "Ŷ", one letter in two cases.
         TestFiles::write(data.filePath(QStringLiteral("hald.txt")), "[I]\xc5\xb7\r\n[I]\xd6\xd0\r\n");
-        LoadHardList(data.path(), list);
+        ::loadHardList(data.path(), list);
         QCOMPARE(list.at(0).encoding, TextEncoding::Gb18030);
         QCOMPARE(list.at(1).encoding, TextEncoding::Gb18030);
         QCOMPARE(list.indexOf("[I]\xc5\xb6", TextEncoding::Gb18030), -1);
@@ -248,7 +248,7 @@ private slots:
             QSKIP("no file that opens but fails to read here");
         HardList list;
         try {
-            LoadHardList(data.path(), list);
+            ::loadHardList(data.path(), list);
             QFAIL("no error raised");
         } catch (const IoError& error) {
             QVERIFY2(error.message().contains(path), qPrintable(error.message()));

@@ -320,7 +320,7 @@ private slots:
         const QByteArray content = TestFiles::read(hardListPath());
 
         HardList list;
-        LoadHardList(m_dir.path(), list);
+        loadHardList(m_dir.path(), list);
         QCOMPARE(list.size(), 1000 * 1000);
         QCOMPARE(list.at(123456).bytes, entry(123456));
         QCOMPARE(list.indexOf("[i]h999999", TextEncoding::Utf8), 999999);

@@ -1,8 +1,8 @@
-#include "app/AppIdentity.h"
-#include "bank/BankImport.h"
-#include "app/OpenFileDialog.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
+#include "app/OpenFileDialog.h"
+#include "bank/BankImport.h"
 
 #include "files/IoError.h"
 #include "files/RegularFile.h"
@@ -104,7 +104,7 @@ void ImportTest::copiesEveryByte()
     if (bankExists)
         TestFiles::write(bankPath(), OldBank + OldBank);
     TestFiles::write(path("chosen.bin"), content);
-    QVERIFY(ImportBankFile(path("chosen.bin"), dataFolder()));
+    QVERIFY(importBankFile(path("chosen.bin"), dataFolder()));
     QCOMPARE(TestFiles::read(bankPath()), content);
     QCOMPARE(TestFiles::read(path("chosen.bin")), content);
     verifyDataFolderHolds({"data.txt"});
@@ -132,7 +132,7 @@ void ImportTest::failureLeavesPreviousBank()
     if (unreadable && !TestFiles::linkToUnreadableFile(path(source)))
         QSKIP("no file that opens but fails to read here");
 
-    QVERIFY(!ImportBankFile(path(source), dataFolder()));
+    QVERIFY(!importBankFile(path(source), dataFolder()));
     QCOMPARE(TestFiles::read(bankPath()), OldBank);
     verifyDataFolderHolds({"data.txt"});
 }
@@ -198,7 +198,7 @@ void ImportTest::onlyRegularFilesAreCopied()
         alarm(5);
         QElapsedTimer timer;
         timer.start();
-        const BankImportResult result = ImportBankFile(source, dataFolder());
+        const BankImportResult result = importBankFile(source, dataFolder());
         if (timer.elapsed() >= 1000)
             return int(TooSlow);
         if (copied)
@@ -220,12 +220,12 @@ void ImportTest::missingDataFolderIsNotCreated()
 {
     QVERIFY(QDir(dataFolder()).removeRecursively());
     TestFiles::write(path("chosen.bin"), OldBank);
-    QVERIFY(!ImportBankFile(path("chosen.bin"), dataFolder()));
+    QVERIFY(!importBankFile(path("chosen.bin"), dataFolder()));
     QVERIFY(!QFileInfo::exists(dataFolder()));
 
     // A folder where the bank file should be cannot be replaced.
     QVERIFY(QDir().mkpath(bankPath()));
-    QVERIFY(!ImportBankFile(path("chosen.bin"), dataFolder()));
+    QVERIFY(!importBankFile(path("chosen.bin"), dataFolder()));
     QVERIFY(QFileInfo(bankPath()).isDir());
 }
 
@@ -233,7 +233,7 @@ void ImportTest::importOfTheBankItselfKeepsIt()
 {
     const QByteArray bank = binaryContent(70 * 1024);
     TestFiles::write(bankPath(), bank);
-    QVERIFY(ImportBankFile(bankPath(), dataFolder()));
+    QVERIFY(importBankFile(bankPath(), dataFolder()));
     QCOMPARE(TestFiles::read(bankPath()), bank);
     verifyDataFolderHolds({"data.txt"});
 }
@@ -347,7 +347,7 @@ void ImportTest::secondImportStartsAtTheFirstChoice()
     w.click("btLoad");
 
     QCOMPARE(w.dialogs.fileDialogStarts, (QStringList{QString(), path("first.txt"), path("second.txt")}));
-    QCOMPARE(w.window().OpenDialog1->fileName(), path("second.txt"));
+    QCOMPARE(w.control<OpenFileDialog>("OpenDialog1")->fileName(), path("second.txt"));
     QCOMPARE(w.dialogs.unexpectedFileDialogs, 0);
     QCOMPARE(TestFiles::read(bankPath()), testBank({"Q2"}));
     QCOMPARE(w.dialogs.messages.size(), 2);

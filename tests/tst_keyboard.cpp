@@ -1,7 +1,7 @@
-#include "app/AppIdentity.h"
 #include "ExamTestBanks.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
 #include "app/uExam.h"
 
 #include <QApplication>
@@ -33,8 +33,8 @@ QString drillState(WindowUnderTest& w)
             selected = QString::number(slot + 1);
     }
     return QStringLiteral("number %1, selected %2, hard list [%3], page %4, file dialogs %5, boxes [%6]")
-        .arg(form.edCurNo->text(), selected, w.lines("mmHardList").join(u' '),
-             form.PageControl1->currentWidget()->objectName())
+        .arg(findControl<QLineEdit>(&form, "edCurNo")->text(), selected, w.lines("mmHardList").join(u' '),
+             findControl<QTabWidget>(&form, "PageControl1")->currentWidget()->objectName())
         .arg(w.dialogs.fileDialogStarts.size() + w.dialogs.unexpectedFileDialogs)
         .arg((w.dialogs.messages + w.dialogs.errors).join(u' '));
 }
@@ -51,12 +51,16 @@ int wrongSlot(const TfrmMain& form)
 
 QRadioButton* answerButton(TfrmMain& form, int slot)
 {
-    return std::array<QRadioButton*, 4>{form.rbA, form.rbB, form.rbC, form.rbD}[slot];
+    return std::array<QRadioButton*, 4>{
+        findControl<WrappingRadioButton>(&form, "rbA"), findControl<WrappingRadioButton>(&form, "rbB"),
+        findControl<WrappingRadioButton>(&form, "rbC"), findControl<WrappingRadioButton>(&form, "rbD")}[slot];
 }
 
 QCheckBox* tickBox(TfrmMain& form, int slot)
 {
-    return std::array<QCheckBox*, 4>{form.cbA, form.cbB, form.cbC, form.cbD}[slot];
+    return std::array<QCheckBox*, 4>{
+        findControl<WrappingCheckBox>(&form, "cbA"), findControl<WrappingCheckBox>(&form, "cbB"),
+        findControl<WrappingCheckBox>(&form, "cbC"), findControl<WrappingCheckBox>(&form, "cbD")}[slot];
 }
 
 // The widget that shows the answer of the slot, 0 to 3, on the question on show.
@@ -103,7 +107,8 @@ QString examState(const ExamOnScreen& exam)
             chosen.append(session->isAnswered(i) ? session->chosen(i).letters() : QStringLiteral("-"));
     }
     return QStringLiteral("page %1, question %2, chosen %3, asked %4, %5")
-        .arg(window.pgExamPages->currentWidget()->objectName(), number, chosen.join(u'|'))
+        .arg(findControl<QStackedWidget>(&window, "pgExamPages")->currentWidget()->objectName(), number,
+             chosen.join(u'|'))
         .arg(exam.dialogs.questions.size())
         .arg(window.isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
 }
@@ -250,7 +255,7 @@ void KeyboardTest::keysOnThePracticePage()
     answerButton(form, wrong)->click();
     w->dialogs.answerFileDialog(std::nullopt);
     if (onAboutPage)
-        form.PageControl1->setCurrentWidget(form.TabSheet3);
+        findControl<QTabWidget>(&form, "PageControl1")->setCurrentWidget(findControl<QWidget>(&form, "TabSheet3"));
     if (!disabled.isEmpty())
         form.findChild<QWidget*>(disabled)->setEnabled(false);
 
@@ -260,7 +265,7 @@ void KeyboardTest::keysOnThePracticePage()
         QCOMPARE(QApplication::focusWidget(), nullptr);
     } else {
         QWidget* target = focus == QStringLiteral("answer") ? answerButton(form, wrong)
-            : focus == QStringLiteral("tabBar")             ? form.PageControl1->tabBar()
+            : focus == QStringLiteral("tabBar")             ? findControl<QTabWidget>(&form, "PageControl1")->tabBar()
                                                             : form.findChild<QWidget*>(focus);
         QVERIFY(target);
         target->setFocus();
@@ -346,7 +351,7 @@ void KeyboardTest::answerKeys()
     if (!disabled.isEmpty())
         form.findChild<QWidget*>(disabled)->setEnabled(false);
     if (focus == QStringLiteral("Memo1"))
-        form.PageControl1->setCurrentWidget(form.TabSheet3);
+        findControl<QTabWidget>(&form, "PageControl1")->setCurrentWidget(findControl<QWidget>(&form, "TabSheet3"));
     QWidget* focused = focus.isEmpty() ? nullptr : form.findChild<QWidget*>(focus);
     if (focused)
         focused->setFocus();
@@ -369,8 +374,8 @@ void KeyboardTest::typingBoxesTakeTheKeys()
     std::unique_ptr<WindowUnderTest> w = openOnSecondQuestion();
     QVERIFY(w);
     TfrmMain& form = w->window();
-    form.mmRemark->setFocus();
-    form.mmRemark->moveCursor(QTextCursor::End);
+    findControl<QPlainTextEdit>(&form, "mmRemark")->setFocus();
+    findControl<QPlainTextEdit>(&form, "mmRemark")->moveCursor(QTextCursor::End);
     const QString before = drillState(*w);
     for (Qt::Key key : {Qt::Key_1, Qt::Key_A, Qt::Key_Return, Qt::Key_4, Qt::Key_Left, Qt::Key_D, Qt::Key_PageUp})
         type(form, key);
@@ -385,16 +390,16 @@ void KeyboardTest::upAndDownMoveAmongTheAnswers()
     std::unique_ptr<WindowUnderTest> w = openOnSecondQuestion();
     QVERIFY(w);
     TfrmMain& form = w->window();
-    form.rbB->setFocus();
+    findControl<WrappingRadioButton>(&form, "rbB")->setFocus();
     type(form, Qt::Key_2);
     QVERIFY(form.session().answerSlots()[1].selected);
 
     type(form, Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), form.rbC);
+    QCOMPARE(QApplication::focusWidget(), findControl<WrappingRadioButton>(&form, "rbC"));
     QVERIFY(form.session().answerSlots()[2].selected);
     type(form, Qt::Key_Up);
     type(form, Qt::Key_Up);
-    QCOMPARE(QApplication::focusWidget(), form.rbA);
+    QCOMPARE(QApplication::focusWidget(), findControl<WrappingRadioButton>(&form, "rbA"));
     QVERIFY(form.session().answerSlots()[0].selected);
     QCOMPARE(w->text("edCurNo"), QStringLiteral("2"));
 
@@ -412,11 +417,11 @@ void KeyboardTest::multipleAnswerQuestionTickedByKeys()
     TfrmMain& form = w.window();
     QApplication::setActiveWindow(&form);
     QVERIFY(!form.session().isMultipleAnswer());
-    form.rbC->setFocus();
+    findControl<WrappingRadioButton>(&form, "rbC")->setFocus();
     type(form, Qt::Key_Right);
     QCOMPARE(w.text("edLable"), QStringLiteral("M1"));
     QVERIFY(form.session().isMultipleAnswer());
-    QCOMPARE(QApplication::focusWidget(), form.cbC);
+    QCOMPARE(QApplication::focusWidget(), findControl<WrappingCheckBox>(&form, "cbC"));
 
     const AnswerSlots& answers = form.session().answerSlots();
     QList<int> right;
@@ -436,7 +441,7 @@ void KeyboardTest::multipleAnswerQuestionTickedByKeys()
         QCOMPARE(tickBox(form, slot)->isChecked(), right.contains(slot));
         QVERIFY(!answerButton(form, slot)->isVisible());
     }
-    QCOMPARE(QApplication::focusWidget(), form.cbC);
+    QCOMPARE(QApplication::focusWidget(), findControl<WrappingCheckBox>(&form, "cbC"));
     type(form, Qt::Key_Return);
     for (int slot : right)
         QCOMPARE(tickBox(form, slot)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -445,7 +450,7 @@ void KeyboardTest::multipleAnswerQuestionTickedByKeys()
     // Back on the single question the focus returns to its radio button.
     type(form, Qt::Key_Left);
     QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
-    QCOMPARE(QApplication::focusWidget(), form.rbC);
+    QCOMPARE(QApplication::focusWidget(), findControl<WrappingRadioButton>(&form, "rbC"));
 }
 
 void KeyboardTest::hintsNameTheKeys()
@@ -453,17 +458,17 @@ void KeyboardTest::hintsNameTheKeys()
     makeDataFolder(testBank({"Q1"}));
     WindowUnderTest w(dataFolder());
     const TfrmMain& form = w.window();
-    QCOMPARE(form.btNext->toolTip(), QStringLiteral("下一题 (→)"));
-    QCOMPARE(form.btLast->toolTip(), QStringLiteral("上一题 (←)"));
-    QCOMPARE(form.btCommit->toolTip(), QStringLiteral("提交 (Enter)"));
-    QCOMPARE(form.rbA->toolTip(), QStringLiteral("1 / A"));
-    QCOMPARE(form.rbB->toolTip(), QStringLiteral("2 / B"));
-    QCOMPARE(form.rbC->toolTip(), QStringLiteral("3 / C"));
-    QCOMPARE(form.rbD->toolTip(), QStringLiteral("4 / D"));
-    QCOMPARE(form.cbA->toolTip(), QStringLiteral("1 / A"));
-    QCOMPARE(form.cbB->toolTip(), QStringLiteral("2 / B"));
-    QCOMPARE(form.cbC->toolTip(), QStringLiteral("3 / C"));
-    QCOMPARE(form.cbD->toolTip(), QStringLiteral("4 / D"));
+    QCOMPARE(findControl<QPushButton>(&form, "btNext")->toolTip(), QStringLiteral("下一题 (→)"));
+    QCOMPARE(findControl<QPushButton>(&form, "btLast")->toolTip(), QStringLiteral("上一题 (←)"));
+    QCOMPARE(findControl<QPushButton>(&form, "btCommit")->toolTip(), QStringLiteral("提交 (Enter)"));
+    QCOMPARE(findControl<WrappingRadioButton>(&form, "rbA")->toolTip(), QStringLiteral("1 / A"));
+    QCOMPARE(findControl<WrappingRadioButton>(&form, "rbB")->toolTip(), QStringLiteral("2 / B"));
+    QCOMPARE(findControl<WrappingRadioButton>(&form, "rbC")->toolTip(), QStringLiteral("3 / C"));
+    QCOMPARE(findControl<WrappingRadioButton>(&form, "rbD")->toolTip(), QStringLiteral("4 / D"));
+    QCOMPARE(findControl<WrappingCheckBox>(&form, "cbA")->toolTip(), QStringLiteral("1 / A"));
+    QCOMPARE(findControl<WrappingCheckBox>(&form, "cbB")->toolTip(), QStringLiteral("2 / B"));
+    QCOMPARE(findControl<WrappingCheckBox>(&form, "cbC")->toolTip(), QStringLiteral("3 / C"));
+    QCOMPARE(findControl<WrappingCheckBox>(&form, "cbD")->toolTip(), QStringLiteral("4 / D"));
 }
 
 // The sample bank from the first question to the last and back through the
@@ -484,7 +489,7 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
     QVERIFY(questions >= 4);
 
     // Submit from the button, so that Enter is "提交" whatever the focus.
-    QVERIFY(tabTo(form.btCommit));
+    QVERIFY(tabTo(findControl<QPushButton>(&form, "btCommit")));
     QStringList wronglyAnswered;
     for (qsizetype number = 1; number <= questions; ++number) {
         QCOMPARE(w.text("edCurNo"), QString::number(number));
@@ -513,15 +518,15 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
     QCOMPARE(w.lines("mmHardList").size(), wronglyAnswered.size());
 
     // Practise the hard list, drop its first question, save the rest.
-    QVERIFY(tabTo(form.cbCalAll, Qt::Key_Backtab));
+    QVERIFY(tabTo(findControl<QCheckBox>(&form, "cbCalAll"), Qt::Key_Backtab));
     type(form, Qt::Key_Space);
-    QVERIFY(form.cbCalAll->isChecked());
+    QVERIFY(findControl<QCheckBox>(&form, "cbCalAll")->isChecked());
     type(form, Qt::Key_PageDown);
     QCOMPARE(w.text("edLable"), wronglyAnswered.first());
-    QVERIFY(tabTo(form.btCoutList));
+    QVERIFY(tabTo(findControl<QPushButton>(&form, "btCoutList")));
     type(form, Qt::Key_Return);
     QCOMPARE(w.lines("mmHardList").size(), wronglyAnswered.size() - 1);
-    QVERIFY(tabTo(form.btSaveHardList));
+    QVERIFY(tabTo(findControl<QPushButton>(&form, "btSaveHardList")));
     type(form, Qt::Key_Return);
     QCOMPARE(w.dialogs.messages, QStringList{QStringLiteral("保存完毕!")});
     QByteArray saved;
@@ -614,19 +619,19 @@ void KeyboardTest::keysInTheExamWindow()
     ExamOnScreen exam(dataFolder());
     TfrmExam& window = exam.window;
     if (stage != QStringLiteral("plan"))
-        window.btStartExam->click();
+        findControl<QPushButton>(&window, "btStartExam")->click();
     if (stage.startsWith(QStringLiteral("question "))) {
         for (int number = stage.mid(9).toInt(); number > 1; --number)
-            window.btExamNext->click();
+            findControl<QPushButton>(&window, "btExamNext")->click();
     }
     if (stage == QStringLiteral("result")) {
         exam.dialogs.answerQuestion(true);
-        window.btHandIn->click();
+        findControl<QPushButton>(&window, "btHandIn")->click();
     }
 
     QWidget* target = nullptr;
     if (focus.startsWith(QStringLiteral("card ")))
-        target = window.answerCard->button(focus.mid(5).toInt() - 1);
+        target = findControl<AnswerCard>(&window, "answerCard")->button(focus.mid(5).toInt() - 1);
     else if (!focus.isEmpty())
         target = window.findChild<QWidget*>(focus);
     if (target)
@@ -650,12 +655,16 @@ void KeyboardTest::examHintsNameTheKeys()
     TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), layoutBank(3, 2));
     ExamOnScreen exam(dataFolder());
     const TfrmExam& window = exam.window;
-    QCOMPARE(window.btExamNext->toolTip(), QStringLiteral("下一题 (→)"));
-    QCOMPARE(window.btExamLast->toolTip(), QStringLiteral("上一题 (←)"));
-    QCOMPARE(window.btCloseExam->toolTip(), QStringLiteral("关闭 (Esc)"));
+    QCOMPARE(findControl<QPushButton>(&window, "btExamNext")->toolTip(), QStringLiteral("下一题 (→)"));
+    QCOMPARE(findControl<QPushButton>(&window, "btExamLast")->toolTip(), QStringLiteral("上一题 (←)"));
+    QCOMPARE(findControl<QPushButton>(&window, "btCloseExam")->toolTip(), QStringLiteral("关闭 (Esc)"));
     const QStringList keys = {"1 / A", "2 / B", "3 / C", "4 / D"};
-    const std::array<QAbstractButton*, 4> radios = {window.rbExamA, window.rbExamB, window.rbExamC, window.rbExamD};
-    const std::array<QAbstractButton*, 4> checks = {window.cbExamA, window.cbExamB, window.cbExamC, window.cbExamD};
+    const std::array<QAbstractButton*, 4> radios
+        = {findControl<WrappingRadioButton>(&window, "rbExamA"), findControl<WrappingRadioButton>(&window, "rbExamB"),
+           findControl<WrappingRadioButton>(&window, "rbExamC"), findControl<WrappingRadioButton>(&window, "rbExamD")};
+    const std::array<QAbstractButton*, 4> checks
+        = {findControl<WrappingCheckBox>(&window, "cbExamA"), findControl<WrappingCheckBox>(&window, "cbExamB"),
+           findControl<WrappingCheckBox>(&window, "cbExamC"), findControl<WrappingCheckBox>(&window, "cbExamD")};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(radios[i]->toolTip(), keys[i]);
         QCOMPARE(checks[i]->toolTip(), keys[i]);
@@ -677,19 +686,19 @@ void KeyboardTest::wholeExamWithoutTheMouse()
         return QApplication::focusWidget() == control;
     };
 
-    QVERIFY(tabTo(main.window().btExam));
-    QTest::keyClick(main.window().btExam, Qt::Key_Return);
+    QVERIFY(tabTo(main.control<QPushButton>("btExam")));
+    QTest::keyClick(main.control<QPushButton>("btExam"), Qt::Key_Return);
     auto* exam = main.window().findChild<TfrmExam*>(QStringLiteral("frmExam"));
     QVERIFY(exam);
     QApplication::setActiveWindow(exam);
-    QVERIFY(tabTo(exam->btStartExam));
-    QTest::keyClick(exam->btStartExam, Qt::Key_Return);
+    QVERIFY(tabTo(findControl<QPushButton>(exam, "btStartExam")));
+    QTest::keyClick(findControl<QPushButton>(exam, "btStartExam"), Qt::Key_Return);
     QVERIFY(exam->isSitting());
     QCOMPARE(exam->session()->count(), 9);
 
     // Every question right but the third, which is answered wrongly.
     for (int number = 1; number <= 9; ++number) {
-        QCOMPARE(exam->edExamNo->text(), QStringLiteral("%1/9").arg(number));
+        QCOMPARE(findControl<QLineEdit>(exam, "edExamNo")->text(), QStringLiteral("%1/9").arg(number));
         const PaperQuestion& question = exam->session()->current();
         const AnswerSet right = question.rightPositions();
         for (int position = 0; position < 4; ++position) {
@@ -701,13 +710,13 @@ void KeyboardTest::wholeExamWithoutTheMouse()
         }
         type(main.window(), Qt::Key_Return);
     }
-    QCOMPARE(exam->edExamNo->text(), QStringLiteral("9/9"));
-    QVERIFY(tabTo(exam->btHandIn));
-    QTest::keyClick(exam->btHandIn, Qt::Key_Return);
-    QCOMPARE(exam->lbScore->text(), QStringLiteral("8 / 9"));
+    QCOMPARE(findControl<QLineEdit>(exam, "edExamNo")->text(), QStringLiteral("9/9"));
+    QVERIFY(tabTo(findControl<QPushButton>(exam, "btHandIn")));
+    QTest::keyClick(findControl<QPushButton>(exam, "btHandIn"), Qt::Key_Return);
+    QCOMPARE(findControl<QLabel>(exam, "lbScore")->text(), QStringLiteral("8 / 9"));
 
-    QVERIFY(tabTo(exam->btAddWrongToHardList));
-    QTest::keyClick(exam->btAddWrongToHardList, Qt::Key_Return);
+    QVERIFY(tabTo(findControl<QPushButton>(exam, "btAddWrongToHardList")));
+    QTest::keyClick(findControl<QPushButton>(exam, "btAddWrongToHardList"), Qt::Key_Return);
     QCOMPARE(main.lines("mmHardList").size(), 1);
     type(main.window(), Qt::Key_Escape);
     QTRY_VERIFY(!main.window().findChild<TfrmExam*>());

@@ -1,5 +1,5 @@
-#include "practice/PracticeSession.h"
 #include "TestFiles.h"
+#include "practice/PracticeSession.h"
 
 #include <QTemporaryDir>
 #include <QTest>

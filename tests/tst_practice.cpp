@@ -1,7 +1,7 @@
-#include "files/IoError.h"
-#include "practice/PracticeSession.h"
 #include "SampleQuestion.h"
 #include "TestFiles.h"
+#include "files/IoError.h"
+#include "practice/PracticeSession.h"
 
 #include <QSet>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // left it, and a read-only folder whose file is writable gets its file
 // written in place.
 
+#include "TestFiles.h"
 #include "bank/HardListFile.h"
 #include "files/IoError.h"
 #include "files/ReplacingFileWriter.h"
 #include "files/TemporaryFiles.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>

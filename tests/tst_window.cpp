@@ -1,8 +1,8 @@
-#include "app/AppIdentity.h"
-#include "app/OpenFileDialog.h"
 #include "SampleQuestion.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
+#include "app/OpenFileDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,42 +110,42 @@ void WindowTest::controlsCarryTheirNames()
     TfrmMain& form = w.window();
     QCOMPARE(form.objectName(), QStringLiteral("frmMain"));
     const QList<QPair<QObject*, const char*>> fields = {
-        {form.Panel1, "Panel1"},
-        {form.btLoad, "btLoad"},
-        {form.PageControl1, "PageControl1"},
-        {form.TabSheet1, "TabSheet1"},
-        {form.TabSheet2, "TabSheet2"},
-        {form.TabSheet3, "TabSheet3"},
-        {form.btPractice, "btPractice"},
-        {form.rbA, "rbA"},
-        {form.rbB, "rbB"},
-        {form.rbC, "rbC"},
-        {form.rbD, "rbD"},
-        {form.btLast, "btLast"},
-        {form.btNext, "btNext"},
-        {form.btCommit, "btCommit"},
-        {form.edLable, "edLable"},
-        {form.Label1, "Label1"},
-        {form.mmRemark, "mmRemark"},
-        {form.Image1, "Image1"},
-        {form.btSaveHardList, "btSaveHardList"},
-        {form.mmAllList, "mmAllList"},
-        {form.OpenDialog1, "OpenDialog1"},
-        {form.cbCalAll, "cbCalAll"},
-        {form.btLoadImg, "btLoadImg"},
-        {form.Label2, "Label2"},
-        {form.edCurNo, "edCurNo"},
-        {form.btCoutList, "btCoutList"},
-        {form.mmHardList, "mmHardList"},
-        {form.Memo1, "Memo1"},
-        {form.lbDataFolder, "lbDataFolder"},
-        {form.btExam, "btExam"},
-        {form.cbA, "cbA"},
-        {form.cbB, "cbB"},
-        {form.cbC, "cbC"},
-        {form.cbD, "cbD"},
-        {form.lbMultiple, "lbMultiple"},
-        {form.lbFeedback, "lbFeedback"},
+        {findControl<QFrame>(&form, "Panel1"), "Panel1"},
+        {findControl<QPushButton>(&form, "btLoad"), "btLoad"},
+        {findControl<QTabWidget>(&form, "PageControl1"), "PageControl1"},
+        {findControl<QWidget>(&form, "TabSheet1"), "TabSheet1"},
+        {findControl<QWidget>(&form, "TabSheet2"), "TabSheet2"},
+        {findControl<QWidget>(&form, "TabSheet3"), "TabSheet3"},
+        {findControl<QPushButton>(&form, "btPractice"), "btPractice"},
+        {findControl<WrappingRadioButton>(&form, "rbA"), "rbA"},
+        {findControl<WrappingRadioButton>(&form, "rbB"), "rbB"},
+        {findControl<WrappingRadioButton>(&form, "rbC"), "rbC"},
+        {findControl<WrappingRadioButton>(&form, "rbD"), "rbD"},
+        {findControl<QPushButton>(&form, "btLast"), "btLast"},
+        {findControl<QPushButton>(&form, "btNext"), "btNext"},
+        {findControl<QPushButton>(&form, "btCommit"), "btCommit"},
+        {findControl<QLineEdit>(&form, "edLable"), "edLable"},
+        {findControl<QLabel>(&form, "Label1"), "Label1"},
+        {findControl<QPlainTextEdit>(&form, "mmRemark"), "mmRemark"},
+        {findControl<FigureView>(&form, "Image1"), "Image1"},
+        {findControl<QPushButton>(&form, "btSaveHardList"), "btSaveHardList"},
+        {findControl<ListMemo>(&form, "mmAllList"), "mmAllList"},
+        {findControl<OpenFileDialog>(&form, "OpenDialog1"), "OpenDialog1"},
+        {findControl<QCheckBox>(&form, "cbCalAll"), "cbCalAll"},
+        {findControl<QPushButton>(&form, "btLoadImg"), "btLoadImg"},
+        {findControl<QLabel>(&form, "Label2"), "Label2"},
+        {findControl<QLineEdit>(&form, "edCurNo"), "edCurNo"},
+        {findControl<QPushButton>(&form, "btCoutList"), "btCoutList"},
+        {findControl<ListMemo>(&form, "mmHardList"), "mmHardList"},
+        {findControl<QPlainTextEdit>(&form, "Memo1"), "Memo1"},
+        {findControl<QLabel>(&form, "lbDataFolder"), "lbDataFolder"},
+        {findControl<QPushButton>(&form, "btExam"), "btExam"},
+        {findControl<WrappingCheckBox>(&form, "cbA"), "cbA"},
+        {findControl<WrappingCheckBox>(&form, "cbB"), "cbB"},
+        {findControl<WrappingCheckBox>(&form, "cbC"), "cbC"},
+        {findControl<WrappingCheckBox>(&form, "cbD"), "cbD"},
+        {findControl<QLabel>(&form, "lbMultiple"), "lbMultiple"},
+        {findControl<QLabel>(&form, "lbFeedback"), "lbFeedback"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -159,13 +159,14 @@ void WindowTest::controlsCarryTheirNames()
     // widgets on the window, on the panel and on the pages, the pages, and
     // the open-file dialog. Each of them is one of the fields.
     QSet<QString> controls;
-    for (QWidget* parent : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Panel1), form.TabSheet1,
-                            form.TabSheet2, form.TabSheet3}) {
+    for (QWidget* parent : {static_cast<QWidget*>(&form), static_cast<QWidget*>(findControl<QFrame>(&form, "Panel1")),
+                            findControl<QWidget>(&form, "TabSheet1"), findControl<QWidget>(&form, "TabSheet2"),
+                            findControl<QWidget>(&form, "TabSheet3")}) {
         for (const QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             controls.insert(child->objectName());
     }
-    for (int page = 0; page < form.PageControl1->count(); ++page)
-        controls.insert(form.PageControl1->widget(page)->objectName());
+    for (int page = 0; page < findControl<QTabWidget>(&form, "PageControl1")->count(); ++page)
+        controls.insert(findControl<QTabWidget>(&form, "PageControl1")->widget(page)->objectName());
     for (const OpenFileDialog* dialog : form.findChildren<OpenFileDialog*>())
         controls.insert(dialog->objectName());
     QCOMPARE(controls, fieldNames);
@@ -237,13 +238,14 @@ void WindowTest::windowFrameAndResize()
     QCOMPARE(form.frameGeometry(), QRect(328, 163, 903, 613));
     QVERIFY(form.minimumSize().width() < 903 && form.maximumSize().width() > 903);
     const QSize inner = form.size();
-    QCOMPARE(form.Panel1->geometry(), QRect(0, inner.height() - 51, inner.width(), 51));
-    QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, inner.width(), inner.height() - 51));
+    QCOMPARE(findControl<QFrame>(&form, "Panel1")->geometry(), QRect(0, inner.height() - 51, inner.width(), 51));
+    QCOMPARE(findControl<QTabWidget>(&form, "PageControl1")->geometry(),
+             QRect(0, 0, inner.width(), inner.height() - 51));
 
     // The page control follows the window; the panel keeps its height.
     form.resize(1000, 700);
-    QCOMPARE(form.Panel1->geometry(), QRect(0, 700 - 51, 1000, 51));
-    QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, 1000, 700 - 51));
+    QCOMPARE(findControl<QFrame>(&form, "Panel1")->geometry(), QRect(0, 700 - 51, 1000, 51));
+    QCOMPARE(findControl<QTabWidget>(&form, "PageControl1")->geometry(), QRect(0, 0, 1000, 700 - 51));
 }
 
 void WindowTest::windowFont()
@@ -251,7 +253,7 @@ void WindowTest::windowFont()
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
     QCOMPARE(form.font().pixelSize(), 12);
-    QCOMPARE(form.rbA->font(), form.font());
+    QCOMPARE(findControl<WrappingRadioButton>(&form, "rbA")->font(), form.font());
     // Whatever family stands in for SimSun, it draws Chinese characters.
     const QFontMetrics metrics(form.font());
     for (const QChar c : QStringLiteral("无线电学习软件试题代码"))
@@ -262,15 +264,17 @@ void WindowTest::readOnlyBoxesAndMemos()
 {
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
-    const QColor grey = form.edLable->palette().color(QPalette::Base);
-    QCOMPARE(form.edCurNo->palette().color(QPalette::Base), grey);
-    QVERIFY(grey != form.mmRemark->palette().color(QPalette::Base));
+    const QColor grey = findControl<QLineEdit>(&form, "edLable")->palette().color(QPalette::Base);
+    QCOMPARE(findControl<QLineEdit>(&form, "edCurNo")->palette().color(QPalette::Base), grey);
+    QVERIFY(grey != findControl<QPlainTextEdit>(&form, "mmRemark")->palette().color(QPalette::Base));
     QVERIFY(grey.lightness() > 150 && grey.saturation() == 0);
-    QVERIFY(form.edLable->isReadOnly() && form.edCurNo->isReadOnly());
-    QVERIFY(!form.mmRemark->isReadOnly() && !form.Memo1->isReadOnly());
-    QCOMPARE(form.mmRemark->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(form.mmRemark->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(form.Memo1->toPlainText(),
+    QVERIFY(findControl<QLineEdit>(&form, "edLable")->isReadOnly()
+            && findControl<QLineEdit>(&form, "edCurNo")->isReadOnly());
+    QVERIFY(!findControl<QPlainTextEdit>(&form, "mmRemark")->isReadOnly()
+            && !findControl<QPlainTextEdit>(&form, "Memo1")->isReadOnly());
+    QCOMPARE(findControl<QPlainTextEdit>(&form, "mmRemark")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(findControl<QPlainTextEdit>(&form, "mmRemark")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(findControl<QPlainTextEdit>(&form, "Memo1")->toPlainText(),
              QStringLiteral("这是本人为了考A证，简单编写的一个学习软件，大家先凑合用下啦。等考试完了再完善。"));
 }
 
@@ -282,13 +286,14 @@ void WindowTest::startWithoutDataFolderShowsTheSampleQuestion()
     for (const char* name : {"btLast", "btNext", "btCommit"})
         QVERIFY2(w.isEnabled(name), name);
     QVERIFY(!w.isEnabled("btCoutList"));
-    QCOMPARE(textColour(w.window().rbA), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), Red);
     const QColor windowText = w.window().palette().color(QPalette::WindowText);
-    for (QRadioButton* rb : {w.window().rbB, w.window().rbC, w.window().rbD}) {
+    for (QRadioButton* rb : {w.control<WrappingRadioButton>("rbB"), w.control<WrappingRadioButton>("rbC"),
+                             w.control<WrappingRadioButton>("rbD")}) {
         QCOMPARE(textColour(rb), windowText);
         QVERIFY(!rb->isChecked());
     }
-    QVERIFY(!w.window().rbA->isChecked());
+    QVERIFY(!w.control<WrappingRadioButton>("rbA")->isChecked());
     QVERIFY(w.lines("mmHardList").isEmpty());
     QVERIFY(w.lines("mmAllList").isEmpty());
     QVERIFY(w.dialogs.messages.isEmpty());
@@ -309,14 +314,15 @@ void WindowTest::startWithBankAndHardList()
     answers.sort();
     QCOMPARE(answers, (QStringList{"对1", "错1一", "错1三", "错1二"}));
     const QColor windowText = w.window().palette().color(QPalette::WindowText);
-    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD})
+    for (QRadioButton* rb : {w.control<WrappingRadioButton>("rbA"), w.control<WrappingRadioButton>("rbB"),
+                             w.control<WrappingRadioButton>("rbC"), w.control<WrappingRadioButton>("rbD")})
         QCOMPARE(textColour(rb), windowText);
     QCOMPARE(w.lines("mmAllList"), (QStringList{"[I]Q1", "[I]Q2", "[I]Q3"}));
     QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
     QVERIFY(w.dialogs.errors.isEmpty());
 
     w.click("cbCalAll");
-    QVERIFY(w.window().cbCalAll->isChecked());
+    QVERIFY(w.control<QCheckBox>("cbCalAll")->isChecked());
     QVERIFY(w.isEnabled("btCoutList"));
     QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
     QCOMPARE(w.lines("mmHardList"), (QStringList{"[I]Q3", "[I]Q2"}));
@@ -328,7 +334,7 @@ void WindowTest::startWithBankAndHardList()
     QCOMPARE(w.text("edLable"), QStringLiteral("Q2"));
 
     w.click("cbCalAll");
-    QVERIFY(!w.window().cbCalAll->isChecked());
+    QVERIFY(!w.control<QCheckBox>("cbCalAll")->isChecked());
     QVERIFY(!w.isEnabled("btCoutList"));
     QCOMPARE(w.text("edCurNo"), QStringLiteral("1"));
     QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
@@ -364,7 +370,7 @@ void WindowTest::stepping()
         w.click(name.toLatin1().constData());
     QCOMPARE(w.text("edCurNo"), number);
     QCOMPARE(w.text("edLable"), code);
-    QCOMPARE(w.window().edLable->toolTip(), "[I]" + code);
+    QCOMPARE(w.control<QLineEdit>("edLable")->toolTip(), "[I]" + code);
     QCOMPARE(w.text("mmRemark"), "题目" + code.mid(1));
     QVERIFY(w.answerButton(rightAnswer(code)));
 }
@@ -412,15 +418,15 @@ void WindowTest::submitColoursTheSelectedSlot()
 void WindowTest::submitWithoutSelectionResetsColours()
 {
     WindowUnderTest w(dataFolder());
-    QCOMPARE(textColour(w.window().rbA), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), Red);
     w.click("btCommit");
-    QCOMPARE(textColour(w.window().rbA), w.window().palette().color(QPalette::WindowText));
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), w.window().palette().color(QPalette::WindowText));
     QVERIFY(w.lines("mmHardList").isEmpty());
 
     // No sample answer is right: a submit of one adds the sample code.
     w.click("rbC");
     w.click("btCommit");
-    QCOMPARE(textColour(w.window().rbC), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbC")), Red);
     QCOMPARE(w.lines("mmHardList"), QStringList{SampleQuestion::Entry});
 }
 
@@ -433,7 +439,8 @@ void WindowTest::newQuestionClearsSelection()
     QCOMPARE(textColour(w.answerButton(wrongAnswer("Q1"))), Red);
     w.click("btNext");
     const QColor windowText = w.window().palette().color(QPalette::WindowText);
-    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD}) {
+    for (QRadioButton* rb : {w.control<WrappingRadioButton>("rbA"), w.control<WrappingRadioButton>("rbB"),
+                             w.control<WrappingRadioButton>("rbC"), w.control<WrappingRadioButton>("rbD")}) {
         QVERIFY(!rb->isChecked());
         QCOMPARE(textColour(rb), windowText);
     }
@@ -558,7 +565,7 @@ void WindowTest::unreadableFileAtStart()
     QVERIFY2(w.dialogs.errors.first().contains(QDir::toNativeSeparators(path)), qPrintable(w.dialogs.errors.first()));
     QCOMPARE(w.text("edLable"), SampleQuestion::Code);
     QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
-    QCOMPARE(textColour(w.window().rbA), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), Red);
     for (const char* name : {"btLast", "btNext", "btCommit"})
         QVERIFY2(!w.isEnabled(name), name);
     QVERIFY(w.lines("mmHardList").isEmpty());
@@ -578,15 +585,18 @@ void WindowTest::hints()
     makeDataFolder(testBank({"Q1"}));
     QDir(dataFolder()).remove("data.txt");
     WindowUnderTest w(dataFolder());
-    QCOMPARE(w.window().edLable->toolTip(), QString());
-    QCOMPARE(w.window().cbCalAll->toolTip(), QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
+    QCOMPARE(w.control<QLineEdit>("edLable")->toolTip(), QString());
+    QCOMPARE(w.control<QCheckBox>("cbCalAll")->toolTip(),
+             QStringLiteral("在练习中错误一次的记录到易错题中，选中后会只训练易错题"));
 
     TestFiles::write(dataFolder() + "/data.txt", testBank({"Q1"}));
     w.click("btPractice");
-    QCOMPARE(w.window().edLable->toolTip(), QStringLiteral("[I]Q1"));
+    QCOMPARE(w.control<QLineEdit>("edLable")->toolTip(), QStringLiteral("[I]Q1"));
     // The answers' hints name their keys, whatever question is on show.
     const QStringList keys = {"1 / A", "2 / B", "3 / C", "4 / D"};
-    const std::array<QRadioButton*, 4> answers = {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD};
+    const std::array<QRadioButton*, 4> answers
+        = {w.control<WrappingRadioButton>("rbA"), w.control<WrappingRadioButton>("rbB"),
+           w.control<WrappingRadioButton>("rbC"), w.control<WrappingRadioButton>("rbD")};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(answers[i]->toolTip(), keys[i]);
 }
@@ -595,8 +605,8 @@ void WindowTest::typedQuestionTextStaysUntilAnotherQuestion()
 {
     makeDataFolder(testBank({"Q1", "Q2"}));
     WindowUnderTest w(dataFolder());
-    w.window().mmRemark->setFocus();
-    QTest::keyClicks(w.window().mmRemark, QStringLiteral("note"));
+    w.control<QPlainTextEdit>("mmRemark")->setFocus();
+    QTest::keyClicks(w.control<QPlainTextEdit>("mmRemark"), QStringLiteral("note"));
     const QString typed = w.text("mmRemark");
     QVERIFY(typed.contains(QStringLiteral("note")));
     QVERIFY(w.clickAnswer(rightAnswer("Q1")));
@@ -631,9 +641,9 @@ void WindowTest::erasedQuestionTextComesBack()
         makeDataFolder(testBank({"Q1", "Q2"}));
     WindowUnderTest w(dataFolder());
     QCOMPARE(w.text("mmRemark"), text);
-    w.window().mmRemark->setFocus();
-    QTest::keyClick(w.window().mmRemark, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.window().mmRemark, Qt::Key_Delete);
+    w.control<QPlainTextEdit>("mmRemark")->setFocus();
+    QTest::keyClick(w.control<QPlainTextEdit>("mmRemark"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.control<QPlainTextEdit>("mmRemark"), Qt::Key_Delete);
     QCOMPARE(w.text("mmRemark"), QString());
     for (const QString& name : clicks)
         w.click(name.toLatin1().constData());
@@ -693,7 +703,8 @@ void WindowTest::answerWithAmpersand()
     makeDataFolder("[I]Q1\r\n[Q]q\r\n[A]R&D\r\n[B]&b\r\n[C]c&&\r\n[D]d\r\n[P]\r\n");
     WindowUnderTest w(dataFolder());
     QStringList shown;
-    for (QRadioButton* rb : {w.window().rbA, w.window().rbB, w.window().rbC, w.window().rbD}) {
+    for (QRadioButton* rb : {w.control<WrappingRadioButton>("rbA"), w.control<WrappingRadioButton>("rbB"),
+                             w.control<WrappingRadioButton>("rbC"), w.control<WrappingRadioButton>("rbD")}) {
         QVERIFY2(rb->shortcut().isEmpty(), qPrintable(rb->text()));
         shown.append(rb->text());
     }
@@ -707,7 +718,7 @@ void WindowTest::longQuestionShowsItsBeginning()
     const QByteArray longQuestion = QString(QStringLiteral("很长的题目。")).repeated(200).toUtf8();
     makeDataFolder("[I]Q1\r\n[Q]" + longQuestion + "\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
     WindowUnderTest w(dataFolder());
-    QPlainTextEdit* memo = w.window().mmRemark;
+    QPlainTextEdit* memo = w.control<QPlainTextEdit>("mmRemark");
     QCOMPARE(memo->toPlainText().toUtf8(), longQuestion);
     QVERIFY(memo->verticalScrollBar()->maximum() > 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
@@ -717,34 +728,34 @@ void WindowTest::longQuestionShowsItsBeginning()
 void WindowTest::hiddenPageAndPageSwitchingKeys()
 {
     WindowUnderTest w(dataFolder());
-    QTabWidget* pages = w.window().PageControl1;
-    QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
-    QCOMPARE(pages->tabText(pages->indexOf(w.window().TabSheet1)), QStringLiteral("所有习题"));
-    QCOMPARE(pages->tabText(pages->indexOf(w.window().TabSheet3)), QStringLiteral("关于"));
-    QVERIFY(!pages->isTabVisible(pages->indexOf(w.window().TabSheet2)));
-    const QRect hiddenTab = pages->tabBar()->tabRect(pages->indexOf(w.window().TabSheet2));
+    QTabWidget* pages = w.control<QTabWidget>("PageControl1");
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet1"));
+    QCOMPARE(pages->tabText(pages->indexOf(w.control<QWidget>("TabSheet1"))), QStringLiteral("所有习题"));
+    QCOMPARE(pages->tabText(pages->indexOf(w.control<QWidget>("TabSheet3"))), QStringLiteral("关于"));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(w.control<QWidget>("TabSheet2"))));
+    const QRect hiddenTab = pages->tabBar()->tabRect(pages->indexOf(w.control<QWidget>("TabSheet2")));
     QVERIFY(hiddenTab.isEmpty() || !hiddenTab.intersects(pages->tabBar()->rect()));
-    QVERIFY(w.window().mmAllList->isEnabled() && w.window().mmHardList->isEnabled());
-    QCOMPARE(w.window().mmAllList->width(), 185);
-    QCOMPARE(w.window().mmHardList->width(), 185);
+    QVERIFY(w.control<ListMemo>("mmAllList")->isEnabled() && w.control<ListMemo>("mmHardList")->isEnabled());
+    QCOMPARE(w.control<ListMemo>("mmAllList")->width(), 185);
+    QCOMPARE(w.control<ListMemo>("mmHardList")->width(), 185);
 
-    QWidget* focused = w.window().btNext;
+    QWidget* focused = w.control<QPushButton>("btNext");
     QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(pages->currentWidget(), w.window().TabSheet3);
-    QTest::keyClick(w.window().Memo1, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet3"));
+    QTest::keyClick(w.control<QPlainTextEdit>("Memo1"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet1"));
     QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(pages->currentWidget(), w.window().TabSheet3);
-    QTest::keyClick(w.window().Memo1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(pages->currentWidget(), w.window().TabSheet1);
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet3"));
+    QTest::keyClick(w.control<QPlainTextEdit>("Memo1"), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet1"));
 
     // The arrow keys on the tab bar stop at its ends.
     QTabBar* tabs = pages->tabBar();
     const QList<QPair<Qt::Key, QWidget*>> arrows = {
-        {Qt::Key_Left, w.window().TabSheet1},
-        {Qt::Key_Right, w.window().TabSheet3},
-        {Qt::Key_Right, w.window().TabSheet3},
-        {Qt::Key_Left, w.window().TabSheet1},
+        {Qt::Key_Left, w.control<QWidget>("TabSheet1")},
+        {Qt::Key_Right, w.control<QWidget>("TabSheet3")},
+        {Qt::Key_Right, w.control<QWidget>("TabSheet3")},
+        {Qt::Key_Left, w.control<QWidget>("TabSheet1")},
     };
     for (const auto& [key, page] : arrows) {
         QTest::keyClick(tabs, key);
@@ -757,8 +768,8 @@ void WindowTest::tabOrder()
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
     QApplication::setActiveWindow(&form);
-    form.btLoad->setFocus();
-    QCOMPARE(QApplication::focusWidget(), form.btLoad);
+    findControl<QPushButton>(&form, "btLoad")->setFocus();
+    QCOMPARE(QApplication::focusWidget(), findControl<QPushButton>(&form, "btLoad"));
     QList<QWidget*> visited;
     for (int i = 0; i < 20; ++i) {
         visited.append(QApplication::focusWidget());
@@ -767,34 +778,34 @@ void WindowTest::tabOrder()
     // The disabled button is passed over; "上一题", "下一题" and "提交" are
     // enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
-        form.btLoad,
-        form.btPractice,
-        form.btSaveHardList,
-        form.cbCalAll,
-        form.btLoadImg,
-        form.btExam,
-        form.PageControl1->tabBar(),
-        form.rbA,
-        form.btLast,
-        form.btNext,
-        form.btCommit,
-        form.edLable,
-        form.mmRemark,
-        form.edCurNo,
-        form.btLoad,
-        form.btPractice,
-        form.btSaveHardList,
-        form.cbCalAll,
-        form.btLoadImg,
-        form.btExam,
+        findControl<QPushButton>(&form, "btLoad"),
+        findControl<QPushButton>(&form, "btPractice"),
+        findControl<QPushButton>(&form, "btSaveHardList"),
+        findControl<QCheckBox>(&form, "cbCalAll"),
+        findControl<QPushButton>(&form, "btLoadImg"),
+        findControl<QPushButton>(&form, "btExam"),
+        findControl<QTabWidget>(&form, "PageControl1")->tabBar(),
+        findControl<WrappingRadioButton>(&form, "rbA"),
+        findControl<QPushButton>(&form, "btLast"),
+        findControl<QPushButton>(&form, "btNext"),
+        findControl<QPushButton>(&form, "btCommit"),
+        findControl<QLineEdit>(&form, "edLable"),
+        findControl<QPlainTextEdit>(&form, "mmRemark"),
+        findControl<QLineEdit>(&form, "edCurNo"),
+        findControl<QPushButton>(&form, "btLoad"),
+        findControl<QPushButton>(&form, "btPractice"),
+        findControl<QPushButton>(&form, "btSaveHardList"),
+        findControl<QCheckBox>(&form, "cbCalAll"),
+        findControl<QPushButton>(&form, "btLoadImg"),
+        findControl<QPushButton>(&form, "btExam"),
     };
     QCOMPARE(visited, expected);
 
     // "从易错题目中剔除" is the last stop of the practice page once enabled.
     w.click("cbCalAll");
-    form.edCurNo->setFocus();
-    QTest::keyClick(form.edCurNo, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.btCoutList);
+    findControl<QLineEdit>(&form, "edCurNo")->setFocus();
+    QTest::keyClick(findControl<QLineEdit>(&form, "edCurNo"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), findControl<QPushButton>(&form, "btCoutList"));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,12 +1,12 @@
-#include "bank/AnswerKey.h"
-#include "app/AppIdentity.h"
 #include "BankGenerator.h"
 #include "FigureGenerator.h"
-#include "app/widgets/FigureView.h"
-#include "app/FigureWindow.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/AppIdentity.h"
+#include "app/FigureWindow.h"
+#include "app/widgets/FigureView.h"
 #include "app/widgets/WrappingAnswer.h"
+#include "bank/AnswerKey.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -136,10 +136,14 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
 
-    QVERIFY(form.lbMultiple->isVisible());
-    QCOMPARE(form.lbMultiple->text(), QStringLiteral("多选题"));
-    const std::array<WrappingCheckBox*, 4> boxes = {form.cbA, form.cbB, form.cbC, form.cbD};
-    for (QRadioButton* radio : {form.rbA, form.rbB, form.rbC, form.rbD})
+    QVERIFY(findControl<QLabel>(&form, "lbMultiple")->isVisible());
+    QCOMPARE(findControl<QLabel>(&form, "lbMultiple")->text(), QStringLiteral("多选题"));
+    const std::array<WrappingCheckBox*, 4> boxes
+        = {findControl<WrappingCheckBox>(&form, "cbA"), findControl<WrappingCheckBox>(&form, "cbB"),
+           findControl<WrappingCheckBox>(&form, "cbC"), findControl<WrappingCheckBox>(&form, "cbD")};
+    for (QRadioButton* radio :
+         {findControl<WrappingRadioButton>(&form, "rbA"), findControl<WrappingRadioButton>(&form, "rbB"),
+          findControl<WrappingRadioButton>(&form, "rbC"), findControl<WrappingRadioButton>(&form, "rbD")})
         QVERIFY(radio->isHidden());
     for (WrappingCheckBox* box : boxes)
         QVERIFY(box->isVisible() && !box->isChecked());
@@ -170,14 +174,16 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
         QCOMPARE(boxOf(letter)->palette().color(QPalette::WindowText), expected);
         QCOMPARE(boxOf(letter)->isChecked(), ticked.contains(letter));
     }
-    QCOMPARE(form.lbFeedback->text(), missing ? MissingRightAnswers : QString());
+    QCOMPARE(findControl<QLabel>(&form, "lbFeedback")->text(), missing ? MissingRightAnswers : QString());
     QCOMPARE(w.lines("mmHardList"), right ? QStringList() : QStringList{"[I]M1"});
 
     // The next question has one right answer: radio buttons again, no word, no note.
     w.click("btNext");
-    QVERIFY(!form.lbMultiple->isVisible());
-    QVERIFY(form.lbFeedback->text().isEmpty());
-    for (QRadioButton* radio : {form.rbA, form.rbB, form.rbC, form.rbD})
+    QVERIFY(!findControl<QLabel>(&form, "lbMultiple")->isVisible());
+    QVERIFY(findControl<QLabel>(&form, "lbFeedback")->text().isEmpty());
+    for (QRadioButton* radio :
+         {findControl<WrappingRadioButton>(&form, "rbA"), findControl<WrappingRadioButton>(&form, "rbB"),
+          findControl<WrappingRadioButton>(&form, "rbC"), findControl<WrappingRadioButton>(&form, "rbD")})
         QVERIFY(radio->isVisible() && !radio->isChecked());
     for (WrappingCheckBox* box : boxes)
         QVERIFY(box->isHidden());
@@ -196,7 +202,7 @@ void WindowQuestionsTest::oneAnswerQuestionKeepsItsRadioButtons()
     w.click("btCommit");
     QCOMPARE(w.answerButton(QStringLiteral("a S1"))->palette().color(QPalette::WindowText), Red);
     QCOMPARE(w.lines("mmHardList"), QStringList{"[I]S1"});
-    QVERIFY(w.window().lbFeedback->text().isEmpty());
+    QVERIFY(w.control<QLabel>("lbFeedback")->text().isEmpty());
 }
 
 // The longest answer of a generated bank of the 2025 layout, at the window's
@@ -210,7 +216,7 @@ void WindowQuestionsTest::longestAnswerShownWhole()
                                      BankGenerator::TextForm::Utf8Lf);
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
-    const QFontMetrics metrics(form.rbA->font());
+    const QFontMetrics metrics(findControl<WrappingRadioButton>(&form, "rbA")->font());
 
     qsizetype longestAt = 0;
     QString longest;
@@ -229,8 +235,11 @@ void WindowQuestionsTest::longestAnswerShownWhole()
     QCOMPARE(form.session().currentNumber(), longestAt);
 
     QList<QAbstractButton*> slotsShown;
-    for (QAbstractButton* slot : std::initializer_list<QAbstractButton*>{form.rbA, form.rbB, form.rbC, form.rbD,
-                                                                         form.cbA, form.cbB, form.cbC, form.cbD}) {
+    for (QAbstractButton* slot : std::initializer_list<QAbstractButton*>{
+             findControl<WrappingRadioButton>(&form, "rbA"), findControl<WrappingRadioButton>(&form, "rbB"),
+             findControl<WrappingRadioButton>(&form, "rbC"), findControl<WrappingRadioButton>(&form, "rbD"),
+             findControl<WrappingCheckBox>(&form, "cbA"), findControl<WrappingCheckBox>(&form, "cbB"),
+             findControl<WrappingCheckBox>(&form, "cbC"), findControl<WrappingCheckBox>(&form, "cbD")}) {
         if (slot->isVisible())
             slotsShown.append(slot);
     }
@@ -254,7 +263,7 @@ void WindowQuestionsTest::longestAnswerShownWhole()
     QVERIFY(holder->height() >= holder->heightForWidth(holder->width()));
     for (qsizetype i = 1; i < slotsShown.size(); ++i)
         QVERIFY(slotsShown[i]->y() >= slotsShown[i - 1]->geometry().bottom() + 1);
-    QVERIFY(slotsShown.back()->geometry().bottom() < form.TabSheet1->height());
+    QVERIFY(slotsShown.back()->geometry().bottom() < findControl<QWidget>(&form, "TabSheet1")->height());
 }
 
 void WindowQuestionsTest::enlargedWindowUsesTheRoom()
@@ -264,21 +273,24 @@ void WindowQuestionsTest::enlargedWindowUsesTheRoom()
     FigureGenerator::writeFigure(figures() + QStringLiteral("/f.png"), QStringLiteral("f"));
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
-    const QRect question = form.mmRemark->geometry();
-    const QRect figure = form.Image1->geometry();
-    const QRect answer = form.rbB->geometry();
-    const QSize shown = form.Image1->pixmap().size();
+    const QRect question = findControl<QPlainTextEdit>(&form, "mmRemark")->geometry();
+    const QRect figure = findControl<FigureView>(&form, "Image1")->geometry();
+    const QRect answer = findControl<WrappingRadioButton>(&form, "rbB")->geometry();
+    const QSize shown = findControl<FigureView>(&form, "Image1")->pixmap().size();
 
     form.resize(form.size() + QSize(400, 300));
-    QVERIFY(form.mmRemark->width() > question.width() && form.mmRemark->height() > question.height());
-    QVERIFY(form.Image1->width() > figure.width() && form.Image1->height() > figure.height());
-    QVERIFY(form.rbB->width() > answer.width());
-    QCOMPARE(form.mmRemark->x(), question.x());
+    QVERIFY(findControl<QPlainTextEdit>(&form, "mmRemark")->width() > question.width()
+            && findControl<QPlainTextEdit>(&form, "mmRemark")->height() > question.height());
+    QVERIFY(findControl<FigureView>(&form, "Image1")->width() > figure.width()
+            && findControl<FigureView>(&form, "Image1")->height() > figure.height());
+    QVERIFY(findControl<WrappingRadioButton>(&form, "rbB")->width() > answer.width());
+    QCOMPARE(findControl<QPlainTextEdit>(&form, "mmRemark")->x(), question.x());
     // The figure was read once; it is only scaled anew, larger, never distorted.
-    const QSize larger = form.Image1->pixmap().size();
+    const QSize larger = findControl<FigureView>(&form, "Image1")->pixmap().size();
     QVERIFY(larger.width() > shown.width());
     QVERIFY(std::abs(double(larger.width()) / larger.height() - 480.0 / 320.0) < 0.02);
-    QVERIFY(larger.width() <= form.Image1->width() && larger.height() <= form.Image1->height());
+    QVERIFY(larger.width() <= findControl<FigureView>(&form, "Image1")->width()
+            && larger.height() <= findControl<FigureView>(&form, "Image1")->height());
 }
 
 void WindowQuestionsTest::figureBox_data()
@@ -323,7 +335,7 @@ void WindowQuestionsTest::figureBox()
         QSKIP("no named pipes here");
 
     WindowUnderTest w(dataFolder());
-    FigureView* box = w.window().Image1;
+    FigureView* box = w.control<FigureView>("Image1");
     QCOMPARE(box->text(), note);
     QCOMPARE(box->hasImage(), shown);
     QCOMPARE(box->pixmap().isNull(), !shown);
@@ -345,8 +357,9 @@ void WindowQuestionsTest::figureAppearsAfterImport()
     TestFiles::write(pictures + QStringLiteral("/readme.txt"), "not a figure");
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
-    QCOMPARE(form.Image1->text(), QStringLiteral("缺少附图 LK0944.jpg，请用“导入图库”导入"));
-    QVERIFY(form.btLoadImg->isEnabled());
+    QCOMPARE(findControl<FigureView>(&form, "Image1")->text(),
+             QStringLiteral("缺少附图 LK0944.jpg，请用“导入图库”导入"));
+    QVERIFY(findControl<QPushButton>(&form, "btLoadImg")->isEnabled());
 
     // Cancelling changes nothing.
     w.dialogs.answerFolderDialog(std::nullopt);
@@ -358,8 +371,8 @@ void WindowQuestionsTest::figureAppearsAfterImport()
     w.click("btLoadImg");
     QCOMPARE(w.dialogs.messages, QStringList{"导入完毕，共 2 张图片"});
     QVERIFY(w.dialogs.errors.isEmpty());
-    QVERIFY(form.Image1->hasImage());
-    QVERIFY(form.Image1->text().isEmpty());
+    QVERIFY(findControl<FigureView>(&form, "Image1")->hasImage());
+    QVERIFY(findControl<FigureView>(&form, "Image1")->text().isEmpty());
     QCOMPARE(QDir(figures()).entryList(QDir::Files), (QStringList{"LK0944.jpg", "other.PNG"}));
     QCOMPARE(w.dialogs.folderDialogStarts, (QStringList{QString(), QString()}));
 
@@ -370,12 +383,13 @@ void WindowQuestionsTest::figureAppearsAfterImport()
     QCOMPARE(w.dialogs.unexpectedFileDialogs, 0);
 
     // A click on the figure shows it at its own size in a window of its own.
-    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, form.Image1->rect().center());
+    QTest::mouseClick(findControl<FigureView>(&form, "Image1"), Qt::LeftButton, {},
+                      findControl<FigureView>(&form, "Image1")->rect().center());
     auto* window = form.findChild<FigureWindow*>();
     QVERIFY(window);
     QVERIFY(window->isVisible() && window->isWindow());
     QCOMPARE(window->windowTitle(), QStringLiteral("LK0944.jpg"));
-    QCOMPARE(window->lbFigure->pixmap().size(), FigureGenerator::DefaultSize);
+    QCOMPARE(findControl<QLabel>(window, "lbFigure")->pixmap().size(), FigureGenerator::DefaultSize);
 }
 
 void WindowQuestionsTest::figureImportReportsFailures()
@@ -397,7 +411,7 @@ void WindowQuestionsTest::figureImportReportsFailures()
     QCOMPARE(report[1], QStringLiteral("以下 1 个文件没有导入："));
     QVERIFY2(report[2].contains(QDir::toNativeSeparators(figures() + QStringLiteral("/blocked.png"))),
              qPrintable(report[2]));
-    QVERIFY(w.window().Image1->hasImage());
+    QVERIFY(w.control<FigureView>("Image1")->hasImage());
     QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/data.txt")), questionWithKey("F1", "A", "good.png"));
 }
 
@@ -416,7 +430,7 @@ void WindowQuestionsTest::figureImportWithoutAPlaceForFigures()
     QVERIFY2(w.dialogs.errors.front().contains(QStringLiteral("“%1”").arg(QDir::toNativeSeparators(figures()))),
              qPrintable(w.dialogs.errors.front()));
     QCOMPARE(TestFiles::read(figures()), QByteArray("a file where the figures folder belongs"));
-    QCOMPARE(w.window().Image1->text(), QStringLiteral("缺少附图 good.png，请用“导入图库”导入"));
+    QCOMPARE(w.control<FigureView>("Image1")->text(), QStringLiteral("缺少附图 good.png，请用“导入图库”导入"));
 }
 
 void WindowQuestionsTest::generatedBankByMouse_data()
@@ -459,14 +473,17 @@ void WindowQuestionsTest::generatedBankByMouse()
                           QStringLiteral("导入完毕，共 %1 张图片").arg(figureCount)}));
     QVERIFY(w.dialogs.errors.isEmpty());
 
-    const std::array<WrappingCheckBox*, 4> boxes = {window.cbA, window.cbB, window.cbC, window.cbD};
+    const std::array<WrappingCheckBox*, 4> boxes
+        = {findControl<WrappingCheckBox>(&window, "cbA"), findControl<WrappingCheckBox>(&window, "cbB"),
+           findControl<WrappingCheckBox>(&window, "cbC"), findControl<WrappingCheckBox>(&window, "cbD")};
     for (qsizetype number = 1; number <= Questions; ++number) {
-        QCOMPARE(window.edCurNo->text(), QString::number(number));
-        QCOMPARE(window.edLable->text(), QString::fromLatin1(BankGenerator::nationalEntry(number).mid(3)));
+        QCOMPARE(findControl<QLineEdit>(&window, "edCurNo")->text(), QString::number(number));
+        QCOMPARE(findControl<QLineEdit>(&window, "edLable")->text(),
+                 QString::fromLatin1(BankGenerator::nationalEntry(number).mid(3)));
         const QString figure = BankGenerator::nationalFigure(number);
-        QCOMPARE(window.Image1->hasImage(), !figure.isEmpty());
+        QCOMPARE(findControl<FigureView>(&window, "Image1")->hasImage(), !figure.isEmpty());
         const AnswerSet key = AnswerKey::rightAnswers(QString::fromLatin1(BankGenerator::nationalKey(number)));
-        QCOMPARE(window.lbMultiple->isVisible(), key.isMultiple());
+        QCOMPARE(findControl<QLabel>(&window, "lbMultiple")->isVisible(), key.isMultiple());
         if (key.isMultiple()) {
             // Tick the boxes that hold the right answers, wherever they were placed.
             for (int slot = 0; slot < 4; ++slot) {
@@ -480,7 +497,7 @@ void WindowQuestionsTest::generatedBankByMouse()
                 if (right)
                     QCOMPARE(boxes[slot]->palette().color(QPalette::WindowText), Green);
             }
-            QVERIFY(window.lbFeedback->text().isEmpty());
+            QVERIFY(findControl<QLabel>(&window, "lbFeedback")->text().isEmpty());
         }
         w.click("btNext");
     }

@@ -1,8 +1,8 @@
 #include "app/DataFolderStart.h"
 
-#include "files/IoError.h"
-#include "bank/SampleBank.h"
 #include "app/UserDialogs.h"
+#include "bank/SampleBank.h"
+#include "files/IoError.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

@@ -2,25 +2,12 @@
 
 #include <QStringList>
 
-QString examClassName(ExamClass examClass)
-{
-    switch (examClass) {
-    case ExamClass::A:
-        return QStringLiteral("A类");
-    case ExamClass::B:
-        return QStringLiteral("B类");
-    case ExamClass::C:
-        return QStringLiteral("C类");
-    }
-    return QString();
-}
-
 QString examPlanText(const ExamPlan& plan)
 {
     const ExamRules& rules = plan.rules;
     QStringList lines;
     lines.append(QStringLiteral("%1考试：共 %2 题（单选题 %3 题，多选题 %4 题），考试时间 %5 分钟，答对 %6 题为合格。")
-                     .arg(examClassName(plan.examClass))
+                     .arg(rules.name())
                      .arg(rules.questions)
                      .arg(rules.single)
                      .arg(rules.multiple)

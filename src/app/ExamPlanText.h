@@ -5,9 +5,6 @@
 
 #include <QString>
 
-// "A类"
-QString examClassName(ExamClass examClass);
-
 // What the paper of `plan` will be, said before the start: its size, kinds,
 // time and pass mark, then each way it differs from the real paper, or why no
 // exam can start. One sentence a line.

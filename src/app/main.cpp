@@ -1,11 +1,11 @@
 #include "app/AppIdentity.h"
 #include "app/DataFolderClaim.h"
-#include "files/DataFolderLock.h"
 #include "app/DataFolderStart.h"
 #include "app/GbkCheck.h"
 #include "app/QtUserDialogs.h"
-#include "bank/TextDecoding.h"
 #include "app/uMain.h"
+#include "bank/TextDecoding.h"
+#include "files/DataFolderLock.h"
 
 #include <QApplication>
 

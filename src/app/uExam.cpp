@@ -1,16 +1,20 @@
 #include "app/uExam.h"
 
-#include "app/widgets/AnswerWidgetSwap.h"
-#include "app/widgets/DrillKeys.h"
+#include "ui_uExam.h"
+
 #include "app/ExamPlanText.h"
-#include "bank/FigureName.h"
 #include "app/HandlerError.h"
-#include "files/IoError.h"
-#include "bank/TextDecoding.h"
 #include "app/UserDialogs.h"
 #include "app/WindowFont.h"
+#include "app/widgets/AnswerWidgetSwap.h"
+#include "app/widgets/DrillKeys.h"
+#include "bank/FigureName.h"
+#include "bank/TextDecoding.h"
+#include "files/IoError.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -45,6 +49,7 @@ void setBig(QLabel* label)
 TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, UserDialogs& dialogs,
                    ExamSources sources, HardListAdder addToHardList, QWidget* parent)
     : QDialog(parent)
+    , m_ui(std::make_unique<Ui::TfrmExam>())
     , m_dialogs(dialogs)
     , m_figuresFolder(FigureName::figuresFolder(dataFolder))
     , m_addToHardList(std::move(addToHardList))
@@ -52,20 +57,21 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
     , m_random(sources.seed)
     , m_pool(std::move(bank))
 {
-    setupUi(this);
+    m_ui->setupUi(this);
     setFont(windowFont());
-    for (QLabel* label : {lbTimeLeft, lbScore, lbVerdict})
+    addClassButtons();
+    for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
         setBig(label);
 
-    m_radios = {rbExamA, rbExamB, rbExamC, rbExamD};
-    m_checks = {cbExamA, cbExamB, cbExamC, cbExamD};
+    m_radios = {m_ui->rbExamA, m_ui->rbExamB, m_ui->rbExamC, m_ui->rbExamD};
+    m_checks = {m_ui->cbExamA, m_ui->cbExamB, m_ui->cbExamC, m_ui->cbExamD};
     for (int position = 0; position < 4; ++position) {
         connect(m_radios[position], &QAbstractButton::clicked, this,
                 [this, position] { choiceClicked(position, true); });
         connect(m_checks[position], &QAbstractButton::clicked, this,
                 [this, position](bool ticked) { choiceClicked(position, ticked); });
     }
-    connect(answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
+    connect(m_ui->answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
     // Nothing is judged before the hand-in, so Enter goes on to the next question.
     new DrillKeys(this,
                   {
@@ -73,10 +79,10 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
                           const bool multiple = m_session && m_session->current().isMultiple();
                           return (multiple ? m_checks : m_radios)[slot - 1];
                       },
-                      .next = btExamNext,
-                      .previous = btExamLast,
-                      .enterDefault = btExamNext,
-                      .isOnShow = [this] { return pgExamPages->currentWidget() == pgPaper; },
+                      .next = m_ui->btExamNext,
+                      .previous = m_ui->btExamLast,
+                      .enterDefault = m_ui->btExamNext,
+                      .isOnShow = [this] { return m_ui->pgExamPages->currentWidget() == m_ui->pgPaper; },
                       .escapeCloses = true,
                   });
 
@@ -85,21 +91,41 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
     m_timer->setInterval(TimerIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &TfrmExam::tmExamTimer);
 
-    lstReview->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lstReview->header()->setStretchLastSection(true);
-    pgExamPages->setCurrentWidget(pgStart);
+    m_ui->lstReview->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_ui->lstReview->header()->setStretchLastSection(true);
+    m_ui->pgExamPages->setCurrentWidget(m_ui->pgStart);
     showPlan();
 }
 
 TfrmExam::~TfrmExam() = default;
 
+// One radio button a class, "rbClassA" for class A, the first one chosen;
+// they come first in the tab order.
+void TfrmExam::addClassButtons()
+{
+    auto* layout = static_cast<QBoxLayout*>(m_ui->gbClass->layout());
+    QWidget* previous = nullptr;
+    for (const ExamRules& rules : ExamClasses) {
+        auto* button = new QRadioButton(rules.name(), m_ui->gbClass);
+        button->setObjectName(QStringLiteral("rbClass") + QLatin1Char(rules.letter));
+        button->setChecked(m_classButtons.isEmpty());
+        layout->insertWidget(int(m_classButtons.size()), button);
+        connect(button, &QRadioButton::clicked, this, &TfrmExam::rbClassClick);
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+        m_classButtons.append(button);
+    }
+    setTabOrder(previous, m_ui->btStartExam);
+}
+
 ExamClass TfrmExam::chosenClass() const
 {
-    if (rbClassB->isChecked())
-        return ExamClass::B;
-    if (rbClassC->isChecked())
-        return ExamClass::C;
-    return ExamClass::A;
+    for (qsizetype i = 0; i < m_classButtons.size(); ++i) {
+        if (m_classButtons.at(i)->isChecked())
+            return ExamClasses[std::size_t(i)].examClass;
+    }
+    return ExamClasses.front().examClass;
 }
 
 // Only memory can run out here: nothing is read or written but the figures,
@@ -120,8 +146,8 @@ void TfrmExam::rbClassClick()
 void TfrmExam::showPlan()
 {
     const ExamPlan shown = plan();
-    lbPlan->setText(examPlanText(shown));
-    btStartExam->setEnabled(shown.canStart());
+    m_ui->lbPlan->setText(examPlanText(shown));
+    m_ui->btStartExam->setEnabled(shown.canStart());
 }
 
 void TfrmExam::btStartExamClick()
@@ -134,9 +160,9 @@ void TfrmExam::btStartExamClick()
         if (paper.questions.isEmpty())
             return;
         m_session = std::make_unique<ExamSession>(std::move(paper), m_clock);
-        setWindowTitle(QStringLiteral("模拟考试 - %1").arg(examClassName(chosen.examClass)));
-        answerCard->setCount(int(m_session->count()));
-        pgExamPages->setCurrentWidget(pgPaper);
+        setWindowTitle(QStringLiteral("模拟考试 - %1").arg(ExamRules::of(chosen.examClass).name()));
+        m_ui->answerCard->setCount(int(m_session->count()));
+        m_ui->pgExamPages->setCurrentWidget(m_ui->pgPaper);
         showQuestion();
         showTimeLeft();
         m_timer->start();
@@ -196,17 +222,17 @@ void TfrmExam::showQuestion()
     const ExamPaper& paper = session.paper();
     const qsizetype index = session.currentIndex();
 
-    edExamNo->setText(session.numberText());
-    edExamCode->setText(paper.text(question.question.code));
-    lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）")
-                                              : QStringLiteral("单选题"));
+    m_ui->edExamNo->setText(session.numberText());
+    m_ui->edExamCode->setText(paper.text(question.question.code));
+    m_ui->lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）")
+                                                    : QStringLiteral("单选题"));
     const QString questionText = paper.text(question.question.text);
-    if (mmExamQuestion->toPlainText() != questionText)
-        mmExamQuestion->setPlainText(questionText);
+    if (m_ui->mmExamQuestion->toPlainText() != questionText)
+        m_ui->mmExamQuestion->setPlainText(questionText);
     // The figure is read when its question comes on show, not at every answer.
     if (m_figureIndex != index) {
         m_figureIndex = index;
-        imgExamFigure->showFigure(m_figuresFolder, question.question.figureName());
+        m_ui->imgExamFigure->showFigure(m_figuresFolder, question.question.figureName());
     }
 
     const AnswerSet chosen = session.chosen(index);
@@ -219,16 +245,16 @@ void TfrmExam::showQuestion()
         swapAnswerWidget(shown, hidden);
     }
 
-    btExamLast->setEnabled(session.canStepBack());
-    btExamNext->setEnabled(session.canStepForward());
-    for (int i = 0; i < answerCard->count(); ++i)
-        answerCard->setAnswered(i, session.isAnswered(i));
-    answerCard->setCurrent(int(index));
+    m_ui->btExamLast->setEnabled(session.canStepBack());
+    m_ui->btExamNext->setEnabled(session.canStepForward());
+    for (int i = 0; i < m_ui->answerCard->count(); ++i)
+        m_ui->answerCard->setAnswered(i, session.isAnswered(i));
+    m_ui->answerCard->setCurrent(int(index));
 }
 
 void TfrmExam::showTimeLeft()
 {
-    lbTimeLeft->setText(m_session->remainingText());
+    m_ui->lbTimeLeft->setText(m_session->remainingText());
 }
 
 void TfrmExam::tmExamTimer()
@@ -283,21 +309,21 @@ void TfrmExam::showResult()
     m_resultShown = true;
     const ExamResult& result = m_session->result();
 
-    lbTimeLeft->setText(m_session->remainingText());
-    lbScore->setText(QStringLiteral("%1 / %2").arg(result.right).arg(result.total));
-    lbVerdict->setText(result.passed() ? QStringLiteral("合格") : QStringLiteral("不合格"));
-    QPalette verdictPalette = lbVerdict->palette();
+    m_ui->lbTimeLeft->setText(m_session->remainingText());
+    m_ui->lbScore->setText(QStringLiteral("%1 / %2").arg(result.right).arg(result.total));
+    m_ui->lbVerdict->setText(result.passed() ? QStringLiteral("合格") : QStringLiteral("不合格"));
+    QPalette verdictPalette = m_ui->lbVerdict->palette();
     verdictPalette.setColor(QPalette::WindowText, result.passed() ? QColor(0, 128, 0) : WrongColour);
-    lbVerdict->setPalette(verdictPalette);
+    m_ui->lbVerdict->setPalette(verdictPalette);
     QString used
         = QStringLiteral("用时 %1（合格线 %2 题）").arg(ExamClock::minutesSeconds(result.usedMs)).arg(result.passMark);
     if (result.timeRanOut)
         used += QStringLiteral("，时间到，已自动交卷");
-    lbTimeUsed->setText(used);
-    sectionChart->setSections(result.sections, result.encoding);
+    m_ui->lbTimeUsed->setText(used);
+    m_ui->sectionChart->setSections(result.sections, result.encoding);
     fillReview();
-    btAddWrongToHardList->setEnabled(!result.wrongEntries.isEmpty());
-    pgExamPages->setCurrentWidget(pgResult);
+    m_ui->btAddWrongToHardList->setEnabled(!result.wrongEntries.isEmpty());
+    m_ui->pgExamPages->setCurrentWidget(m_ui->pgResult);
 }
 
 // One row a question, its four answers below it: "✓" where an answer was
@@ -306,10 +332,10 @@ void TfrmExam::fillReview()
 {
     const ExamPaper& paper = m_session->paper();
     const ExamResult& result = m_session->result();
-    lstReview->clear();
+    m_ui->lstReview->clear();
     for (const ExamReviewItem& item : result.review) {
         const PaperQuestion& question = paper.questions.at(item.number - 1);
-        auto* row = new QTreeWidgetItem(lstReview);
+        auto* row = new QTreeWidgetItem(m_ui->lstReview);
         row->setText(0, QString::number(item.number));
         row->setText(1, paper.text(item.code));
         row->setText(2, answerLetters(item.chosen));
@@ -317,7 +343,7 @@ void TfrmExam::fillReview()
         row->setText(4, item.isRight() ? QStringLiteral("对") : QStringLiteral("错"));
         row->setText(5, paper.text(question.question.text));
         if (!item.isRight()) {
-            for (int column = 0; column < lstReview->columnCount(); ++column)
+            for (int column = 0; column < m_ui->lstReview->columnCount(); ++column)
                 row->setForeground(column, WrongColour);
         }
         for (int position = 0; position < 4; ++position) {

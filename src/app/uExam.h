@@ -2,12 +2,10 @@
 
 #include "bank/Bank.h"
 #include "bank/Entry.h"
-#include "exam/ExamPool.h"
 #include "exam/ExamPlan.h"
+#include "exam/ExamPool.h"
 #include "exam/ExamSession.h"
 #include "exam/ExamSources.h"
-
-#include "ui_uExam.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -19,17 +17,19 @@
 #include <random>
 
 class QAbstractButton;
+class QRadioButton;
 class QTimer;
 class UserDialogs;
+namespace Ui {
+class TfrmExam;
+}
 
 // The mock exam window: the class and what its paper will be, then the paper
 // sat against the clock, then the result with its review. Its controls come
 // from the form uExam.ui. It draws from the bank the main window holds; the
 // paper drawn holds copies of its questions, so an import during the exam
 // changes nothing on show.
-class TfrmExam
-    : public QDialog
-    , public Ui::TfrmExam
+class TfrmExam : public QDialog
 {
     Q_OBJECT
 
@@ -64,6 +64,7 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    void addClassButtons();
     void choiceClicked(int position, bool ticked);
     void cardClicked(int index);
     template <typename Work>
@@ -74,6 +75,9 @@ private:
     void showResult();
     void fillReview();
 
+    std::unique_ptr<Ui::TfrmExam> m_ui;
+    // The classes to choose from, in the order of the table of classes.
+    QList<QRadioButton*> m_classButtons;
     UserDialogs& m_dialogs;
     QString m_figuresFolder;
     HardListAdder m_addToHardList;

@@ -1,21 +1,23 @@
 #include "app/uMain.h"
 
-#include "app/widgets/AnswerWidgetSwap.h"
-#include "bank/BankImport.h"
-#include "files/DataFolder.h"
+#include "ui_uMain.h"
+
 #include "app/DataFolderNote.h"
-#include "app/widgets/DrillKeys.h"
-#include "app/widgets/FigureImage.h"
-#include "bank/FigureImport.h"
-#include "bank/FigureName.h"
 #include "app/FigureWindow.h"
 #include "app/HandlerError.h"
-#include "files/IoError.h"
-#include "app/widgets/ListMemo.h"
 #include "app/OpenFileDialog.h"
 #include "app/UserDialogs.h"
 #include "app/WindowFont.h"
 #include "app/uExam.h"
+#include "app/widgets/AnswerWidgetSwap.h"
+#include "app/widgets/DrillKeys.h"
+#include "app/widgets/FigureImage.h"
+#include "app/widgets/ListMemo.h"
+#include "bank/BankImport.h"
+#include "bank/FigureImport.h"
+#include "bank/FigureName.h"
+#include "files/DataFolder.h"
+#include "files/IoError.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -63,10 +65,11 @@ void setTextColour(QWidget* control, const QColor& colour)
 TfrmMain::TfrmMain(const QString& dataFolder, UserDialogs& dialogs, std::optional<AnswerShuffler> shuffler,
                    QWidget* parent)
     : QWidget(parent)
+    , m_ui(std::make_unique<Ui::TfrmMain>())
     , m_dialogs(dialogs)
     , m_session(dataFolder, shuffler ? std::move(*shuffler) : AnswerShuffler::fromEntropy())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
     completeForm();
     showSessionState();
 }
@@ -81,36 +84,36 @@ void TfrmMain::completeForm()
 {
     setFont(windowFont());
     move(outerGeometry().topLeft());
-    m_panelHeight = Panel1->height();
+    m_panelHeight = m_ui->Panel1->height();
 
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
-    PageControl1->installEventFilter(this);
+    m_ui->PageControl1->setTabVisible(m_ui->PageControl1->indexOf(m_ui->TabSheet2), false);
+    m_ui->PageControl1->installEventFilter(this);
     // The page control is a stop through its tab bar alone, between the panel
     // and the practice page: as the tab bar's proxy it would be a second stop
     // where the window's chain of focus holds it.
-    PageControl1->setFocusProxy(nullptr);
-    PageControl1->setFocusPolicy(Qt::NoFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-    PageControl1->tabBar()->installEventFilter(this);
-    QWidget::setTabOrder(btExam, PageControl1->tabBar());
+    m_ui->PageControl1->setFocusProxy(nullptr);
+    m_ui->PageControl1->setFocusPolicy(Qt::NoFocus);
+    m_ui->PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+    m_ui->PageControl1->tabBar()->installEventFilter(this);
+    QWidget::setTabOrder(m_ui->btExam, m_ui->PageControl1->tabBar());
 
-    OpenDialog1 = new OpenFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    m_openDialog = new OpenFileDialog(this);
+    m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
 
-    lbDataFolder->setText(dataFolderNote({m_session.dataFolder(), DataFolderChoice::Place::BesideProgram}));
+    m_ui->lbDataFolder->setText(dataFolderNote({m_session.dataFolder(), DataFolderChoice::Place::BesideProgram}));
 
-    m_choiceButtons = {rbA, rbB, rbC, rbD};
-    m_tickBoxes = {cbA, cbB, cbC, cbD};
+    m_choiceButtons = {m_ui->rbA, m_ui->rbB, m_ui->rbC, m_ui->rbD};
+    m_tickBoxes = {m_ui->cbA, m_ui->cbB, m_ui->cbC, m_ui->cbD};
     m_answerGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         m_answerGroup->addButton(m_choiceButtons[i], i);
         m_tickBoxes[i]->hide();
         connect(m_tickBoxes[i], &QCheckBox::clicked, this, [this, i](bool ticked) { tickClicked(i, ticked); });
     }
-    setTextColour(lbFeedback, Red);
-    lbMultiple->hide();
-    Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
-    connect(Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
+    setTextColour(m_ui->lbFeedback, Red);
+    m_ui->lbMultiple->hide();
+    m_ui->Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
+    connect(m_ui->Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
 
     new DrillKeys(this,
                   {
@@ -119,10 +122,10 @@ void TfrmMain::completeForm()
                           return m_session.isMultipleAnswer() ? static_cast<QAbstractButton*>(m_tickBoxes[i])
                                                               : m_choiceButtons[i];
                       },
-                      .next = btNext,
-                      .previous = btLast,
-                      .enterDefault = btCommit,
-                      .isOnShow = [this] { return PageControl1->currentWidget() == TabSheet1; },
+                      .next = m_ui->btNext,
+                      .previous = m_ui->btLast,
+                      .enterDefault = m_ui->btCommit,
+                      .isOnShow = [this] { return m_ui->PageControl1->currentWidget() == m_ui->TabSheet1; },
                   });
 }
 
@@ -130,7 +133,7 @@ void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
 {
     Q_ASSERT(choice.path == m_session.dataFolder());
     m_session.setCreatesDataFolder(choice.isPerUser());
-    lbDataFolder->setText(dataFolderNote(choice));
+    m_ui->lbDataFolder->setText(dataFolderNote(choice));
 }
 
 QRect TfrmMain::outerGeometry() const
@@ -145,8 +148,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 {
     const int width = event->size().width();
     const int height = event->size().height();
-    Panel1->setGeometry(0, std::max(0, height - m_panelHeight), width, std::min(height, m_panelHeight));
-    PageControl1->setGeometry(0, 0, width, std::max(0, height - m_panelHeight));
+    m_ui->Panel1->setGeometry(0, std::max(0, height - m_panelHeight), width, std::min(height, m_panelHeight));
+    m_ui->PageControl1->setGeometry(0, 0, width, std::max(0, height - m_panelHeight));
     QWidget::resizeEvent(event);
 }
 
@@ -155,7 +158,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (!m_formShown) {
         m_formShown = true;
         fitOuterSize();
-        FormShow();
+        formShow();
     }
     QWidget::showEvent(event);
 }
@@ -175,7 +178,7 @@ void TfrmMain::fitOuterSize()
 // stop at the first and the last tab.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == PageControl1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->PageControl1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && (key->modifiers() & Qt::ControlModifier)) {
@@ -183,7 +186,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
             return switchPage(!back, true);
         }
     }
-    if (watched == PageControl1->tabBar() && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->PageControl1->tabBar() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
         if (arrow && key->modifiers() == Qt::NoModifier)
@@ -194,16 +197,16 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmMain::switchPage(bool forward, bool goRound)
 {
-    const int count = PageControl1->count();
-    int page = PageControl1->currentIndex();
+    const int count = m_ui->PageControl1->count();
+    int page = m_ui->PageControl1->currentIndex();
     for (int pass = 1; pass < count; ++pass) {
         page += forward ? 1 : -1;
         if (goRound)
             page = (page + count) % count;
         else if (page < 0 || page >= count)
             break;
-        if (PageControl1->isTabVisible(page) && PageControl1->isTabEnabled(page)) {
-            PageControl1->setCurrentIndex(page);
+        if (m_ui->PageControl1->isTabVisible(page) && m_ui->PageControl1->isTabEnabled(page)) {
+            m_ui->PageControl1->setCurrentIndex(page);
             return true;
         }
     }
@@ -227,7 +230,7 @@ void TfrmMain::runHandler(Work work)
         m_dialogs.showError(*error);
 }
 
-void TfrmMain::FormShow()
+void TfrmMain::formShow()
 {
     if (!m_choicesBound) {
         m_choicesBound = true;
@@ -240,11 +243,11 @@ void TfrmMain::FormShow()
 void TfrmMain::btLoadClick()
 {
     runHandler([this] {
-        std::optional<QString> chosen = OpenDialog1->execute(m_dialogs);
+        std::optional<QString> chosen = m_openDialog->execute(m_dialogs);
         if (!chosen)
             return;
         m_session.prepareDataFolderForWriting();
-        const BankImportResult imported = ImportBankFile(*chosen, m_session.dataFolder());
+        const BankImportResult imported = importBankFile(*chosen, m_session.dataFolder());
         if (!imported) {
             m_dialogs.showMessage(QStringLiteral("复制文件失败!\n") + imported.failureReason);
             return;
@@ -287,7 +290,7 @@ void TfrmMain::btPracticeClick()
 
 void TfrmMain::cbCalAllClick()
 {
-    runHandler([this] { m_session.setPractisesHardList(cbCalAll->isChecked()); });
+    runHandler([this] { m_session.setPractisesHardList(m_ui->cbCalAll->isChecked()); });
     reportEmptyBank();
 }
 
@@ -313,9 +316,9 @@ void TfrmMain::btCoutListClick()
 void TfrmMain::btExamClick()
 {
     runHandler([this] {
-        auto* exam = new TfrmExam(m_session.bankForExam(), m_session.dataFolder(), m_dialogs,
-                                  m_examSources.value_or(ExamSources::real()),
-                                  [this](const QList<Entry>& entries) { return addExamWrongAnswers(entries); }, this);
+        auto* exam = new TfrmExam(
+            m_session.bankForExam(), m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
+            [this](const QList<Entry>& entries) { return addExamWrongAnswers(entries); }, this);
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();
@@ -375,22 +378,22 @@ void TfrmMain::reportEmptyBank()
 
 void TfrmMain::showSessionState()
 {
-    edLable->setText(m_session.questionCodeText());
-    edLable->setToolTip(m_session.currentEntryText());
-    edCurNo->setText(QString::number(m_session.currentNumber()));
+    m_ui->edLable->setText(m_session.questionCodeText());
+    m_ui->edLable->setToolTip(m_session.currentEntryText());
+    m_ui->edCurNo->setText(QString::number(m_session.currentNumber()));
     // What the user typed into the question memo stays until a question is shown again.
     if (m_session.questionShows() != m_shownQuestionShows) {
         m_shownQuestionShows = m_session.questionShows();
-        mmRemark->document()->setPlainText(m_session.questionText());
-        mmRemark->moveCursor(QTextCursor::Start);
+        m_ui->mmRemark->document()->setPlainText(m_session.questionText());
+        m_ui->mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();
     showFigure();
-    btLast->setEnabled(m_session.canStep());
-    btNext->setEnabled(m_session.canStep());
-    btCommit->setEnabled(m_session.canStep());
-    btCoutList->setEnabled(m_session.canRemove());
-    cbCalAll->setChecked(m_session.practisesHardList());
+    m_ui->btLast->setEnabled(m_session.canStep());
+    m_ui->btNext->setEnabled(m_session.canStep());
+    m_ui->btCommit->setEnabled(m_session.canStep());
+    m_ui->btCoutList->setEnabled(m_session.canRemove());
+    m_ui->cbCalAll->setChecked(m_session.practisesHardList());
     showLists();
 }
 
@@ -423,9 +426,9 @@ void TfrmMain::showChoices()
     // The slots take their heights for their new answers now, not at the
     // next turn of the event loop, so that the window's state is whole when
     // a handler ends.
-    TabSheet1->layout()->activate();
-    lbMultiple->setVisible(multiple);
-    lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
+    m_ui->TabSheet1->layout()->activate();
+    m_ui->lbMultiple->setVisible(multiple);
+    m_ui->lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
 }
 
 void TfrmMain::showFigure(bool again)
@@ -433,7 +436,7 @@ void TfrmMain::showFigure(bool again)
     if (!again && m_shownFigureShows == m_session.questionShows())
         return;
     m_shownFigureShows = m_session.questionShows();
-    Image1->showFigure(FigureName::figuresFolder(m_session.dataFolder()), m_session.figureName());
+    m_ui->Image1->showFigure(FigureName::figuresFolder(m_session.dataFolder()), m_session.figureName());
 }
 
 void TfrmMain::showLists()
@@ -442,6 +445,6 @@ void TfrmMain::showLists()
     if (m_shownListsRevision == revision)
         return;
     m_shownListsRevision = revision;
-    mmAllList->setEntries(m_session.allList(), m_session.bankEncoding());
-    mmHardList->setEntries(m_session.hardList().entries());
+    m_ui->mmAllList->setEntries(m_session.allList(), m_session.bankEncoding());
+    m_ui->mmHardList->setEntries(m_session.hardList().entries());
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "practice/AnswerShuffler.h"
-#include "files/DataFolderChoice.h"
+#include "bank/Entry.h"
 #include "exam/ExamSources.h"
-#include "app/widgets/ListMemo.h"
+#include "files/DataFolderChoice.h"
+#include "practice/AnswerShuffler.h"
 #include "practice/PracticeSession.h"
-
-#include "ui_uMain.h"
 
 #include <QByteArray>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -19,14 +18,16 @@ class FigureWindow;
 class OpenFileDialog;
 class QButtonGroup;
 class UserDialogs;
+class WrappingCheckBox;
+class WrappingRadioButton;
+namespace Ui {
+class TfrmMain;
+}
 
 // The program's one window. Its controls come from the form uMain.ui, each
-// field named as its control's object name. It holds the drill in a
-// PracticeSession, forwards every click to it and then shows the session's
-// state in its controls.
-class TfrmMain
-    : public QWidget
-    , public Ui::TfrmMain
+// named as its object name. It holds the drill in a PracticeSession, forwards
+// every click to it and then shows the session's state in its controls.
+class TfrmMain : public QWidget
 {
     Q_OBJECT
 
@@ -45,9 +46,6 @@ public:
     // them the system's clock and a random seed.
     void setExamSources(ExamSources sources) { m_examSources = std::move(sources); }
 
-    // The one control that is no widget, so not in the form.
-    OpenFileDialog* OpenDialog1 = nullptr;
-
 public Q_SLOTS:
     void btLoadClick();
     void btLoadImgClick();
@@ -55,7 +53,7 @@ public Q_SLOTS:
     void btNextClick();
     void btPracticeClick();
     void cbCalAllClick();
-    void FormShow();
+    void formShow();
     void btCommitClick();
     void btSaveHardListClick();
     void btCoutListClick();
@@ -89,6 +87,9 @@ private:
     bool switchPage(bool forward, bool goRound);
     qsizetype addExamWrongAnswers(const QList<Entry>& entries);
 
+    std::unique_ptr<Ui::TfrmMain> m_ui;
+    // The one control that is no widget, so not in the form: "OpenDialog1".
+    OpenFileDialog* m_openDialog = nullptr;
     UserDialogs& m_dialogs;
     PracticeSession m_session;
     QButtonGroup* m_answerGroup = nullptr;

@@ -7,7 +7,7 @@
 #include <exception>
 #include <new>
 
-BankImportResult ImportBankFile(const QString& sourcePath, const QString& dataFolder)
+BankImportResult importBankFile(const QString& sourcePath, const QString& dataFolder)
 {
     try {
         copyRegularFileOver(sourcePath, DataFolder::bankFile(dataFolder));

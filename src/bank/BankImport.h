@@ -21,4 +21,4 @@ struct BankImportResult
 // folder fails at once.
 // Fails on a missing or unreadable source, a missing data folder, a target
 // that cannot be replaced, and a lack of memory.
-BankImportResult ImportBankFile(const QString& sourcePath, const QString& dataFolder);
+BankImportResult importBankFile(const QString& sourcePath, const QString& dataFolder);

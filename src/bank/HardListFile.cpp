@@ -79,7 +79,7 @@ void write(const QString& path, const QList<QByteArray>& entries)
 
 } // namespace HardListFile
 
-void LoadHardList(const QString& dataFolder, HardList& hardList)
+void loadHardList(const QString& dataFolder, HardList& hardList)
 {
     const QString path = DataFolder::hardListFile(dataFolder);
     if (!DataFolder::isExistingFile(path))

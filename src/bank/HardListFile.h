@@ -36,4 +36,4 @@ void write(const QString& path, const QList<QByteArray>& entries);
 // When "hald.txt" exists in the data folder (as a file), the hard list takes
 // its entries, in the file's encoding; otherwise the list stays as it is.
 // Throws IoError.
-void LoadHardList(const QString& dataFolder, HardList& hardList);
+void loadHardList(const QString& dataFolder, HardList& hardList);

@@ -66,7 +66,7 @@ void PracticeSession::keepingHardList(Action action)
 
 void PracticeSession::startUp()
 {
-    LoadHardList(m_dataFolder, m_hardList);
+    loadHardList(m_dataFolder, m_hardList);
     keepingHardList([this] { practise(); });
 }
 

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The control of `window` named `name`; the window's form makes every one.
+template <typename T>
+T* controlOf(const QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    Q_ASSERT(found);
+    return found;
+}
+
 // Stems of the demonstration questions: a question, four answers, the key.
 struct Stem
 {
@@ -118,14 +127,18 @@ int main(int argc, char* argv[])
                   [](const QList<QByteArray>& entries, TextEncoding) { return entries.size(); });
     exam.resize(900, 640);
     exam.show();
-    exam.btStartExam->click();
+    controlOf<QPushButton>(&exam, "btStartExam")->click();
 
     // Every sixth question answered with its second answer, the rest right.
-    const std::array<QAbstractButton*, 4> radios{exam.rbExamA, exam.rbExamB, exam.rbExamC, exam.rbExamD};
-    const std::array<QAbstractButton*, 4> checks{exam.cbExamA, exam.cbExamB, exam.cbExamC, exam.cbExamD};
+    const std::array<QAbstractButton*, 4> radios{
+        controlOf<WrappingRadioButton>(&exam, "rbExamA"), controlOf<WrappingRadioButton>(&exam, "rbExamB"),
+        controlOf<WrappingRadioButton>(&exam, "rbExamC"), controlOf<WrappingRadioButton>(&exam, "rbExamD")};
+    const std::array<QAbstractButton*, 4> checks{
+        controlOf<WrappingCheckBox>(&exam, "cbExamA"), controlOf<WrappingCheckBox>(&exam, "cbExamB"),
+        controlOf<WrappingCheckBox>(&exam, "cbExamC"), controlOf<WrappingCheckBox>(&exam, "cbExamD")};
     for (int number = 1; exam.isSitting(); ++number) {
-        const Stem* stem = stems.value(exam.edExamCode->text());
-        const bool multiple = exam.cbExamA->isVisibleTo(&exam);
+        const Stem* stem = stems.value(controlOf<QLineEdit>(&exam, "edExamCode")->text());
+        const bool multiple = controlOf<WrappingCheckBox>(&exam, "cbExamA")->isVisibleTo(&exam);
         QStringList chosen;
         if (number % 6 == 0) {
             chosen.append(QString::fromUtf16(stem->answers[1]));
@@ -148,8 +161,8 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
-        if (exam.btExamNext->isEnabled()) {
-            exam.btExamNext->click();
+        if (controlOf<QPushButton>(&exam, "btExamNext")->isEnabled()) {
+            controlOf<QPushButton>(&exam, "btExamNext")->click();
         } else {
             now = 23 * 60 * 1000 + 17 * 1000;
             exam.btHandInClick();
@@ -158,11 +171,11 @@ int main(int argc, char* argv[])
     }
 
     // The first wrong question opened in the review, its answers marked.
-    for (int row = 0; row < exam.lstReview->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = exam.lstReview->topLevelItem(row);
+    for (int row = 0; row < controlOf<QTreeWidget>(&exam, "lstReview")->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = controlOf<QTreeWidget>(&exam, "lstReview")->topLevelItem(row);
         if (item->text(4) == QStringLiteral("错")) {
             item->setExpanded(true);
-            exam.lstReview->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            controlOf<QTreeWidget>(&exam, "lstReview")->scrollToItem(item, QAbstractItemView::PositionAtTop);
             break;
         }
     }
