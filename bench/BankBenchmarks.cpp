@@ -102,6 +102,6 @@ void registerDrillBenchmarks(const BenchBank& bank)
             benchmark::DoNotOptimize(questions);
         }
         if (questions != ExamRules::of(ExamClass::C).questions)
-            state.SkipWithError(("the paper holds " + std::to_string(questions) + " questions").c_str());
+            state.SkipWithError("the paper is not whole");
     }));
 }

@@ -4,10 +4,12 @@
 #include "FigureGenerator.h"
 #include "app/UserDialogs.h"
 #include "app/uMain.h"
+#include "app/widgets/FigureView.h"
 #include "bank/FigureName.h"
 #include "files/DataFolder.h"
 #include "practice/AnswerShuffler.h"
 
+#include <QCheckBox>
 #include <QDir>
 
 #include <benchmark/benchmark.h>
@@ -67,9 +69,9 @@ void registerFigureBenchmarks(const QString& folder)
         NoDialogs dialogs;
         TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
         window.show();
-        findControl<QCheckBox>(&window, "cbCalAll")->click();
+        window.findChild<QCheckBox*>(QStringLiteral("cbCalAll"))->click();
         window.btNextClick();
-        if (!findControl<FigureView>(&window, "Image1")->hasImage() || !dialogs.shown.isEmpty()) {
+        if (!window.findChild<FigureView*>(QStringLiteral("Image1"))->hasImage() || !dialogs.shown.isEmpty()) {
             state.SkipWithError("the question shows no figure");
             return;
         }
@@ -77,7 +79,7 @@ void registerFigureBenchmarks(const QString& folder)
             window.btNextClick();
             window.repaint();
         }
-        benchmark::DoNotOptimize(findControl<FigureView>(&window, "Image1")->pixmap().width());
+        benchmark::DoNotOptimize(window.findChild<FigureView*>(QStringLiteral("Image1"))->pixmap().width());
     }));
 }
 

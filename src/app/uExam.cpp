@@ -94,7 +94,7 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
     m_ui->lstReview->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->lstReview->header()->setStretchLastSection(true);
     m_ui->pgExamPages->setCurrentWidget(m_ui->pgStart);
-    showPlan();
+    showExamState();
 }
 
 TfrmExam::~TfrmExam() = default;
@@ -128,19 +128,39 @@ ExamClass TfrmExam::chosenClass() const
     return ExamClasses.front().examClass;
 }
 
-// Only memory can run out here: nothing is read or written but the figures,
-// which are read without throwing.
+// Runs a handler's work and then shows the exam's state. Only memory can
+// run out here: nothing is read or written but the figures, which are read
+// without throwing.
 template <typename Work>
 void TfrmExam::runHandler(Work work)
 {
     std::optional<QString> error = errorOfHandler(work);
+    const std::optional<QString> shown = errorOfHandler([this] { showExamState(); });
+    if (!error)
+        error = shown;
     if (error)
         m_dialogs.showError(*error);
 }
 
+// The one path from the exam's state to the window: the plan before the
+// start, the question on show and the time while the paper is sat, the
+// result once it is handed in.
+void TfrmExam::showExamState()
+{
+    if (!m_session) {
+        showPlan();
+    } else if (m_session->isHandedIn()) {
+        showResult();
+    } else {
+        m_ui->pgExamPages->setCurrentWidget(m_ui->pgPaper);
+        showQuestion();
+        showTimeLeft();
+    }
+}
+
 void TfrmExam::rbClassClick()
 {
-    runHandler([this] { showPlan(); });
+    runHandler([] {});
 }
 
 void TfrmExam::showPlan()
@@ -162,9 +182,6 @@ void TfrmExam::btStartExamClick()
         m_session = std::make_unique<ExamSession>(std::move(paper), m_clock);
         setWindowTitle(QStringLiteral("模拟考试 - %1").arg(ExamRules::of(chosen.examClass).name()));
         m_ui->answerCard->setCount(int(m_session->count()));
-        m_ui->pgExamPages->setCurrentWidget(m_ui->pgPaper);
-        showQuestion();
-        showTimeLeft();
         m_timer->start();
     });
 }
@@ -175,7 +192,6 @@ void TfrmExam::btExamLastClick()
         if (!isSitting())
             return;
         m_session->stepBack();
-        showQuestion();
     });
 }
 
@@ -185,7 +201,6 @@ void TfrmExam::btExamNextClick()
         if (!isSitting())
             return;
         m_session->stepForward();
-        showQuestion();
     });
 }
 
@@ -195,7 +210,6 @@ void TfrmExam::cardClicked(int index)
         if (!isSitting())
             return;
         m_session->goTo(index);
-        showQuestion();
     });
 }
 
@@ -208,10 +222,6 @@ void TfrmExam::choiceClicked(int position, bool ticked)
             m_session->setTicked(position, ticked);
         else
             m_session->select(position);
-        if (m_session->isHandedIn())
-            showResult();
-        else
-            showQuestion();
     });
 }
 
@@ -260,12 +270,8 @@ void TfrmExam::showTimeLeft()
 void TfrmExam::tmExamTimer()
 {
     runHandler([this] {
-        if (!isSitting())
-            return;
-        if (m_session->tick())
-            showResult();
-        else
-            showTimeLeft();
+        if (isSitting())
+            m_session->tick();
     });
 }
 
@@ -281,7 +287,6 @@ void TfrmExam::btHandInClick()
         // The time may have run out while the question was open: then the
         // paper is in already, and handIn() gives that result.
         m_session->handIn();
-        showResult();
     });
 }
 

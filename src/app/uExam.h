@@ -69,6 +69,7 @@ private:
     void cardClicked(int index);
     template <typename Work>
     void runHandler(Work work);
+    void showExamState();
     void showPlan();
     void showQuestion();
     void showTimeLeft();

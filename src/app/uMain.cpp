@@ -267,7 +267,8 @@ void TfrmMain::btLoadImgClick()
         m_session.prepareDataFolderForWriting();
         const FigureImportResult result = FigureImport::importFolder(*folder, m_session.dataFolder());
         // The question on show shows its figure before the box is read.
-        showFigure(true);
+        m_figureStale = true;
+        showSessionState();
         m_dialogs.showMessage(figureImportReport(result));
     });
 }
@@ -348,7 +349,7 @@ void TfrmMain::figureClicked()
         const QImage figure = FigureImage::load(m_session.figurePath(), QSize());
         if (figure.isNull()) {
             // Gone since it was shown: the box says so now.
-            showFigure(true);
+            m_figureStale = true;
             return;
         }
         if (!m_figureWindow) {
@@ -431,10 +432,11 @@ void TfrmMain::showChoices()
     m_ui->lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
 }
 
-void TfrmMain::showFigure(bool again)
+void TfrmMain::showFigure()
 {
-    if (!again && m_shownFigureShows == m_session.questionShows())
+    if (!m_figureStale && m_shownFigureShows == m_session.questionShows())
         return;
+    m_figureStale = false;
     m_shownFigureShows = m_session.questionShows();
     m_ui->Image1->showFigure(FigureName::figuresFolder(m_session.dataFolder()), m_session.figureName());
 }

@@ -81,8 +81,8 @@ private:
     void reportEmptyBank();
     void showChoices();
     // Reads the figure of the question on show once for each showing of a
-    // question, or again when `again`.
-    void showFigure(bool again = false);
+    // question, or again when it may have changed on disk.
+    void showFigure();
     void showLists();
     bool switchPage(bool forward, bool goRound);
     qsizetype addExamWrongAnswers(const QList<Entry>& entries);
@@ -99,6 +99,7 @@ private:
     // The folder chosen at the last import of figures in this run.
     QString m_figureFolder;
     std::optional<quint64> m_shownFigureShows;
+    bool m_figureStale = false;
     int m_panelHeight = 0;
     bool m_formShown = false;
     bool m_choicesBound = false;
