@@ -9,6 +9,7 @@
 #include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -42,6 +43,16 @@ bool linkToUnreadableFile(const QString& path)
     QFile::remove(path);
     QFile probe(memory);
     return QFile::link(memory, path) && probe.open(QIODevice::ReadOnly);
+#endif
+}
+
+bool makeFifo(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#else
+    Q_UNUSED(path);
+    return false;
 #endif
 }
 

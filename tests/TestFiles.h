@@ -22,6 +22,9 @@ QByteArray read(const QString& path);
 // reads fine).
 bool linkToUnreadableFile(const QString& path);
 
+// Makes a FIFO at `path`; false where the system has none.
+bool makeFifo(const QString& path);
+
 // The sample bank kept in the repository.
 QString sampleBankPath();
 

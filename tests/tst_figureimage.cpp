@@ -43,7 +43,7 @@ private Q_SLOTS:
         TestFiles::write(path("text.png"), "not an image\r\n");
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.png"));
 #ifdef Q_OS_UNIX
-        QVERIFY(mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600) == 0);
+        QVERIFY(TestFiles::makeFifo(path("pipe.png")));
 #endif
     }
 

@@ -20,16 +20,6 @@
 
 namespace {
 
-bool makeFifo(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
-}
-
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -210,7 +200,7 @@ private Q_SLOTS:
         QDir(source()).mkpath(QStringLiteral("sub"));
         TestFiles::write(source() + QStringLiteral("/sub/inner.png"), "in a subfolder");
         QDir(source()).mkpath(QStringLiteral("folder.png"));
-        const bool fifo = makeFifo(source() + QStringLiteral("/pipe.png"));
+        const bool fifo = TestFiles::makeFifo(source() + QStringLiteral("/pipe.png"));
 #ifdef Q_OS_UNIX
         QVERIFY(fifo);
 #endif

@@ -175,7 +175,7 @@ void ImportTest::onlyRegularFilesAreCopied()
     QString special = kind;
     if (kind == u"fifo") {
         special = path("fifo");
-        QVERIFY(mkfifo(QFile::encodeName(special).constData(), 0600) == 0);
+        QVERIFY(TestFiles::makeFifo(special));
     } else if (kind == u"folder") {
         special = path("folder");
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));

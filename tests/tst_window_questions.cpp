@@ -55,16 +55,6 @@ int linesAt(const QString& text, const QFont& font, int width)
     return lines;
 }
 
-bool makeFifo(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
-}
-
 } // namespace
 
 // The window with questions of the 2025 layout: several right answers,
@@ -331,7 +321,8 @@ void WindowQuestionsTest::figureBox()
     TestFiles::write(figures() + QStringLiteral("/empty.png"), "");
     TestFiles::write(figures() + QStringLiteral("/text.jpg"), "not a picture\r\n");
     FigureGenerator::writeFigure(path(QStringLiteral("x.png")), QStringLiteral("outside"));
-    if (!makeFifo(figures() + QStringLiteral("/pipe.png")) && QTest::currentDataTag() == QByteArray("a pipe"))
+    if (!TestFiles::makeFifo(figures() + QStringLiteral("/pipe.png"))
+        && QTest::currentDataTag() == QByteArray("a pipe"))
         QSKIP("no named pipes here");
 
     WindowUnderTest w(dataFolder());
