@@ -43,6 +43,19 @@ QByteArray readWhole(const QString& path)
     return content;
 }
 
+// Whether a CR stands anywhere but right before an LF. A loop without an
+// early exit, which the compiler can turn into vector code.
+bool holdsLoneCr(const char* begin, const char* end)
+{
+    const auto size = std::size_t(end - begin);
+    if (size == 0)
+        return false;
+    unsigned char lone = end[-1] == CR;
+    for (std::size_t i = 0; i + 1 < size; ++i)
+        lone |= (begin[i] == CR) & (begin[i + 1] != LF);
+    return lone != 0;
+}
+
 char* find(char* from, const char* end, char byte)
 {
     if (from >= end)
@@ -73,7 +86,9 @@ void Bank::splitLines(qsizetype from)
 {
     char* const begin = m_content.data();
     char* const end = begin + m_content.size();
+    // Lines that need closing up are rare: most files tell at once that they have none.
     const bool anyCtrlZ = find(begin + from, end, CtrlZ) != nullptr;
+    const bool anyLoneCr = holdsLoneCr(begin + from, end);
     EncodingDetector detector;
     if (from > 0)
         detector.sawByteOrderMark();
@@ -122,7 +137,7 @@ void Bank::splitLines(qsizetype from)
         // Mostly a line ends in LF or CR LF and holds no other CR nor a Ctrl-Z:
         // trimming takes off what ends it.
         char* const contentEnd = lineEnd > p && lineEnd[-1] == CR ? lineEnd - 1 : lineEnd;
-        if (!find(p, contentEnd, CR) && !(anyCtrlZ && find(p, contentEnd, CtrlZ))) {
+        if (!(anyLoneCr && find(p, contentEnd, CR)) && !(anyCtrlZ && find(p, contentEnd, CtrlZ))) {
             addLine(p, lineEnd, lineEnd);
             p = next;
             continue;
