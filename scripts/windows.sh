@@ -115,8 +115,8 @@ cp -r data/figures "$dist/data/figures"
   {
     cat resources/windows-readme.txt
     echo
-    # The users' section of README.md, to read offline; its pictures stay out.
-    awk '/^## 使用说明$/ { inside = 1 } inside && /^## / && !/使用说明/ { exit } inside && !/^!\[/' README.md
+    # The users' guide, to read offline; its pictures stay out.
+    sed '/^!\[/d' docs/使用说明.md | cat -s
   } | sed 's/$/\r/'
 } > "$dist/README.txt"
 sed 's/$/\r/' LICENSE > "$dist/LICENSE.txt"
