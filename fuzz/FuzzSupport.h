@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // Shared pieces of the fuzz targets. Every target works in memory: a bank is
-// read from a QBuffer, never from a file.
+// made from the input's bytes, never read from a file.
 namespace Fuzz {
 
 inline QByteArrayView input(const uint8_t* data, size_t size)

@@ -30,8 +30,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The slowest first, so that the two cores finish at about the same time.
 targets=(textlookup bankreader hardlistfile exambank figurename answerkey)
 # The longest input each target gets. Longer inputs reached no more of the
-# code (the bank reader's buffers are 64 and 192 bytes, a lookup takes at
-# most 64 entries) and cost more each, down to a third of the executions.
+# code (a lookup takes at most 64 entries) and cost more each, down to a
+# third of the executions.
 declare -A max_len=([bankreader]=512 [exambank]=1400 [hardlistfile]=256 [textlookup]=256 [answerkey]=64 [figurename]=256)
 
 run_target() {
