@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -25,7 +27,56 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A file whose header says PNG: what the import takes for an image.
+QByteArray png(const QByteArray& rest)
+{
+    return QByteArray("\x89PNG\r\n\x1a\n") + rest;
+}
+
+// A symbolic link at `at` that holds `target` as it is given (relative or not).
+bool makeLink(const QString& target, const QString& at)
+{
+    std::error_code error;
+    std::filesystem::create_symlink(QFile::encodeName(target).toStdString(), QFile::encodeName(at).toStdString(),
+                                    error);
+    return !error;
+}
+
+#ifdef Q_OS_UNIX
+int modeOf(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// Sets the process's umask for the life of the object.
+class UmaskForTest
+{
+public:
+    explicit UmaskForTest(mode_t mask)
+        : m_previous(::umask(mask))
+    {
+    }
+    ~UmaskForTest() { ::umask(m_previous); }
+    UmaskForTest(const UmaskForTest&) = delete;
+    UmaskForTest& operator=(const UmaskForTest&) = delete;
+
+private:
+    mode_t m_previous;
+};
+#endif
+
 } // namespace
+
+// Shown by QCOMPARE when lists of failures differ.
+char* toString(const FigureImportFailure& failure)
+{
+    return QTest::toString(failure.fileName + QStringLiteral(": ") + failure.message);
+}
 
 // The figure of the question on show, and the import of figures into the
 // data folder.
@@ -194,9 +245,9 @@ private Q_SLOTS:
         TestFiles::write(figures() + QStringLiteral("/a.png"), "old");
         TestFiles::write(figures() + QStringLiteral("/kept.png"), "kept");
         for (const char* name : {"a.png", "B.JPG", "c.jpeg", "d.Gif", "e.bmp", ".hidden.png"})
-            TestFiles::write(source() + u'/' + QLatin1String(name), QByteArray("image ") + name);
+            TestFiles::write(source() + u'/' + QLatin1String(name), png(name));
         for (const char* name : {"notes.txt", "noextension", "png", "x.png.txt"})
-            TestFiles::write(source() + u'/' + QLatin1String(name), "not an image");
+            TestFiles::write(source() + u'/' + QLatin1String(name), png("named as no image"));
         QDir(source()).mkpath(QStringLiteral("sub"));
         TestFiles::write(source() + QStringLiteral("/sub/inner.png"), "in a subfolder");
         QDir(source()).mkpath(QStringLiteral("folder.png"));
@@ -210,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(result.imported, 6);
         QCOMPARE(filesIn(figures()),
                  (QStringList{".hidden.png", "B.JPG", "a.png", "c.jpeg", "d.Gif", "e.bmp", "kept.png"}));
-        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/a.png")), QByteArray("image a.png"));
+        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/a.png")), png("a.png"));
         QCOMPARE(TestFiles::read(figures() + QStringLiteral("/kept.png")), QByteArray("kept"));
         if (fifo) {
             QCOMPARE(result.failures.size(), 1);
@@ -227,8 +278,8 @@ private Q_SLOTS:
     void partialFailure()
     {
         makeDataFolder();
-        TestFiles::write(source() + QStringLiteral("/good.png"), "good");
-        TestFiles::write(source() + QStringLiteral("/blocked.png"), "blocked");
+        TestFiles::write(source() + QStringLiteral("/good.png"), png("good"));
+        TestFiles::write(source() + QStringLiteral("/blocked.png"), png("blocked"));
         // A folder in the place of the figure keeps its copy out, for root too.
         QDir(dataFolder()).mkpath(QStringLiteral("figures/blocked.png"));
         const bool unreadable = TestFiles::linkToUnreadableFile(source() + QStringLiteral("/mem.png"));
@@ -236,20 +287,181 @@ private Q_SLOTS:
         const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
 
         QCOMPARE(result.imported, 1);
-        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/good.png")), QByteArray("good"));
+        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/good.png")), png("good"));
         QCOMPARE(result.failures.size(), unreadable ? 2 : 1);
         QCOMPARE(result.failures.front().fileName, QStringLiteral("blocked.png"));
         QVERIFY2(result.failures.front().message.contains(QDir::toNativeSeparators(figures() + "/blocked.png")),
                  qPrintable(result.failures.front().message));
         QVERIFY(QFileInfo(figures() + QStringLiteral("/blocked.png")).isDir());
         if (unreadable) {
+            // A link to a file outside the folder is never read.
             QCOMPARE(result.failures.back().fileName, QStringLiteral("mem.png"));
-            QVERIFY2(result.failures.back().message.startsWith(QStringLiteral("无法读取文件")),
-                     qPrintable(result.failures.back().message));
+            QCOMPARE(result.failures.back().message,
+                     QStringLiteral("无法打开文件“%1”：链接指向所选文件夹以外")
+                         .arg(QDir::toNativeSeparators(source() + QStringLiteral("/mem.png"))));
             QVERIFY(!QFileInfo::exists(figures() + QStringLiteral("/mem.png")));
         }
         QCOMPARE(filesIn(figures()), (QStringList{"blocked.png", "good.png"}));
         verifyBankAndHardListUntouched();
+    }
+
+    void linksAreFollowedOnlyInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("target"); // of the link "link.png" in the chosen folder; "@" is the test's folder
+        QTest::addColumn<QByteArray>("importedAs"); // empty: refused
+        QTest::addColumn<QString>("reason");
+
+        const QString out = QStringLiteral("链接指向所选文件夹以外");
+        QTest::newRow("relative, out to a private file") << "../outside/secret.png" << QByteArray() << out;
+        QTest::newRow("absolute, out to a private file") << "@/outside/secret.png" << QByteArray() << out;
+        QTest::newRow("through a link to a folder outside") << "outlink/secret.png" << QByteArray() << out;
+        QTest::newRow("through a link in the folder that leads out") << "hop" << QByteArray() << out;
+        QTest::newRow("to a device") << "/dev/zero" << QByteArray() << out;
+        QTest::newRow("to a file in the folder") << "real.png" << png("real") << "";
+        QTest::newRow("to a file in a subfolder") << "inner/deep.png" << png("deep") << "";
+        QTest::newRow("out and back in") << "../pictures/real.png" << png("real") << "";
+        QTest::newRow("to nothing") << "missing.png" << QByteArray() << systemErrorText(ENOENT);
+    }
+
+    // A link in the chosen folder is followed only to a file inside that
+    // folder. Whoever runs the import, root too, a link that leads out is
+    // refused without being read, and named in the result.
+    void linksAreFollowedOnlyInsideTheFolder()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Links need rights on Windows that the tests do not have");
+#endif
+        QFETCH(QString, target);
+        QFETCH(QByteArray, importedAs);
+        QFETCH(QString, reason);
+        makeDataFolder();
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("outside")));
+        TestFiles::write(m_dir->filePath(QStringLiteral("outside/secret.png")), png("secret"));
+        QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("outside/secret.png")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        TestFiles::write(source() + QStringLiteral("/real.png"), png("real"));
+        QVERIFY(QDir(source()).mkpath(QStringLiteral("inner")));
+        TestFiles::write(source() + QStringLiteral("/inner/deep.png"), png("deep"));
+        QVERIFY(makeLink(QStringLiteral("../outside"), source() + QStringLiteral("/outlink")));
+        QVERIFY(makeLink(QStringLiteral("../outside/secret.png"), source() + QStringLiteral("/hop")));
+        QVERIFY(makeLink(target.replace(u'@', m_dir->path()), source() + QStringLiteral("/link.png")));
+
+        const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
+
+        if (importedAs.isEmpty()) {
+            QCOMPARE(result.imported, 1);
+            QCOMPARE(result.failures,
+                     (QList<FigureImportFailure>{
+                         {QStringLiteral("link.png"),
+                          QStringLiteral("无法打开文件“%1”：%2")
+                              .arg(QDir::toNativeSeparators(source() + QStringLiteral("/link.png")), reason)}}));
+            QCOMPARE(filesIn(figures()), QStringList{"real.png"});
+        } else {
+            QCOMPARE(result.imported, 2);
+            QVERIFY(result.failures.isEmpty());
+            QCOMPARE(filesIn(figures()), (QStringList{"link.png", "real.png"}));
+            QCOMPARE(TestFiles::read(figures() + QStringLiteral("/link.png")), importedAs);
+            QVERIFY(!QFileInfo(figures() + QStringLiteral("/link.png")).isSymLink());
+        }
+        verifyBankAndHardListUntouched();
+    }
+
+    void onlyImagesAreImported_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("imported");
+
+        QTest::newRow("PNG") << png("rest") << true;
+        QTest::newRow("JPEG") << QByteArray("\xff\xd8\xff\xe0rest") << true;
+        QTest::newRow("GIF 87a") << QByteArray("GIF87arest") << true;
+        QTest::newRow("GIF 89a") << QByteArray("GIF89arest") << true;
+        QTest::newRow("BMP") << QByteArray("BMrest") << true;
+        QTest::newRow("text") << QByteArray("not an image\r\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("PNG signature cut short") << QByteArray("\x89PNG\r\n") << false;
+        QTest::newRow("PNG signature with a byte changed") << QByteArray("\x89PNG\r\n\x1a\rrest") << false;
+        QTest::newRow("JPEG start without its marker") << QByteArray("\xff\xd8rest") << false;
+        QTest::newRow("GIF without its version") << QByteArray("GIF8rest") << false;
+        QTest::newRow("lower-case bm") << QByteArray("bmrest") << false;
+        QTest::newRow("HTML") << QByteArray("<!DOCTYPE html>") << false;
+    }
+
+    // The extension picks the files; their first bytes decide whether they
+    // are images of a kind the program reads. A JPEG named ".png" is one.
+    void onlyImagesAreImported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, imported);
+        makeDataFolder();
+        TestFiles::write(source() + QStringLiteral("/figure.png"), content);
+
+        const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
+
+        if (imported) {
+            QCOMPARE(result.imported, 1);
+            QVERIFY(result.failures.isEmpty());
+            QCOMPARE(TestFiles::read(figures() + QStringLiteral("/figure.png")), content);
+        } else {
+            QCOMPARE(result.imported, 0);
+            QCOMPARE(result.failures,
+                     (QList<FigureImportFailure>{
+                         {QStringLiteral("figure.png"),
+                          QStringLiteral("无法导入文件“%1”：不是 PNG、JPEG、GIF 或 BMP 图片")
+                              .arg(QDir::toNativeSeparators(source() + QStringLiteral("/figure.png")))}}));
+            QCOMPARE(filesIn(figures()), QStringList());
+        }
+    }
+
+    void importedFigureModes_data()
+    {
+        QTest::addColumn<int>("sourceMode");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("replacedMode"); // -1: no figure of that name before
+        QTest::addColumn<int>("mode");
+
+        QTest::newRow("private source") << 0600 << 022 << -1 << 0600;
+        QTest::newRow("source readable by the group") << 0640 << 022 << -1 << 0640;
+        QTest::newRow("source for all, umask of the user") << 0644 << 077 << -1 << 0600;
+        QTest::newRow("source for all, umask of a group") << 0666 << 002 << -1 << 0664;
+        QTest::newRow("executable source") << 0755 << 022 << -1 << 0644;
+        QTest::newRow("read-only source") << 0444 << 022 << -1 << 0444;
+        QTest::newRow("private source replaces a figure for all") << 0600 << 022 << 0644 << 0600;
+        QTest::newRow("source for all replaces a private figure") << 0644 << 022 << 0600 << 0600;
+    }
+
+    // A figure gets the permissions a new file gets from the user's umask
+    // (or those of the figure it replaces), and never more than its source has.
+    void importedFigureModes()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("File modes are Unix's");
+#else
+        QFETCH(int, sourceMode);
+        QFETCH(int, mask);
+        QFETCH(int, replacedMode);
+        QFETCH(int, mode);
+        makeDataFolder();
+        const QString sourceFile = source() + QStringLiteral("/f.png");
+        const QString figure = figures() + QStringLiteral("/f.png");
+        TestFiles::write(sourceFile, png("f"));
+        QCOMPARE(::chmod(QFile::encodeName(sourceFile).constData(), mode_t(sourceMode)), 0);
+        if (replacedMode >= 0) {
+            QVERIFY(QDir(dataFolder()).mkdir(QStringLiteral("figures")));
+            TestFiles::write(figure, "old");
+            QCOMPARE(::chmod(QFile::encodeName(figure).constData(), mode_t(replacedMode)), 0);
+        }
+
+        FigureImportResult result;
+        {
+            const UmaskForTest masked{mode_t(mask)};
+            result = FigureImport::importFolder(source(), dataFolder());
+        }
+
+        QCOMPARE(result.imported, 1);
+        QCOMPARE(TestFiles::read(figure), png("f"));
+        QCOMPARE(QString::number(modeOf(figure), 8), QString::number(mode, 8));
+        QCOMPARE(modeOf(sourceFile), sourceMode);
+#endif
     }
 
     void importWithoutAPlaceForFigures_data()
@@ -283,7 +495,7 @@ private Q_SLOTS:
             || QTest::currentDataTag() == QByteArray("figures folder is an empty file");
         if (figuresIsFile)
             TestFiles::write(figures(), figuresFile);
-        TestFiles::write(source() + QStringLiteral("/a.png"), "a");
+        TestFiles::write(source() + QStringLiteral("/a.png"), png("a"));
 
         try {
             FigureImport::importFolder(m_dir->filePath(sourceName), dataFolder());
@@ -320,23 +532,23 @@ private Q_SLOTS:
         makeDataFolder();
         for (int i = 0; i < 3000; ++i)
             TestFiles::write(source() + QStringLiteral("/%1.%2").arg(i).arg(i % 10 ? "txt" : "png"),
-                             QByteArray::number(i));
+                             png(QByteArray::number(i)));
         const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
         QCOMPARE(result.imported, 300);
         QVERIFY(result.failures.isEmpty());
         QCOMPARE(filesIn(figures()).size(), 300);
-        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/2990.png")), QByteArray("2990"));
+        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/2990.png")), png("2990"));
     }
 
     void importOfTheFiguresFolderItself()
     {
         makeDataFolder();
         QDir(dataFolder()).mkdir(QStringLiteral("figures"));
-        TestFiles::write(figures() + QStringLiteral("/a.png"), "a");
+        TestFiles::write(figures() + QStringLiteral("/a.png"), png("a"));
         const FigureImportResult result = FigureImport::importFolder(figures(), dataFolder());
         QCOMPARE(result.imported, 1);
         QCOMPARE(filesIn(figures()), QStringList{"a.png"});
-        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/a.png")), QByteArray("a"));
+        QCOMPARE(TestFiles::read(figures() + QStringLiteral("/a.png")), png("a"));
     }
 };
 

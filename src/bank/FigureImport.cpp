@@ -2,12 +2,16 @@
 
 #include "bank/FigureName.h"
 #include "files/FileCopy.h"
+#include "files/FolderFiles.h"
 #include "files/IoError.h"
 #include "files/NativePath.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -35,6 +39,29 @@ void checkListable(const QString& folder)
         throw IoError::forFile(FileAction::OpenFolder, folder, reasonOf(error));
 }
 
+// Whether a file's first bytes are those of a kind of image the program reads.
+bool isImageHeader(QByteArrayView head)
+{
+    return head.startsWith("\x89PNG\r\n\x1a\n") || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF87a")
+        || head.startsWith("GIF89a") || head.startsWith("BM");
+}
+
+// Copies the image file `source`, an entry of `sourceFolder`, over `target`.
+// The copy gets no permission its source lacks.
+void importFigure(const QString& source, const QString& sourceFolder, const QString& target)
+{
+    QFile in(source);
+    openRegularFileInFolder(in, sourceFolder);
+    char head[8];
+    errno = 0;
+    const qint64 got = in.peek(head, sizeof head);
+    if (got < 0)
+        throw IoError::forFile(FileAction::Read, source, failureReason(in));
+    if (!isImageHeader(QByteArrayView(head, got)))
+        throw IoError::forFile(FileAction::Import, source, QStringLiteral("不是 PNG、JPEG、GIF 或 BMP 图片"));
+    copyOpenFileOver(in, target, permissionsOfOpenFile(in));
+}
+
 } // namespace
 
 namespace FigureImport {
@@ -52,7 +79,7 @@ FigureImportResult importFolder(const QString& sourceFolder, const QString& data
         if (!FigureName::isImageFileName(entry.fileName()) || entry.isDir())
             continue;
         try {
-            copyRegularFileOver(entry.filePath(), figures + u'/' + entry.fileName());
+            importFigure(entry.filePath(), sourceFolder, figures + u'/' + entry.fileName());
             ++result.imported;
         } catch (const IoError& error) {
             result.failures.append({entry.fileName(), error.message()});

@@ -24,6 +24,8 @@ QString actionText(FileAction action)
         return QStringLiteral("无法打开文件夹");
     case FileAction::CopyTo:
         return QStringLiteral("无法复制文件到");
+    case FileAction::Import:
+        return QStringLiteral("无法导入文件");
     case FileAction::Write:
         break;
     }

@@ -8,7 +8,7 @@ class QFileDevice;
 class QIODevice;
 
 // What was being done to a file when it failed.
-enum class FileAction { Open, Read, Create, Write, CreateFolder, OpenFolder, CopyTo };
+enum class FileAction { Open, Read, Create, Write, CreateFolder, OpenFolder, CopyTo, Import };
 
 // A file that could not be opened, read or written. The message says in
 // Chinese what failed, names the file's full path and gives the system's

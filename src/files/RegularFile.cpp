@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -20,6 +21,37 @@ namespace {
 }
 
 } // namespace
+
+QFileDevice::Permissions permissionsOfOpenFile(const QFile& file)
+{
+    using P = QFileDevice;
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::fstat(file.handle(), &status) != 0)
+        return P::Permissions();
+    // Qt sets a file's owner bits from its "User" flags as well.
+    P::Permissions permissions;
+    const std::pair<mode_t, P::Permissions> bits[] = {{S_IRUSR, P::ReadOwner | P::ReadUser},
+                                                      {S_IWUSR, P::WriteOwner | P::WriteUser},
+                                                      {S_IXUSR, P::ExeOwner | P::ExeUser},
+                                                      {S_IRGRP, P::ReadGroup},
+                                                      {S_IWGRP, P::WriteGroup},
+                                                      {S_IXGRP, P::ExeGroup},
+                                                      {S_IROTH, P::ReadOther},
+                                                      {S_IWOTH, P::WriteOther},
+                                                      {S_IXOTH, P::ExeOther}};
+    for (const auto& [bit, flags] : bits) {
+        if (status.st_mode & bit)
+            permissions |= flags;
+    }
+    return permissions;
+#else
+    Q_UNUSED(file);
+    return P::Permissions::fromInt(0xffff);
+#endif
+}
 
 QString notRegularFileText()
 {

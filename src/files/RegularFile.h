@@ -9,5 +9,9 @@
 // Throws IoError naming the file and the reason.
 void openRegularFileForReading(QFile& file);
 
+// The permissions of the open `file` as its owner, group and others have
+// them. Where the system has no such modes (Windows), every permission.
+QFileDevice::Permissions permissionsOfOpenFile(const QFile& file);
+
 // The reason given for a file that exists but is no regular file or folder.
 QString notRegularFileText();

@@ -88,6 +88,17 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& path)
     throw IoError::forFile(FileAction::Create, m_path, reason);
 }
 
+void ReplacingFileWriter::limitPermissions(QFileDevice::Permissions limit)
+{
+    m_permissionLimit = limit;
+    if (!m_writesInPlace)
+        return;
+    const QFileDevice::Permissions now = m_inPlace.permissions();
+    errno = 0;
+    if ((now & limit) != now && !m_inPlace.setPermissions(now & limit))
+        throw IoError::forFile(FileAction::Write, m_path, failureReason(m_inPlace));
+}
+
 QFileDevice& ReplacingFileWriter::device()
 {
     if (m_temporary)
@@ -121,7 +132,7 @@ void ReplacingFileWriter::commit()
     // The new file keeps the permissions of the one it replaces.
     const QFileInfo target(m_path);
     const QString temporaryPath = m_temporary->fileName();
-    m_temporary->setPermissions(target.exists() ? target.permissions() : newFilePermissions());
+    m_temporary->setPermissions((target.exists() ? target.permissions() : newFilePermissions()) & m_permissionLimit);
     m_temporary->close();
 
 #ifdef Q_OS_WIN

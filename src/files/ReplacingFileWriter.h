@@ -23,6 +23,9 @@ public:
     explicit ReplacingFileWriter(const QString& path);
 
     void write(QByteArrayView bytes);
+    // The new file gets no permission that `limit` lacks. A file written in
+    // place loses them at once, before any new byte reaches it.
+    void limitPermissions(QFileDevice::Permissions limit);
     // Puts the new file in place. Without it the temporary file is removed.
     void commit();
 
@@ -35,4 +38,5 @@ private:
     std::unique_ptr<QTemporaryFile> m_temporary; // null when writing in place
     QFile m_inPlace;
     bool m_writesInPlace = false;
+    QFileDevice::Permissions m_permissionLimit = QFileDevice::Permissions::fromInt(0xffff);
 };
