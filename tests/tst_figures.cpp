@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -461,6 +462,48 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(figure), png("f"));
         QCOMPARE(QString::number(modeOf(figure), 8), QString::number(mode, 8));
         QCOMPARE(modeOf(sourceFile), sourceMode);
+#endif
+    }
+
+    void namesThatAreNoText_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // the bytes the file system holds
+        QTest::addColumn<QString>("shownAs");
+
+        QTest::newRow("GBK") << QByteArray("\xcc\xec\xcf\xdf.png") << QStringLiteral("\\xCC\\xEC\\xCF\\xDF.png");
+        QTest::newRow("a stray byte after Chinese")
+            << QByteArray("\xe5\x9b\xbe\xff.PNG") << QStringLiteral("图\\xFF.PNG");
+        QTest::newRow("a character cut short") << QByteArray("a\xe5\x9b.jpg") << QStringLiteral("a\\xE5\\x9B.jpg");
+        QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf.gif") << QStringLiteral("\\xC0\\xAF.gif");
+        QTest::newRow("half a surrogate pair")
+            << QByteArray("\xed\xa0\x80.bmp") << QStringLiteral("\\xED\\xA0\\x80.bmp");
+    }
+
+    // On Unix a file name is any bytes. A figure whose name is no UTF-8 could
+    // never be named by a bank: it is listed, by its bytes in a form that can
+    // be read, and the rest is imported.
+    void namesThatAreNoText()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows' file names are always text");
+#else
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shownAs);
+        makeDataFolder();
+        const QByteArray folder = QFile::encodeName(source()) + '/';
+        for (const QByteArray& bytes : {name, QByteArray("\xcc\xec.txt"), QByteArray("ok.png")}) {
+            std::ofstream out(std::filesystem::path((folder + bytes).toStdString()), std::ios::binary);
+            out << png(bytes).toStdString();
+            QVERIFY(out.good());
+        }
+
+        const FigureImportResult result = FigureImport::importFolder(source(), dataFolder());
+
+        QCOMPARE(result.imported, 1);
+        QCOMPARE(result.failures,
+                 (QList<FigureImportFailure>{
+                     {shownAs, QStringLiteral("无法导入文件“%1/%2”：文件名不是 UTF-8 编码").arg(source(), shownAs)}}));
+        QCOMPARE(filesIn(figures()), QStringList{"ok.png"});
 #endif
     }
 

@@ -7,7 +7,6 @@
 #include "files/NativePath.h"
 #include "files/RegularFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,14 +28,6 @@ QString figuresFolderMade(const QString& dataFolder)
     if (error)
         throw IoError::forFile(FileAction::CreateFolder, folder, reasonOf(error));
     return folder;
-}
-
-void checkListable(const QString& folder)
-{
-    std::error_code error;
-    std::filesystem::directory_iterator listing(nativePath(folder), error);
-    if (error)
-        throw IoError::forFile(FileAction::OpenFolder, folder, reasonOf(error));
 }
 
 // Whether a file's first bytes are those of a kind of image the program reads.
@@ -68,21 +59,22 @@ namespace FigureImport {
 
 FigureImportResult importFolder(const QString& sourceFolder, const QString& dataFolder)
 {
-    checkListable(sourceFolder);
+    const QList<FolderEntry> entries = listFolder(sourceFolder);
     const QString figures = figuresFolderMade(dataFolder);
-    const QFileInfoList entries
-        = QDir(sourceFolder)
-              .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 
     FigureImportResult result;
-    for (const QFileInfo& entry : entries) {
-        if (!FigureName::isImageFileName(entry.fileName()) || entry.isDir())
+    for (const FolderEntry& entry : entries) {
+        if (!FigureName::isImageFileName(entry.name) || entry.isFolder)
             continue;
+        const QString source = sourceFolder + u'/' + entry.name;
         try {
-            importFigure(entry.filePath(), sourceFolder, figures + u'/' + entry.fileName());
+            // No bank can name a figure whose name is no text.
+            if (!entry.nameIsText)
+                throw IoError::forFile(FileAction::Import, source, QStringLiteral("文件名不是 UTF-8 编码"));
+            importFigure(source, sourceFolder, figures + u'/' + entry.name);
             ++result.imported;
         } catch (const IoError& error) {
-            result.failures.append({entry.fileName(), error.message()});
+            result.failures.append({entry.name, error.message()});
         }
     }
     return result;

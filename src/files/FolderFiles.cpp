@@ -1,14 +1,19 @@
 #include "files/FolderFiles.h"
 
 #include "files/IoError.h"
+#include "files/NativePath.h"
 #include "files/RegularFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -38,6 +43,61 @@ bool isInside(const QString& path, const QString& folder)
 #endif
 
 } // namespace
+
+QList<FolderEntry> listFolder(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator listing(nativePath(folder), error);
+    if (error)
+        throw IoError::forFile(FileAction::OpenFolder, folder, reasonOf(error));
+
+    QList<FolderEntry> entries;
+#ifdef Q_OS_UNIX
+    // Qt leaves out the names that are no UTF-8; the file system's own
+    // bytes have them all.
+    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+        const std::string name = listing->path().filename().native();
+        FolderEntry entry;
+        entry.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        entry.nameIsText = entry.name.toUtf8() == QByteArrayView(name.data(), qsizetype(name.size()));
+        if (!entry.nameIsText)
+            entry.name = readableFileName(QByteArrayView(name.data(), qsizetype(name.size())));
+        std::error_code typeError;
+        entry.isFolder = listing->is_directory(typeError);
+        entries.append(std::move(entry));
+    }
+    if (error)
+        throw IoError::forFile(FileAction::OpenFolder, folder, reasonOf(error));
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+#else
+    const QFileInfoList infos
+        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : infos)
+        entries.append({info.fileName(), true, info.isDir()});
+#endif
+    return entries;
+}
+
+QString readableFileName(QByteArrayView name)
+{
+    QString text;
+    qsizetype at = 0;
+    while (at < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const qsizetype length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        const QByteArrayView sequence = name.sliced(at, std::min(length, name.size() - at));
+        const QString character = QString::fromUtf8(sequence);
+        if (character.toUtf8() == sequence) {
+            text += character;
+            at += sequence.size();
+        } else {
+            text += QString::asprintf("\\x%02X", lead);
+            ++at;
+        }
+    }
+    return text;
+}
 
 QString linkLeavesFolderText()
 {

@@ -1,10 +1,32 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 class QFile;
 
-// The files of a folder that the user chose, read without reaching out of it.
+// The files of a folder that the user chose, listed as the file system names
+// them and read without reaching out of the folder.
+
+struct FolderEntry
+{
+    // The name as text. On Unix a name may be any bytes: one that is no
+    // UTF-8 shows each byte that is no part of a character as \xHH.
+    QString name;
+    // Whether `name` is the entry's own name, which reaches it from the folder.
+    bool nameIsText = true;
+    // A folder, or a link to one.
+    bool isFolder = false;
+};
+
+// The entries of `folder` but "." and "..", in the order of their names.
+// Throws IoError when the folder cannot be listed.
+QList<FolderEntry> listFolder(const QString& folder);
+
+// A file name as the file system holds it, as text that can be read: the
+// bytes that are no part of a UTF-8 character as \xHH.
+QString readableFileName(QByteArrayView name);
 
 // Opens `file`, whose name is that of an entry of `folder`, for reading as
 // openRegularFileForReading() does, and only when it is a file inside
