@@ -49,6 +49,10 @@ public:
     }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
+    {
+        return std::make_unique<NoProgressBox>();
+    }
 
     const QString& shown() const { return m_shown; }
 

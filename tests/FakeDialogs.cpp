@@ -1,7 +1,57 @@
 #include "FakeDialogs.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
+
+// Records what the work tells it in the progress box `index` of its dialogs.
+class FakeProgressBox : public ProgressBox
+{
+public:
+    FakeProgressBox(FakeDialogs& dialogs, qsizetype index)
+        : m_dialogs(dialogs)
+        , m_index(index)
+    {
+    }
+    ~FakeProgressBox() override { m_dialogs.progressBoxes[m_index].closed = true; }
+
+    bool advance(qsizetype done) override
+    {
+        m_dialogs.progressBoxes[m_index].steps.append(done);
+        return !m_dialogs.m_cancelProgressAt || done < *m_dialogs.m_cancelProgressAt;
+    }
+
+private:
+    FakeDialogs& m_dialogs;
+    qsizetype m_index;
+};
+
+namespace {
+
+bool anyProgressOpen(const QList<FakeDialogs::Progress>& boxes)
+{
+    return std::any_of(boxes.begin(), boxes.end(), [](const FakeDialogs::Progress& box) { return !box.closed; });
+}
+
+} // namespace
+
+void FakeDialogs::showMessage(const QString& text)
+{
+    messages.append(text);
+    boxesOverProgress += anyProgressOpen(progressBoxes) ? 1 : 0;
+}
+
+void FakeDialogs::showError(const QString& text)
+{
+    errors.append(text);
+    boxesOverProgress += anyProgressOpen(progressBoxes) ? 1 : 0;
+}
+
+std::unique_ptr<ProgressBox> FakeDialogs::showProgress(const QString& text, qsizetype total)
+{
+    progressBoxes.append({text, total, {}, false});
+    return std::make_unique<FakeProgressBox>(*this, progressBoxes.size() - 1);
+}
 
 std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // Stands in for the real boxes: records every box the window shows and answers
@@ -13,11 +14,12 @@
 class FakeDialogs : public UserDialogs
 {
 public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showError(const QString& text) override { errors.append(text); }
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
     bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
+    std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
 
     // The next answer of the file dialog: a path, or nullopt for "cancel".
     void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
@@ -41,8 +43,26 @@ public:
     // The next open-file dialog runs out of memory (throws std::bad_alloc).
     bool fileDialogRunsOutOfMemory = false;
 
+    // Every progress box shown, in order.
+    struct Progress
+    {
+        QString text;
+        qsizetype total = 0;
+        // The steps done that it was told of, in order.
+        QList<qsizetype> steps;
+        bool closed = false;
+    };
+    QList<Progress> progressBoxes;
+    // Boxes and error boxes shown while a progress box was still open.
+    int boxesOverProgress = 0;
+    // The progress boxes answer "取消" once told of `steps` steps done.
+    void cancelProgressAt(qsizetype steps) { m_cancelProgressAt = steps; }
+
 private:
     QList<std::optional<QString>> m_fileAnswers;
     QList<bool> m_questionAnswers;
     QList<std::optional<QString>> m_folderAnswers;
+    std::optional<qsizetype> m_cancelProgressAt;
+
+    friend class FakeProgressBox;
 };

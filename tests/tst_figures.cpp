@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -505,6 +506,51 @@ private Q_SLOTS:
                      {shownAs, QStringLiteral("无法导入文件“%1/%2”：文件名不是 UTF-8 编码").arg(source(), shownAs)}}));
         QCOMPARE(filesIn(figures()), QStringList{"ok.png"});
 #endif
+    }
+
+    void progressAndStop_data()
+    {
+        QTest::addColumn<int>("stopAt"); // files done when the progress says stop; -1: never
+
+        QTest::newRow("never stopped") << -1;
+        QTest::newRow("stopped before the first file") << 0;
+        QTest::newRow("stopped half-way") << 5;
+        QTest::newRow("stopped after the last file") << 12;
+    }
+
+    // The import tells how far it has come before the first image file and
+    // after each; told to stop, it leaves the rest out and keeps each figure
+    // it wrote whole.
+    void progressAndStop()
+    {
+        QFETCH(int, stopAt);
+        makeDataFolder();
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names.append(QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0')));
+            TestFiles::write(source() + u'/' + names.back(), png(names.back().toLatin1()));
+        }
+        TestFiles::write(source() + QStringLiteral("/notes.txt"), "no image");
+        QVERIFY(QDir(source()).mkdir(QStringLiteral("folder.png")));
+
+        QList<std::pair<qsizetype, qsizetype>> told;
+        const FigureImportResult result
+            = FigureImport::importFolder(source(), dataFolder(), [&](qsizetype done, qsizetype total) {
+                  told.append({done, total});
+                  return done != stopAt;
+              });
+
+        const qsizetype imported = stopAt < 0 ? 12 : stopAt;
+        QList<std::pair<qsizetype, qsizetype>> expected;
+        for (qsizetype done = 0; done <= imported; ++done)
+            expected.append({done, 12});
+        QCOMPARE(told, expected);
+        QCOMPARE(result.imported, imported);
+        QCOMPARE(result.leftOut, 12 - imported);
+        QVERIFY(result.failures.isEmpty());
+        QCOMPARE(filesIn(figures()), names.first(imported));
+        for (const QString& name : names.first(imported))
+            QCOMPARE(TestFiles::read(figures() + u'/' + name), png(name.toLatin1()));
     }
 
     void importWithoutAPlaceForFigures_data()

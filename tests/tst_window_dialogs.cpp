@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // The real boxes: each test acts on the modal box from inside its own event
 // loop, so nothing waits.
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void openDialog();
     void folderDialog_data();
     void folderDialog();
+    void progressBox_data();
+    void progressBox();
 
 private:
     // Runs `act` on the modal box once the box is open.
@@ -296,6 +300,63 @@ void WindowDialogsTest::folderDialog()
         QCOMPARE(chosen, std::optional<QString>(chosenFolder));
     else
         QVERIFY(!chosen);
+}
+
+void WindowDialogsTest::progressBox_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("shownAtOnce");
+    QTest::addColumn<QString>("press"); // "取消", "Esc" or nothing
+
+    QTest::newRow("many steps, 取消") << 150 << true << "取消";
+    QTest::newRow("many steps, Esc") << 150 << true << "Esc";
+    QTest::newRow("many steps to the end") << 150 << true << "";
+    QTest::newRow("few steps") << 5 << false << "";
+}
+
+// Work of many steps shows its box at once; work of few only when it takes
+// more than a moment. "取消" or Esc tells the work to stop.
+void WindowDialogsTest::progressBox()
+{
+    QFETCH(int, total);
+    QFETCH(bool, shownAtOnce);
+    QFETCH(QString, press);
+
+    QtUserDialogs dialogs;
+    std::unique_ptr<ProgressBox> box = dialogs.showProgress(QStringLiteral("正在导入图片……"), total);
+    QVERIFY(box->advance(0));
+    QVERIFY(box->advance(1));
+    auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    QCOMPARE(dialog != nullptr, shownAtOnce);
+    if (!dialog) {
+        // A moment later the box is there.
+        QTest::qWait(600);
+        QVERIFY(box->advance(2));
+        dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+    }
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("业余无线电台题库练习软件"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("正在导入图片……"));
+    QCOMPARE(dialog->maximum(), total);
+    QCOMPARE(dialog->value(), shownAtOnce ? 1 : 2);
+    QStringList buttons;
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+        buttons.append(button->text());
+    QCOMPARE(buttons, QStringList{"取消"});
+
+    // The press waits in the event queue, as the user's does while the work
+    // runs: the next step lets it through.
+    QTimer::singleShot(0, dialog, [dialog, press] {
+        if (press == QStringLiteral("Esc")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (!press.isEmpty()) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    QCOMPARE(box->advance(3), press.isEmpty());
+    box.reset();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(WindowDialogsTest)

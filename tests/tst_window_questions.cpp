@@ -77,6 +77,8 @@ private Q_SLOTS:
     void figureAppearsAfterImport();
     void figureImportReportsFailures();
     void figureImportWithoutAPlaceForFigures();
+    void figureImportShowsProgress_data();
+    void figureImportShowsProgress();
     void generatedBankByMouse_data();
     void generatedBankByMouse();
 
@@ -422,6 +424,54 @@ void WindowQuestionsTest::figureImportWithoutAPlaceForFigures()
              qPrintable(w.dialogs.errors.front()));
     QCOMPARE(TestFiles::read(figures()), QByteArray("a file where the figures folder belongs"));
     QCOMPARE(w.control<FigureView>("Image1")->text(), QStringLiteral("缺少附图 good.png，请用“导入图库”导入"));
+}
+
+void WindowQuestionsTest::figureImportShowsProgress_data()
+{
+    QTest::addColumn<int>("cancelAt"); // files done when "取消" is pressed; -1: never
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("whole") << -1 << QStringLiteral("导入完毕，共 150 张图片");
+    QTest::newRow("cancelled") << 40 << QStringLiteral("导入已取消，共导入 40 张图片，其余 110 个文件没有导入");
+    QTest::newRow("cancelled at once") << 0 << QStringLiteral("导入已取消，共导入 0 张图片，其余 150 个文件没有导入");
+}
+
+// An import of many figures shows its progress in a box whose "取消" stops
+// it: the figures imported stay, each whole, and nothing half-written is left.
+void WindowQuestionsTest::figureImportShowsProgress()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(QString, report);
+    makeDataFolder(questionWithKey("F1", "A", "f000.png"));
+    const QString pictures = path(QStringLiteral("pictures"));
+    QVERIFY(QDir().mkpath(pictures));
+    QStringList names;
+    for (int i = 0; i < 150; ++i) {
+        names.append(QStringLiteral("f%1.png").arg(i, 3, 10, QLatin1Char('0')));
+        TestFiles::write(pictures + u'/' + names.back(), "\x89PNG\r\n\x1a\n" + names.back().toLatin1());
+    }
+    WindowUnderTest w(dataFolder());
+    if (cancelAt >= 0)
+        w.dialogs.cancelProgressAt(cancelAt);
+    w.dialogs.answerFolderDialog(pictures);
+    w.click("btLoadImg");
+
+    const qsizetype imported = cancelAt < 0 ? 150 : cancelAt;
+    QCOMPARE(w.dialogs.progressBoxes.size(), 1);
+    const FakeDialogs::Progress& box = w.dialogs.progressBoxes.front();
+    QCOMPARE(box.text, QStringLiteral("正在导入图片……"));
+    QCOMPARE(box.total, 150);
+    QCOMPARE(box.steps.size(), imported + 1);
+    QCOMPARE(box.steps.back(), imported);
+    QVERIFY(box.closed);
+    QCOMPARE(w.dialogs.messages, QStringList{report});
+    QCOMPARE(w.dialogs.boxesOverProgress, 0);
+    QVERIFY(w.dialogs.errors.isEmpty());
+    const QStringList written
+        = QDir(figures()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(written, names.first(imported));
+    for (const QString& name : written)
+        QCOMPARE(TestFiles::read(figures() + u'/' + name), TestFiles::read(pictures + u'/' + name));
 }
 
 void WindowQuestionsTest::generatedBankByMouse_data()

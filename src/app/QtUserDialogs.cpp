@@ -8,9 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -57,6 +61,42 @@ public:
 
 private:
     QPushButton* m_ok = nullptr;
+};
+
+// Work of more steps than this shows its box at once.
+constexpr qsizetype ManySteps = 100;
+// Work of fewer steps shows its box once it has taken this long.
+constexpr int MomentMs = 500;
+
+class QtProgressBox : public ProgressBox
+{
+public:
+    QtProgressBox(const QString& text, qsizetype total)
+        : m_dialog(text, QStringLiteral("取消"), 0, int(std::min<qsizetype>(total, INT_MAX)))
+    {
+        m_dialog.setObjectName(QStringLiteral("ProgressDialog"));
+        m_dialog.setWindowTitle(applicationTitle());
+        // Nothing else is clicked while the work runs.
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setMinimumDuration(total > ManySteps ? 0 : MomentMs);
+        // Esc that reaches the box itself, not its shortcut, cancels as well.
+        QObject::connect(&m_dialog, &QDialog::rejected, &m_dialog, &QProgressDialog::cancel);
+        m_dialog.setValue(0);
+        if (total > ManySteps)
+            m_dialog.show();
+    }
+
+    // A modal box that is shown handles the events waiting, its "取消" among them.
+    bool advance(qsizetype done) override
+    {
+        m_dialog.setValue(int(std::min<qsizetype>(done, m_dialog.maximum())));
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
 };
 
 } // namespace
@@ -112,4 +152,9 @@ std::optional<QString> QtUserDialogs::chooseFolder(const QString& startFolder)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::unique_ptr<ProgressBox> QtUserDialogs::showProgress(const QString& text, qsizetype total)
+{
+    return std::make_unique<QtProgressBox>(text, total);
 }

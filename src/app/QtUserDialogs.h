@@ -12,4 +12,5 @@ public:
     bool ask(const QString& text) override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
+    std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
 };

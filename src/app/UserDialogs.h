@@ -2,7 +2,27 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+// The box that shows how far long work has come, with a bar and a "取消"
+// button. It closes when this object is destroyed.
+class ProgressBox
+{
+public:
+    virtual ~ProgressBox() = default;
+
+    // `done` of the work's steps are done. False once the user has pressed
+    // "取消" (or closed the box): the work is to stop.
+    virtual bool advance(qsizetype done) = 0;
+};
+
+// No box: for a program that runs without a user, whose work is never stopped.
+class NoProgressBox : public ProgressBox
+{
+public:
+    bool advance(qsizetype) override { return true; }
+};
 
 // The boxes and the file dialog the window asks the user through. The window
 // holds this interface only, so tests can answer every box without a person.
@@ -24,4 +44,8 @@ public:
     // The folder dialog, starting in `startFolder` (empty: the platform's
     // choice). Empty when the user cancelled.
     virtual std::optional<QString> chooseFolder(const QString& startFolder) = 0;
+    // A modal progress box with the program's own text for work of `total`
+    // steps: shown at once for work of more than 100 steps, otherwise only
+    // once the work has taken more than a moment.
+    virtual std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) = 0;
 };

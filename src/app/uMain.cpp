@@ -40,7 +40,10 @@ constexpr qsizetype ListedFailures = 20;
 
 QString figureImportReport(const FigureImportResult& result)
 {
-    QString report = QStringLiteral("导入完毕，共 %1 张图片").arg(result.imported);
+    QString report = result.leftOut > 0 ? QStringLiteral("导入已取消，共导入 %1 张图片，其余 %2 个文件没有导入")
+                                              .arg(result.imported)
+                                              .arg(result.leftOut)
+                                        : QStringLiteral("导入完毕，共 %1 张图片").arg(result.imported);
     if (result.failures.isEmpty())
         return report;
     report += QStringLiteral("\n以下 %1 个文件没有导入：").arg(result.failures.size());
@@ -265,7 +268,15 @@ void TfrmMain::btLoadImgClick()
             return;
         m_figureFolder = *folder;
         m_session.prepareDataFolderForWriting();
-        const FigureImportResult result = FigureImport::importFolder(*folder, m_session.dataFolder());
+        FigureImportResult result;
+        {
+            std::unique_ptr<ProgressBox> progress;
+            result = FigureImport::importFolder(*folder, m_session.dataFolder(), [&](qsizetype done, qsizetype total) {
+                if (!progress)
+                    progress = m_dialogs.showProgress(QStringLiteral("正在导入图片……"), total);
+                return progress->advance(done);
+            });
+        }
         // The question on show shows its figure before the box is read.
         m_figureStale = true;
         showSessionState();

@@ -57,15 +57,26 @@ void importFigure(const QString& source, const QString& sourceFolder, const QStr
 
 namespace FigureImport {
 
-FigureImportResult importFolder(const QString& sourceFolder, const QString& dataFolder)
+FigureImportResult importFolder(const QString& sourceFolder, const QString& dataFolder,
+                                const FigureImportProgress& progress)
 {
     const QList<FolderEntry> entries = listFolder(sourceFolder);
     const QString figures = figuresFolderMade(dataFolder);
 
-    FigureImportResult result;
+    QList<FolderEntry> images;
     for (const FolderEntry& entry : entries) {
-        if (!FigureName::isImageFileName(entry.name) || entry.isFolder)
-            continue;
+        if (FigureName::isImageFileName(entry.name) && !entry.isFolder)
+            images.append(entry);
+    }
+
+    FigureImportResult result;
+    const qsizetype total = images.size();
+    for (qsizetype done = 0; done < total; ++done) {
+        if (progress && !progress(done, total)) {
+            result.leftOut = total - done;
+            return result;
+        }
+        const FolderEntry& entry = images.at(done);
         const QString source = sourceFolder + u'/' + entry.name;
         try {
             // No bank can name a figure whose name is no text.
@@ -77,6 +88,9 @@ FigureImportResult importFolder(const QString& sourceFolder, const QString& data
             result.failures.append({entry.name, error.message()});
         }
     }
+    // The end, which there is nothing left to stop.
+    if (progress && total > 0)
+        progress(total, total);
     return result;
 }
 

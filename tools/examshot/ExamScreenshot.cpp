@@ -96,6 +96,10 @@ public:
     bool ask(const QString&) override { return true; }
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
+    {
+        return std::make_unique<NoProgressBox>();
+    }
 };
 
 } // namespace
