@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -34,6 +35,28 @@ bool isInside(const QByteArray& path, const QByteArray& folder)
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     return path.startsWith(prefix);
 }
+
+// A file name as the file system holds it, as text that can be read: the
+// bytes that are no part of a UTF-8 character as \xHH.
+QString readableFileName(QByteArrayView name)
+{
+    QString text;
+    qsizetype at = 0;
+    while (at < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const qsizetype length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        const QByteArrayView sequence = name.sliced(at, std::min(length, name.size() - at));
+        const QString character = QString::fromUtf8(sequence);
+        if (character.toUtf8() == sequence) {
+            text += character;
+            at += sequence.size();
+        } else {
+            text += QString::asprintf("\\x%02X", lead);
+            ++at;
+        }
+    }
+    return text;
+}
 #else
 bool isInside(const QString& path, const QString& folder)
 {
@@ -41,6 +64,12 @@ bool isInside(const QString& path, const QString& folder)
     return path.startsWith(prefix, Qt::CaseInsensitive);
 }
 #endif
+
+// The reason given for a link that leads out of the folder.
+QString linkLeavesFolderText()
+{
+    return QStringLiteral("链接指向所选文件夹以外");
+}
 
 } // namespace
 
@@ -77,31 +106,6 @@ QList<FolderEntry> listFolder(const QString& folder)
         entries.append({info.fileName(), true, info.isDir()});
 #endif
     return entries;
-}
-
-QString readableFileName(QByteArrayView name)
-{
-    QString text;
-    qsizetype at = 0;
-    while (at < name.size()) {
-        const auto lead = static_cast<unsigned char>(name[at]);
-        const qsizetype length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        const QByteArrayView sequence = name.sliced(at, std::min(length, name.size() - at));
-        const QString character = QString::fromUtf8(sequence);
-        if (character.toUtf8() == sequence) {
-            text += character;
-            at += sequence.size();
-        } else {
-            text += QString::asprintf("\\x%02X", lead);
-            ++at;
-        }
-    }
-    return text;
-}
-
-QString linkLeavesFolderText()
-{
-    return QStringLiteral("链接指向所选文件夹以外");
 }
 
 void openRegularFileInFolder(QFile& file, const QString& folder)

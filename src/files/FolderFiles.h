@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -24,16 +23,9 @@ struct FolderEntry
 // Throws IoError when the folder cannot be listed.
 QList<FolderEntry> listFolder(const QString& folder);
 
-// A file name as the file system holds it, as text that can be read: the
-// bytes that are no part of a UTF-8 character as \xHH.
-QString readableFileName(QByteArrayView name);
-
 // Opens `file`, whose name is that of an entry of `folder`, for reading as
 // openRegularFileForReading() does, and only when it is a file inside
 // `folder`: a link is followed only when it leads to a file in `folder` or
 // below it. A link that leads out is refused without being opened, whoever
 // runs the program. Throws IoError naming the entry and the reason.
 void openRegularFileInFolder(QFile& file, const QString& folder);
-
-// The reason given for a link that leads out of the folder.
-QString linkLeavesFolderText();
