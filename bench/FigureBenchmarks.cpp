@@ -5,6 +5,7 @@
 #include "app/UserDialogs.h"
 #include "app/uMain.h"
 #include "app/widgets/FigureView.h"
+#include "bank/FigureImport.h"
 #include "bank/FigureName.h"
 #include "files/DataFolder.h"
 #include "practice/AnswerShuffler.h"
@@ -14,12 +15,45 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr qsizetype Questions = 1400;
 const std::string ShowName = "show question with figure/" + std::to_string(Questions);
+
+// Folders of that many small figures, imported whole: the time per file
+// should not grow with the number of files.
+constexpr std::array<int, 2> ImportSizes = {500, 5000};
+constexpr int ImportedFigureBytes = 2048;
+// Each repetition writes thousands of files: a few suffice.
+constexpr int ImportRepetitions = 5;
+
+std::string importName(int files)
+{
+    return "import figures/" + std::to_string(files);
+}
+
+// The name Google Benchmark reports the runs under.
+std::string importRunName(int files)
+{
+    return importName(files) + "/iterations:1/repeats:" + std::to_string(ImportRepetitions);
+}
+
+// A folder of `files` files that start as PNG images do, which is all the
+// import looks at.
+void writeSmallFigures(const QString& folder, int files)
+{
+    QDir().mkpath(folder);
+    const QByteArray content = QByteArray("\x89PNG\r\n\x1a\n").leftJustified(ImportedFigureBytes, 'x');
+    for (int i = 0; i < files; ++i) {
+        QFile figure(folder + QStringLiteral("/F%1.png").arg(i, 5, 10, QLatin1Char('0')));
+        if (figure.open(QIODevice::WriteOnly))
+            figure.write(content);
+    }
+}
 
 class NoDialogs : public UserDialogs
 {
@@ -85,10 +119,61 @@ void registerFigureBenchmarks(const QString& folder)
         }
         benchmark::DoNotOptimize(window.findChild<FigureView*>(QStringLiteral("Image1"))->pixmap().width());
     }));
+
+    // The import of a folder of figures into an empty figures folder: the
+    // listing, and for each file its checks, the copy into a temporary file,
+    // its sync to disk and its rename.
+    for (const int files : ImportSizes) {
+        const QString source = folder + QStringLiteral("/figures-%1").arg(files);
+        const QString importData = folder + QStringLiteral("/import-%1").arg(files);
+        writeSmallFigures(source, files);
+        QDir().mkpath(importData);
+        withMinimum(benchmark::RegisterBenchmark(
+                        importName(files).c_str(),
+                        [source, importData, files](benchmark::State& state) {
+                            for (auto _ : state) {
+                                state.PauseTiming();
+                                QDir(FigureName::figuresFolder(importData)).removeRecursively();
+                                state.ResumeTiming();
+                                const FigureImportResult result = FigureImport::importFolder(source, importData);
+                                if (result.imported != files) {
+                                    state.SkipWithError("not every figure was imported");
+                                    return;
+                                }
+                            }
+                            state.SetItemsProcessed(state.iterations() * files);
+                        }))
+            ->Iterations(1)
+            ->Repetitions(ImportRepetitions);
+    }
 }
+
+namespace {
+
+void printImportSummary(const RatioReporter& reporter)
+{
+    const double smallMedian = reporter.medianSeconds(importRunName(ImportSizes.front()));
+    const double largeMedian = reporter.medianSeconds(importRunName(ImportSizes.back()));
+    if (smallMedian <= 0 || largeMedian <= 0)
+        return;
+    std::printf("\nImporting a folder of small figures (%d bytes each) into an empty figures folder\n",
+                ImportedFigureBytes);
+    std::printf("  %-36s %11s %11s %13s\n", "", "median ms", "least ms", "median us/file");
+    for (const int files : ImportSizes) {
+        const std::string name = importRunName(files);
+        std::printf("  %-36s %11.1f %11.1f %13.1f\n", importName(files).c_str(), reporter.medianSeconds(name) * 1e3,
+                    reporter.minimumSeconds(name) * 1e3, reporter.medianSeconds(name) * 1e6 / files);
+    }
+    const double perFileRatio = (largeMedian / ImportSizes.back()) / (smallMedian / ImportSizes.front());
+    std::printf("  time per file, %d files against %d: %.2f (1.00: it grows as the number of files)\n",
+                ImportSizes.back(), ImportSizes.front(), perFileRatio);
+}
+
+} // namespace
 
 void printFigureSummary(const RatioReporter& reporter)
 {
+    printImportSummary(reporter);
     const double median = reporter.medianSeconds(ShowName);
     if (median <= 0)
         return;

@@ -1,6 +1,6 @@
 // Benchmarks of what a user waits for: the bank read into memory, a click on
-// "下一题", a mock exam paper drawn, the window's start and a question shown
-// with its figure.
+// "下一题", a mock exam paper drawn, the window's start, a question shown
+// with its figure and a folder of figures imported.
 //
 // Banks of the 2025 layout are generated into a temporary folder: one of about
 // the size of the national bank and one a hundred times larger, each in GBK
