@@ -182,8 +182,8 @@ private Q_SLOTS:
             << QByteArray(chineseThenB + plain + "[Q]" + GbkQuestion + "\n") << QStringList{"k:A", "p:CD"};
         QTest::newRow("GBK shows before the key")
             << QByteArray("[Q]" + GbkQuestion + "\n" + chineseThenB + plain) << QStringList{"k:A", "p:CD"};
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + chineseThenB + plain + GbkQuestion)
-                                         << QStringList{"k:B", "p:CD"};
+        QTest::newRow("a byte-order mark says nothing")
+            << QByteArray("\xEF\xBB\xBF" + chineseThenB + plain + GbkQuestion) << QStringList{"k:A", "p:CD"};
     }
 
     void keyDecidedByTheWholeFile()
@@ -207,8 +207,8 @@ private Q_SLOTS:
             << QByteArray("[I]a\n[A]" + Gbk50Ohm + "\n[B]" + GbkLevel + "\n[P]\n" + gbkTail) << TextEncoding::Gb18030
             << QByteArray("a");
         QTest::newRow("UTF-8 bank") << layoutBank(1, 1) << TextEncoding::Utf8 << QByteArray("S1");
-        QTest::newRow("byte-order mark before the first code")
-            << QByteArray("\xEF\xBB\xBF[I]a\n[Q]" + GbkQuestion + "\n") << TextEncoding::Utf8 << QByteArray("a");
+        QTest::newRow("byte-order mark before GBK lines")
+            << QByteArray("\xEF\xBB\xBF[I]a\n[Q]" + GbkQuestion + "\n") << TextEncoding::Gb18030 << QByteArray("a");
         QTest::newRow("byte-order mark, then blanks")
             << QByteArray("\xEF\xBB\xBF \t[I]a\n[D]d\n") << TextEncoding::Utf8 << QByteArray("a");
         QTest::newRow("byte-order mark only at the start counts")

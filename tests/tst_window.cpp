@@ -73,6 +73,7 @@ private Q_SLOTS:
     void erasedQuestionTextComesBack();
     void bankWithoutQuestionsSaysSo_data();
     void bankWithoutQuestionsSaysSo();
+    void brokenLinesNamedOnce();
     void longQuestionShowsItsBeginning();
     void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
@@ -675,6 +676,31 @@ void WindowTest::bankWithoutQuestionsSaysSo_data()
     QTest::newRow("empty file") << QByteArray() << noQuestion;
     QTest::newRow("no [I] line") << QByteArray("[Q]题目\r\n[A]对\r\n[B]错\r\n[C]错\r\n[D]错\r\n[P]\r\n") << noQuestion;
     QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\t\n") << noQuestion;
+}
+
+// A UTF-8 bank with one stray byte reads as UTF-8; the box names its line
+// once, and again only when the file's broken lines change.
+void WindowTest::brokenLinesNamedOnce()
+{
+    QStringList codes;
+    for (int i = 1; i <= 40; ++i)
+        codes.append(QStringLiteral("Q%1").arg(i));
+    QByteArray bank = testBank(codes);
+    bank.replace(rightAnswer(QStringLiteral("Q40")).toUtf8(), "\x92" + rightAnswer(QStringLiteral("Q40")).toUtf8());
+    makeDataFolder(bank);
+    WindowUnderTest w(dataFolder());
+    const QString box = QStringLiteral("题库文件“%1”第 315 行不是有效的 UTF-8 文字，这些行中认不出的字显示为“\uFFFD”。")
+                            .arg(QDir::toNativeSeparators(dataFolder() + QStringLiteral("/data.txt")));
+    QCOMPARE(w.dialogs.messages, QStringList{box});
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题目1"));
+
+    w.click("btPractice");
+    QCOMPARE(w.dialogs.messages.size(), 1);
+
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), bank + "[Q]\xff\r\n");
+    w.click("btPractice");
+    QCOMPARE(w.dialogs.messages.size(), 2);
+    QVERIFY2(w.dialogs.messages.last().contains(QStringLiteral("第 315、321 行")), qPrintable(w.dialogs.messages.last()));
 }
 
 void WindowTest::bankWithoutQuestionsSaysSo()

@@ -20,6 +20,7 @@
 #include "files/IoError.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -217,17 +218,32 @@ template <typename Work>
 void TfrmMain::runHandler(Work work)
 {
     std::optional<QString> error = errorOfHandler(work);
-    try {
-        showSessionState();
-    } catch (const std::bad_alloc&) {
-        if (!error)
-            error = outOfMemoryText();
-    } catch (const std::exception& e) {
-        if (!error)
-            error = QString::fromLocal8Bit(e.what());
-    }
+    const std::optional<QString> shown = errorOfHandler([this] { showSessionState(); });
+    if (!error)
+        error = shown;
     if (error)
         m_dialogs.showError(*error);
+    reportUndecodableFiles();
+}
+
+// One box a file whose lines show stand-in characters, naming those lines.
+void TfrmMain::reportUndecodableFiles()
+{
+    constexpr qsizetype NamedLines = 20;
+    for (const UndecodableFile& file : m_session.takeUndecodableFiles()) {
+        QStringList numbers;
+        for (qsizetype i = 0; i < std::min(file.lines.size(), NamedLines); ++i)
+            numbers.append(QString::number(file.lines.at(i)));
+        QString lines = numbers.join(u'、');
+        if (file.lines.size() > NamedLines)
+            lines += QStringLiteral(" 等 %1 行").arg(file.lines.size());
+        const bool hardList = file.path == DataFolder::hardListFile(m_session.dataFolder());
+        m_dialogs.showMessage(QStringLiteral("%1“%2”第 %3 行不是有效的 %4 文字，这些行中认不出的字显示为“\uFFFD”。")
+                                  .arg(hardList ? QStringLiteral("易错题文件") : QStringLiteral("题库文件"),
+                                       QDir::toNativeSeparators(file.path), lines,
+                                       file.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                           : QStringLiteral("GBK（GB18030）")));
+    }
 }
 
 void TfrmMain::formShow()

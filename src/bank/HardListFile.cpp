@@ -84,6 +84,6 @@ void loadHardList(const QString& dataFolder, HardList& hardList)
     const QString path = DataFolder::hardListFile(dataFolder);
     if (!DataFolder::isExistingFile(path))
         return;
-    const QByteArray content = HardListFile::readContent(path);
-    hardList = HardList(HardListFile::parse(content), encodingOf(content));
+    const QList<QByteArray> entries = HardListFile::read(path);
+    hardList = HardList(entries, encodingOfLines(entries));
 }

@@ -67,6 +67,10 @@ void PracticeSession::keepingHardList(Action action)
 void PracticeSession::startUp()
 {
     loadHardList(m_dataFolder, m_hardList);
+    if (!m_hardList.isEmpty()) {
+        const TextEncoding encoding = m_hardList.at(0).encoding;
+        noteUndecodable({DataFolder::hardListFile(m_dataFolder), encoding, undecodableLines(m_hardList.bytes(), encoding)});
+    }
     keepingHardList([this] { practise(); });
 }
 
@@ -86,8 +90,25 @@ void PracticeSession::readBankAgain()
 {
     m_bank.reset();
     const QString path = DataFolder::bankFile(m_dataFolder);
-    if (DataFolder::isExistingFile(path))
-        m_bank = std::make_shared<const Bank>(Bank::read(path));
+    if (!DataFolder::isExistingFile(path))
+        return;
+    m_bank = std::make_shared<const Bank>(Bank::read(path));
+    // A UTF-16 bank has no line of text at all; the start says so in its own words.
+    if (!m_bank->startsWithUtf16ByteOrderMark())
+        noteUndecodable({path, m_bank->encoding(), m_bank->undecodableLines()});
+}
+
+void PracticeSession::noteUndecodable(UndecodableFile file)
+{
+    if (file.lines.isEmpty() || m_undecodableNamed.contains(file))
+        return;
+    m_undecodableNamed.append(file);
+    m_undecodable.append(std::move(file));
+}
+
+QList<UndecodableFile> PracticeSession::takeUndecodableFiles()
+{
+    return std::exchange(m_undecodable, {});
 }
 
 std::shared_ptr<const Bank> PracticeSession::bankForExam()

@@ -14,6 +14,17 @@
 
 #include <memory>
 
+// A file read whose lines are not all text in the file's encoding: they show
+// stand-in characters.
+struct UndecodableFile
+{
+    QString path;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QList<qsizetype> lines; // numbered from 1
+
+    friend bool operator==(const UndecodableFile&, const UndecodableFile&) = default;
+};
+
 // What a practice start found in a bank that exists but gave no question.
 enum class EmptyBank {
     No,    // the bank gave questions, or there is no bank at all
@@ -72,6 +83,9 @@ public:
     quint64 questionShows() const { return m_questionShows; }
     // Of the last practice start (startUp, practise, setPractisesHardList).
     EmptyBank emptyBank() const { return m_emptyBank; }
+    // The files read since the last call whose lines are not all text in the
+    // file's encoding; each file once a run, unless those lines change.
+    QList<UndecodableFile> takeUndecodableFiles();
 
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
@@ -129,6 +143,7 @@ private:
     qsizetype activeListSize() const;
     Entry activeEntry(qsizetype at) const;
     void recordWrongAnswer();
+    void noteUndecodable(UndecodableFile file);
     void listsChanged() { ++m_listsRevision; }
     template <typename Action>
     void keepingHardList(Action action);
@@ -157,4 +172,6 @@ private:
     quint64 m_listsRevision = 0;
     quint64 m_questionShows = 0;
     EmptyBank m_emptyBank = EmptyBank::No;
+    QList<UndecodableFile> m_undecodable;
+    QList<UndecodableFile> m_undecodableNamed;
 };
