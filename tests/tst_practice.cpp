@@ -385,7 +385,8 @@ private slots:
 
         QByteArray utf8;
         for (int i = 1; i <= 40; ++i)
-            utf8 += QStringLiteral("[I]Q%1\r\n[Q]我国现行法律%1\r\n[A]对%1\r\n[B]错%1一\r\n[C]错%1二\r\n[D]错%1三\r\n[P]\r\n")
+            utf8 += QStringLiteral(
+                        "[I]Q%1\r\n[Q]我国现行法律%1\r\n[A]对%1\r\n[B]错%1一\r\n[C]错%1二\r\n[D]错%1三\r\n[P]\r\n")
                         .arg(i)
                         .toUtf8();
         QByteArray stray = utf8;

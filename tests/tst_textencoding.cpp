@@ -51,8 +51,7 @@ private Q_SLOTS:
             tenNumbers.append(i * 100 + 1);
         QTest::newRow("ten stray lines among 2000") << tenBad << TextEncoding::Utf8 << tenNumbers;
         Lines elevenBad = tenBad + Lines{"[A]\xff"};
-        QTest::newRow("eleven stray lines among 2000")
-            << elevenBad << TextEncoding::Gb18030 << (tenNumbers << 1991);
+        QTest::newRow("eleven stray lines among 2000") << elevenBad << TextEncoding::Gb18030 << (tenNumbers << 1991);
         QTest::newRow("a byte-order mark says nothing")
             << Lines{"\xef\xbb\xbf[Q]" + GbkQuestion} << TextEncoding::Gb18030 << Numbers{1};
     }

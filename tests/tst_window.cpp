@@ -74,6 +74,7 @@ private Q_SLOTS:
     void bankWithoutQuestionsSaysSo_data();
     void bankWithoutQuestionsSaysSo();
     void brokenLinesNamedOnce();
+    void keyThatIsNoKey();
     void longQuestionShowsItsBeginning();
     void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
@@ -700,7 +701,23 @@ void WindowTest::brokenLinesNamedOnce()
     TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), bank + "[Q]\xff\r\n");
     w.click("btPractice");
     QCOMPARE(w.dialogs.messages.size(), 2);
-    QVERIFY2(w.dialogs.messages.last().contains(QStringLiteral("第 315、321 行")), qPrintable(w.dialogs.messages.last()));
+    QVERIFY2(w.dialogs.messages.last().contains(QStringLiteral("第 315、321 行")),
+             qPrintable(w.dialogs.messages.last()));
+}
+
+// A "[T]" value that is no key says so, and "提交" then colours and records nothing.
+void WindowTest::keyThatIsNoKey()
+{
+    makeDataFolder("[I]K1\r\n[Q]q\r\n[T]Bad\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.text("lbFeedback"), QStringLiteral("答案标记“Bad”无法识别"));
+    QVERIFY(w.clickAnswer(QStringLiteral("b")));
+    w.click("btCommit");
+    for (const char* name : {"rbA", "rbB", "rbC", "rbD"})
+        QCOMPARE(w.control<QRadioButton>(name)->palette().color(QPalette::WindowText),
+                 w.window().palette().color(QPalette::WindowText));
+    QVERIFY(w.lines("mmHardList").isEmpty());
+    QCOMPARE(w.text("lbFeedback"), QStringLiteral("答案标记“Bad”无法识别"));
 }
 
 void WindowTest::bankWithoutQuestionsSaysSo()

@@ -3,6 +3,7 @@
 #include "ui_uMain.h"
 
 #include "app/DataFolderNote.h"
+#include "app/EmptyBankText.h"
 #include "app/FigureWindow.h"
 #include "app/HandlerError.h"
 #include "app/OpenFileDialog.h"
@@ -238,11 +239,11 @@ void TfrmMain::reportUndecodableFiles()
         if (file.lines.size() > NamedLines)
             lines += QStringLiteral(" 等 %1 行").arg(file.lines.size());
         const bool hardList = file.path == DataFolder::hardListFile(m_session.dataFolder());
-        m_dialogs.showMessage(QStringLiteral("%1“%2”第 %3 行不是有效的 %4 文字，这些行中认不出的字显示为“\uFFFD”。")
-                                  .arg(hardList ? QStringLiteral("易错题文件") : QStringLiteral("题库文件"),
-                                       QDir::toNativeSeparators(file.path), lines,
-                                       file.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                                           : QStringLiteral("GBK（GB18030）")));
+        m_dialogs.showMessage(
+            QStringLiteral("%1“%2”第 %3 行不是有效的 %4 文字，这些行中认不出的字显示为“\uFFFD”。")
+                .arg(hardList ? QStringLiteral("易错题文件") : QStringLiteral("题库文件"),
+                     QDir::toNativeSeparators(file.path), lines,
+                     file.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK（GB18030）")));
     }
 }
 
@@ -384,11 +385,8 @@ void TfrmMain::reportEmptyBank()
     case EmptyBank::No:
         return;
     case EmptyBank::Plain:
-        m_dialogs.showMessage(QStringLiteral("题库中没有试题。"));
-        return;
     case EmptyBank::Utf16:
-        m_dialogs.showMessage(
-            QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
+        m_dialogs.showMessage(emptyBankText(m_session.emptyBank() == EmptyBank::Utf16));
         return;
     }
 }
@@ -445,7 +443,10 @@ void TfrmMain::showChoices()
     // a handler ends.
     m_ui->TabSheet1->layout()->activate();
     m_ui->lbMultiple->setVisible(multiple);
-    m_ui->lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
+    if (m_session.isKeyUnreadable())
+        m_ui->lbFeedback->setText(QStringLiteral("答案标记“%1”无法识别").arg(m_session.unreadableKey()));
+    else
+        m_ui->lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
 }
 
 void TfrmMain::showFigure()

@@ -92,7 +92,8 @@ public:
     // the distinct codes from 0, in file order.
     Question examQuestion(qsizetype first) const;
     // Tells what examQuestion(first) would hold without copying its values:
-    // whether it has a "[D]" line, and its right answers.
+    // whether it has a "[D]" line, and its right answers (none for a "[T]"
+    // value that is no key).
     struct Kind
     {
         bool hasAnswers = false;

@@ -1,10 +1,10 @@
 #include "bank/HardListFile.h"
 
-#include "files/DataFolder.h"
 #include "bank/HardList.h"
+#include "bank/TextDecoding.h"
+#include "files/DataFolder.h"
 #include "files/IoError.h"
 #include "files/ReplacingFileWriter.h"
-#include "bank/TextDecoding.h"
 
 #include <QFile>
 

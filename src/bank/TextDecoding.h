@@ -26,8 +26,7 @@ public:
     TextEncoding encoding() const
     {
         const auto invalid = m_invalidUtf8.size();
-        return invalid <= MostInvalidLines && invalid * 100 <= m_nonAscii ? TextEncoding::Utf8
-                                                                            : TextEncoding::Gb18030;
+        return invalid <= MostInvalidLines && invalid * 100 <= m_nonAscii ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     }
     // The lines, numbered from 1, that are no valid UTF-8; all of them when
     // the file is UTF-8.

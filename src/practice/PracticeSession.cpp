@@ -69,7 +69,8 @@ void PracticeSession::startUp()
     loadHardList(m_dataFolder, m_hardList);
     if (!m_hardList.isEmpty()) {
         const TextEncoding encoding = m_hardList.at(0).encoding;
-        noteUndecodable({DataFolder::hardListFile(m_dataFolder), encoding, undecodableLines(m_hardList.bytes(), encoding)});
+        noteUndecodable(
+            {DataFolder::hardListFile(m_dataFolder), encoding, undecodableLines(m_hardList.bytes(), encoding)});
     }
     keepingHardList([this] { practise(); });
 }
@@ -180,6 +181,8 @@ void PracticeSession::placeAnswers(const Question& question)
         slot = AnswerSlot{};
     m_rightAnswersMissing = false;
     m_rightAnswers = question.rightAnswers;
+    m_keyUnreadable = !question.isScored();
+    m_unreadableKey = m_keyUnreadable ? question.textOf(question.key) : QString();
     const AnswerShuffler::Arrangement arrangement = m_shuffler.next();
     for (int i = 0; i < 4; ++i) {
         AnswerSlot& slot = m_slots[arrangement[i]];
@@ -202,6 +205,8 @@ void PracticeSession::setSlotTicked(int slot, bool ticked)
 
 void PracticeSession::commit()
 {
+    if (m_keyUnreadable)
+        return;
     m_rightAnswersMissing = false;
     bool anySelected = false;
     bool wrong = false;

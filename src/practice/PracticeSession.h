@@ -68,6 +68,10 @@ public:
     bool isMultipleAnswer() const { return m_rightAnswers.isMultiple(); }
     // The last submission of a multiple-answer question left right answers unticked.
     bool rightAnswersMissing() const { return m_rightAnswersMissing; }
+    // The "[T]" value of the question on show is no key: the question is not
+    // scored and "提交" does nothing.
+    bool isKeyUnreadable() const { return m_keyUnreadable; }
+    const QString& unreadableKey() const { return m_unreadableKey; }
     // The figure of the question on show: its file name, empty when it has none.
     const QString& figureName() const { return m_figureName; }
     // Where that figure is looked for; empty when there is no figure or its
@@ -167,6 +171,8 @@ private:
     AnswerSlots m_slots;
     AnswerSet m_rightAnswers;
     bool m_rightAnswersMissing = false;
+    bool m_keyUnreadable = false;
+    QString m_unreadableKey;
     QString m_figureName;
     bool m_canStep = false;
     quint64 m_listsRevision = 0;
