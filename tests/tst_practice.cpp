@@ -583,6 +583,41 @@ private slots:
         verifyShows(s, "Q2");
     }
 
+    // A hard-list entry that the bank does not hold shows as missing, takes
+    // no answer, and is the one "从易错题目中剔除" removes.
+    void entryThatTheBankDoesNotHold()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), "[I]Q1\r\n[I]MC3-9999\r\n[I]Q3\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        s.setPractisesHardList(true);
+        s.stepQuestion(true);
+        verifyShows(s, "Q1");
+        QVERIFY(s.canSubmit());
+
+        s.stepQuestion(true);
+        QCOMPARE(s.currentNumber(), 2);
+        QVERIFY(s.isEntryMissing());
+        QCOMPARE(s.questionCode(), QByteArray("MC3-9999"));
+        QCOMPARE(s.questionCodeText(), QStringLiteral("MC3-9999"));
+        QCOMPARE(s.currentEntry(), QByteArray("[I]MC3-9999"));
+        QCOMPARE(s.questionText(), QStringLiteral("题库中没有这道题：[I]MC3-9999"));
+        for (const AnswerSlot& slot : s.answerSlots())
+            QVERIFY(slot.text.isEmpty() && !slot.holdsRightAnswer);
+        QVERIFY(!s.canSubmit());
+        s.selectSlot(0);
+        s.commit();
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]MC3-9999", "[I]Q3"}));
+
+        s.removeCurrentFromHardList();
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]Q3"}));
+        s.stepQuestion(true);
+        verifyShows(s, "Q3");
+        QVERIFY(!s.isEntryMissing());
+        QVERIFY(s.canSubmit());
+    }
+
     void savingTheHardList()
     {
         TestFiles::write(bankPath(), ThreeQuestions);

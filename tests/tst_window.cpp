@@ -75,6 +75,7 @@ private Q_SLOTS:
     void bankWithoutQuestionsSaysSo();
     void brokenLinesNamedOnce();
     void keyThatIsNoKey();
+    void hardListEntryNotInTheBank();
     void longQuestionShowsItsBeginning();
     void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
@@ -718,6 +719,26 @@ void WindowTest::keyThatIsNoKey()
                  w.window().palette().color(QPalette::WindowText));
     QVERIFY(w.lines("mmHardList").isEmpty());
     QCOMPARE(w.text("lbFeedback"), QStringLiteral("答案标记“Bad”无法识别"));
+}
+
+// A hard-list entry the bank does not hold: its code, the memo says so, no
+// answers, "提交" disabled, and "从易错题目中剔除" removes that very entry.
+void WindowTest::hardListEntryNotInTheBank()
+{
+    const QByteArray hardList("[I]Q1\r\n[I]MC3-9999\r\n");
+    makeDataFolder(testBank({"Q1", "Q2"}), &hardList);
+    WindowUnderTest w(dataFolder());
+    w.click("cbCalAll");
+    w.click("btNext");
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    w.click("btNext");
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("2"));
+    QCOMPARE(w.text("edLable"), QStringLiteral("MC3-9999"));
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题库中没有这道题：[I]MC3-9999"));
+    QCOMPARE(w.answerTexts(), (QStringList{"", "", "", ""}));
+    QVERIFY(!w.isEnabled("btCommit"));
+    w.click("btCoutList");
+    QCOMPARE(w.lines("mmHardList"), QStringList{"[I]Q1"});
 }
 
 void WindowTest::bankWithoutQuestionsSaysSo()

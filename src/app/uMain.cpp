@@ -406,7 +406,7 @@ void TfrmMain::showSessionState()
     showFigure();
     m_ui->btLast->setEnabled(m_session.canStep());
     m_ui->btNext->setEnabled(m_session.canStep());
-    m_ui->btCommit->setEnabled(m_session.canStep());
+    m_ui->btCommit->setEnabled(m_session.canSubmit());
     m_ui->btCoutList->setEnabled(m_session.canRemove());
     m_ui->cbCalAll->setChecked(m_session.practisesHardList());
     showLists();

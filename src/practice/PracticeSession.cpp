@@ -158,8 +158,11 @@ void PracticeSession::showCurrentQuestion()
         return;
     const Entry entry = activeEntry(m_currentNumber - 1);
     const std::optional<Question> question = m_bank->practiceQuestion(entry.bytes);
-    if (!question)
+    if (!question) {
+        showMissingEntry(entry);
         return;
+    }
+    m_entryMissing = false;
     if (question->hasLines)
         m_figureName = question->figureName();
     if (question->hasCode) {
@@ -173,6 +176,27 @@ void PracticeSession::showCurrentQuestion()
         m_questionText = question->textOf(question->text);
     if (question->hasAnswers)
         placeAnswers(*question);
+}
+
+// An entry of the list that the bank does not hold (a hard-list entry of
+// another bank, or of an old one) is shown as missing: it can be removed
+// from the hard list, and nothing can be answered.
+void PracticeSession::showMissingEntry(const Entry& entry)
+{
+    m_entryMissing = true;
+    m_currentEntry = entry;
+    m_currentEntryText = entry.text();
+    m_questionCode = entry.bytes.startsWith(CodeTag) ? entry.bytes.sliced(CodeTag.size()) : entry.bytes;
+    m_questionCodeText = decodeText(m_questionCode, entry.encoding);
+    m_questionCodeEncoding = entry.encoding;
+    m_questionText = QStringLiteral("题库中没有这道题：") + m_currentEntryText;
+    m_figureName.clear();
+    for (AnswerSlot& slot : m_slots)
+        slot = AnswerSlot{};
+    m_rightAnswers = AnswerSet();
+    m_rightAnswersMissing = false;
+    m_keyUnreadable = false;
+    m_unreadableKey.clear();
 }
 
 void PracticeSession::placeAnswers(const Question& question)
@@ -205,7 +229,7 @@ void PracticeSession::setSlotTicked(int slot, bool ticked)
 
 void PracticeSession::commit()
 {
-    if (m_keyUnreadable)
+    if (m_keyUnreadable || m_entryMissing)
         return;
     m_rightAnswersMissing = false;
     bool anySelected = false;

@@ -79,6 +79,11 @@ public:
     QString figurePath() const;
     // "上一题", "下一题" and "提交" can be used.
     bool canStep() const { return m_canStep; }
+    // "提交" can be used: there is a question to answer.
+    bool canSubmit() const { return m_canStep && !m_entryMissing; }
+    // The entry on show is not in the bank: its code stands in the code box,
+    // the question memo says so and there are no answers.
+    bool isEntryMissing() const { return m_entryMissing; }
     // "从易错题目中剔除" can be used.
     bool canRemove() const { return m_practisesHardList; }
     // Differs after every operation that changed the all list or the hard list.
@@ -143,6 +148,7 @@ private:
     // Clear the four slots and put the answers of `question` into them in
     // random order, marking the slots of the right ones.
     void placeAnswers(const Question& question);
+    void showMissingEntry(const Entry& entry);
 
     qsizetype activeListSize() const;
     Entry activeEntry(qsizetype at) const;
@@ -175,6 +181,7 @@ private:
     QString m_unreadableKey;
     QString m_figureName;
     bool m_canStep = false;
+    bool m_entryMissing = false;
     quint64 m_listsRevision = 0;
     quint64 m_questionShows = 0;
     EmptyBank m_emptyBank = EmptyBank::No;
