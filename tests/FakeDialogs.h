@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Stands in for the real boxes: records every box the window shows and answers
@@ -16,6 +17,7 @@ public:
     void showMessage(const QString& text) override { messages.append(text); }
     void showError(const QString& text) override { errors.append(text); }
     bool ask(const QString& text) override;
+    void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
 
@@ -27,6 +29,10 @@ public:
     // The answer to the next question: true for "是". A question without a
     // prepared answer is answered "否" and counted.
     void answerQuestion(bool yes) { m_questionAnswers.append(yes); }
+    // Runs while the next question is open, as events do while a real box
+    // waits for its answer; a dismissed question is answered "否".
+    std::function<void()> whileAsking;
+    int dismissedQuestions = 0;
 
     QStringList messages;
     QStringList errors;
@@ -45,4 +51,6 @@ private:
     QList<std::optional<QString>> m_fileAnswers;
     QList<bool> m_questionAnswers;
     QList<std::optional<QString>> m_folderAnswers;
+    bool m_asking = false;
+    bool m_dismissed = false;
 };

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void passMark();
     void handInWithUnansweredQuestionsAsks();
     void timeRunningOut();
+    void timeRunningOutWhileABoxAsks_data();
+    void timeRunningOutWhileABoxAsks();
     void sectionsOfTheResult();
     void figuresAndLongAnswers();
     void closingAsksOnlyDuringTheExam_data();
@@ -555,6 +557,42 @@ void ExamWindowTest::figuresAndLongAnswers()
         }
         exam.click("btExamNext");
     }
+}
+
+// The clock hands the paper in while a question is open, the hand-in's or the
+// close's: the box goes, and the window shows the result and stays open.
+void ExamWindowTest::timeRunningOutWhileABoxAsks_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("hand-in with unanswered questions") << false << "还有 39 道题没有作答，确定交卷吗？";
+    QTest::newRow("closing the window") << true << "考试还没有交卷，关闭窗口将放弃这次考试。确定关闭吗？";
+}
+
+void ExamWindowTest::timeRunningOutWhileABoxAsks()
+{
+    QFETCH(bool, closing);
+    QFETCH(QString, question);
+    writeBank(layoutBank(40, 8));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    exam.answer(Answer::Right);
+
+    exam.dialogs.whileAsking = [&exam] {
+        exam.clock.now += 40 * Minute;
+        exam.window().tmExamTimer();
+    };
+    exam.dialogs.answerQuestion(true);
+    if (closing)
+        exam.window().close();
+    else
+        exam.click("btHandIn");
+    QCOMPARE(exam.dialogs.questions, QStringList{question});
+    QCOMPARE(exam.dialogs.dismissedQuestions, 1);
+    QVERIFY(exam.window().isVisible());
+    QCOMPARE(exam.pageName(), QStringLiteral("pgResult"));
+    QCOMPARE(exam.text("lbTimeUsed"), QStringLiteral("用时 40:00（合格线 30 题），时间到，已自动交卷"));
+    QVERIFY(!exam.window().examTimer()->isActive());
 }
 
 void ExamWindowTest::closingAsksOnlyDuringTheExam_data()

@@ -270,8 +270,9 @@ void TfrmExam::showTimeLeft()
 void TfrmExam::tmExamTimer()
 {
     runHandler([this] {
-        if (isSitting())
-            m_session->tick();
+        // A hand-in by the clock settles what an open question asks.
+        if (isSitting() && m_session->tick())
+            m_dialogs.dismissQuestions();
     });
 }
 
@@ -297,10 +298,8 @@ void TfrmExam::reject()
         runHandler([this, &leave] {
             leave = m_dialogs.ask(QStringLiteral("考试还没有交卷，关闭窗口将放弃这次考试。确定关闭吗？"));
         });
-        if (!leave || !isSitting()) {
-            // The clock may have handed the paper in while the question was open.
+        if (!leave)
             return;
-        }
         m_timer->stop();
     }
     QDialog::reject();
