@@ -14,6 +14,7 @@
 #include "app/widgets/DrillKeys.h"
 #include "app/widgets/FigureImage.h"
 #include "app/widgets/ListMemo.h"
+#include "app/widgets/MemoText.h"
 #include "bank/BankImport.h"
 #include "bank/FigureImport.h"
 #include "bank/FigureName.h"
@@ -399,7 +400,7 @@ void TfrmMain::showSessionState()
     // What the user typed into the question memo stays until a question is shown again.
     if (m_session.questionShows() != m_shownQuestionShows) {
         m_shownQuestionShows = m_session.questionShows();
-        m_ui->mmRemark->document()->setPlainText(m_session.questionText());
+        setMemoText(*m_ui->mmRemark, m_session.questionText());
         m_ui->mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();
