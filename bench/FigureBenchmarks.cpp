@@ -65,6 +65,7 @@ public:
         shown = text;
         return false;
     }
+    void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override

@@ -47,6 +47,7 @@ public:
         m_shown = text;
         return false;
     }
+    void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override

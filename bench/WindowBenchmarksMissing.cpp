@@ -1,4 +1,5 @@
 #include "FigureBenchmarks.h"
+#include "LongTextBenchmarks.h"
 #include "WindowBenchmarks.h"
 
 #include <cstdio>
@@ -17,4 +18,11 @@ void printFigureSummary(const RatioReporter&)
 {
     std::printf("\nShowing a question with its figure: not measured, the window's figure reading is not part of"
                 " this build.\n");
+}
+
+void registerLongTextBenchmarks(const QString&) {}
+
+void printLongTextSummary(const RatioReporter&)
+{
+    std::printf("\nLong values: not measured, the windows are not part of this build.\n");
 }

@@ -11,6 +11,7 @@
 #include "BankBenchmarks.h"
 #include "BankGenerator.h"
 #include "FigureBenchmarks.h"
+#include "LongTextBenchmarks.h"
 #include "RatioReporter.h"
 #include "WindowBenchmarks.h"
 #include "files/DataFolder.h"
@@ -95,6 +96,7 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
     }
     printWindowSummary(reporter, national);
     printFigureSummary(reporter);
+    printLongTextSummary(reporter);
 }
 
 } // namespace
@@ -126,6 +128,7 @@ int main(int argc, char* argv[])
         registerDrillBenchmarks(bank);
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
     registerFigureBenchmarks(folder.path());
+    registerLongTextBenchmarks(folder.path());
 
     RatioReporter reporter(isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);

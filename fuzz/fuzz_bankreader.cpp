@@ -111,20 +111,29 @@ bool isBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-TextEncoding expectedEncoding(QByteArrayView content, const Lines& lines)
+// Of the lines with a byte of 0x80 or above, at most 1 % and at most ten
+// may be no UTF-8 in a UTF-8 file; `invalid` gets the numbers of those lines.
+TextEncoding expectedEncoding(const Lines& lines, QList<qsizetype>& invalid)
 {
-    EncodingDetector detector;
-    if (content.startsWith(ByteOrderMark))
-        detector.sawByteOrderMark();
-    for (const QByteArrayView line : lines.lines)
-        detector.feed(line);
-    return detector.encoding();
+    qsizetype nonAscii = 0;
+    for (qsizetype i = 0; i < lines.lines.size(); ++i) {
+        const QByteArrayView line = lines.lines.at(i);
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;
+        ++nonAscii;
+        if (!line.isValidUtf8())
+            invalid.append(i + 1);
+    }
+    return invalid.size() <= 10 && invalid.size() * 100 <= nonAscii ? TextEncoding::Utf8 : TextEncoding::Gb18030;
 }
 
-void checkAllList(const Bank& bank, QByteArrayView content, const Lines& lines)
+void checkAllList(const Bank& bank, const Lines& lines)
 {
     const QList<QByteArray> all = bank.codeEntries();
-    Fuzz::check(bank.encoding() == expectedEncoding(content, lines), "the encoding differs from that of the lines");
+    QList<qsizetype> invalid;
+    Fuzz::check(bank.encoding() == expectedEncoding(lines, invalid), "the encoding differs from that of the lines");
+    if (bank.encoding() == TextEncoding::Utf8)
+        Fuzz::check(bank.undecodableLines() == invalid, "the lines that are no UTF-8 are not those named");
     for (const QByteArray& entry : all) {
         Fuzz::check(entry.startsWith("[I]"), "an all-list entry does not start with [I]", entry);
         Fuzz::check(!isBlankOrControl(entry.front()) && !isBlankOrControl(entry.back()),
@@ -224,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expectedLines(input, inside, false);
     checkLines(Bank::fromContent(filler + LF + input.toByteArray()), Views{filler} + inside.trimmed);
 
-    checkAllList(bank, input, lines);
+    checkAllList(bank, lines);
     const Views entries = expectedAllList(lines);
     Views probes;
     if (!entries.isEmpty())

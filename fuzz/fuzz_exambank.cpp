@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fuzz::check(q.entry.startsWith("[I]") && q.code == q.entry.sliced(3), "the code is not the entry without [I]",
                     q.entry);
         Fuzz::check(q.entry == trimmedLine(q.entry), "an entry is not trimmed", q.entry);
-        for (const QByteArrayView value : {QByteArrayView(q.entry), QByteArrayView(q.text), QByteArrayView(q.answers[0]),
-                                           QByteArrayView(q.answers[1]), QByteArrayView(q.answers[2]),
-                                           QByteArrayView(q.answers[3]), QByteArrayView(q.key), QByteArrayView(q.figure),
-                                           QByteArrayView(q.endValue), QByteArrayView(q.section)})
+        for (const QByteArrayView value :
+             {QByteArrayView(q.entry), QByteArrayView(q.text), QByteArrayView(q.answers[0]),
+              QByteArrayView(q.answers[1]), QByteArrayView(q.answers[2]), QByteArrayView(q.answers[3]),
+              QByteArrayView(q.key), QByteArrayView(q.figure), QByteArrayView(q.endValue), QByteArrayView(q.section)})
             Fuzz::check(!holdsLineByte(value), "a value holds CR, LF or Ctrl-Z", value);
         Fuzz::check(q.hasKey || q.key.isEmpty(), "a key without a [T] line", q.entry);
         Fuzz::check(!q.rightAnswers.isEmpty() && q.rightAnswers.bits() <= 0xF, "no right answer, or one beyond D",

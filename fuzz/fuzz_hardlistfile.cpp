@@ -83,8 +83,7 @@ void checkEntries(QByteArrayView input)
     }
     Entries parsed = HardListFile::parse(formatted);
     Fuzz::check(parsed == expected, "format then parse did not give the entries back");
-    Fuzz::check(HardList(parsed, TextEncoding::Utf8).bytes() == expected,
-                "the hard list did not take the entries");
+    Fuzz::check(HardList(parsed, TextEncoding::Utf8).bytes() == expected, "the hard list did not take the entries");
 }
 
 } // namespace

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         entries.resize(64);
     for (const QByteArray& entry : entries)
         checkDecoding(entry);
-    const TextEncoding encoding = encodingOf(input);
+    const TextEncoding encoding = encodingOfLines(entries);
     const QList<QString> keys = keysOf(entries, encoding);
     checkLookup(entries, keys, encoding);
     checkLookupAfterChanges(entries, keys, steps.left(64), encoding);

@@ -68,11 +68,26 @@ std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
 bool FakeDialogs::ask(const QString& text)
 {
     questions.append(text);
+    m_asking = true;
+    m_dismissed = false;
+    if (whileAsking)
+        std::exchange(whileAsking, {})();
+    m_asking = false;
+    if (m_dismissed)
+        return false;
     if (m_questionAnswers.isEmpty()) {
         ++unexpectedQuestions;
         return false;
     }
     return m_questionAnswers.takeFirst();
+}
+
+void FakeDialogs::dismissQuestions()
+{
+    if (m_asking) {
+        m_dismissed = true;
+        ++dismissedQuestions;
+    }
 }
 
 std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,7 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     bool ask(const QString& text) override;
+    void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
     std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
@@ -29,6 +31,10 @@ public:
     // The answer to the next question: true for "是". A question without a
     // prepared answer is answered "否" and counted.
     void answerQuestion(bool yes) { m_questionAnswers.append(yes); }
+    // Runs while the next question is open, as events do while a real box
+    // waits for its answer; a dismissed question is answered "否".
+    std::function<void()> whileAsking;
+    int dismissedQuestions = 0;
 
     QStringList messages;
     QStringList errors;
@@ -62,6 +68,8 @@ private:
     QList<std::optional<QString>> m_fileAnswers;
     QList<bool> m_questionAnswers;
     QList<std::optional<QString>> m_folderAnswers;
+    bool m_asking = false;
+    bool m_dismissed = false;
     std::optional<qsizetype> m_cancelProgressAt;
 
     friend class FakeProgressBox;

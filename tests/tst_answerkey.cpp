@@ -31,8 +31,8 @@ private Q_SLOTS:
                                    << "BD" << true;
         QTest::newRow("small letters") << "ba"
                                        << "AB" << true;
-        QTest::newRow("mixed case") << "aB"
-                                    << "AB" << true;
+        QTest::newRow("mixed case is no key") << "aB"
+                                              << "" << false;
         QTest::newRow("blank between") << "A C"
                                        << "AC" << true;
         QTest::newRow("comma between") << "A,C"
@@ -41,14 +41,36 @@ private Q_SLOTS:
                                       << "ABCD" << true;
         QTest::newRow("blanks around") << " \tC "
                                        << "C" << false;
+        QTest::newRow("full-width letters") << QStringLiteral("ＢＣ") << "BC" << true;
+        QTest::newRow("full-width small letter") << QStringLiteral("ａ") << "A" << false;
+        QTest::newRow("full-width comma between") << QStringLiteral("A，C") << "AC" << true;
+        QTest::newRow("enumeration comma between") << QStringLiteral("A、B、D") << "ABD" << true;
+        QTest::newRow("comma and blank between") << "A, B"
+                                                 << "AB" << true;
+        QTest::newRow("ideographic blank between") << QStringLiteral("A\u3000D") << "AD" << true;
+
+        // No key: the question cannot be scored.
         QTest::newRow("letter outside A to D") << "E"
-                                               << "A" << false;
-        QTest::newRow("outside letters dropped") << "EB"
-                                                 << "B" << false;
+                                               << "" << false;
+        QTest::newRow("other letter") << "X"
+                                      << "" << false;
+        QTest::newRow("digit") << "1"
+                               << "" << false;
+        QTest::newRow("outside letter beside a key letter") << "EB"
+                                                            << "" << false;
+        QTest::newRow("letters inside a word") << "Bad"
+                                               << "" << false;
         QTest::newRow("empty") << ""
-                               << "A" << false;
-        QTest::newRow("Chinese text") << QStringLiteral("全选") << "A" << false;
-        QTest::newRow("full-width letters are not keys") << QStringLiteral("ＢＣ") << "A" << false;
+                               << "" << false;
+        QTest::newRow("only blanks") << " \t "
+                                     << "" << false;
+        QTest::newRow("Chinese text") << QStringLiteral("全选") << "" << false;
+        QTest::newRow("separator first") << ",A"
+                                         << "" << false;
+        QTest::newRow("separator last") << "A,"
+                                        << "" << false;
+        QTest::newRow("other punctuation") << "A;B"
+                                           << "" << false;
     }
 
     void rightAnswers()
@@ -61,11 +83,7 @@ private Q_SLOTS:
         QCOMPARE(set.isMultiple(), multiple);
     }
 
-    void noKeyMeansAnswerA()
-    {
-        QCOMPARE(AnswerKey::withoutKey().letters(), QStringLiteral("A"));
-        QVERIFY(AnswerKey::lettersOf(u"xyz").isEmpty());
-    }
+    void noKeyMeansAnswerA() { QCOMPARE(AnswerKey::withoutKey().letters(), QStringLiteral("A")); }
 
     void setOperations()
     {

@@ -159,8 +159,8 @@ private slots:
             << TextEncoding::Gb18030;
         QTest::newRow("UTF-8 bank") << QStringLiteral("[I]A\n[Q]中文题目\n[A]50 欧姆\n").toUtf8() << TextEncoding::Utf8;
         QTest::newRow("ASCII bank") << QByteArray("[I]A\n[A]50\n") << TextEncoding::Utf8;
-        QTest::newRow("byte-order mark wins over a GBK line")
-            << QByteArray(Bom + "[I]A\r\n[Q]" + GbkQuestion + "\r\n") << TextEncoding::Utf8;
+        QTest::newRow("a byte-order mark before GBK lines says nothing")
+            << QByteArray(Bom + "[I]A\r\n[Q]" + GbkQuestion + "\r\n") << TextEncoding::Gb18030;
         QTest::newRow("GBK bank whose first megabyte is ASCII") << QByteArray(
             QByteArray("[I]LK0001\r\n[A]abcdefgh\r\n").repeated(1024 * 1024 / 24 + 1) + "[Q]" + GbkQuestion + "\r\n")
                                                                 << TextEncoding::Gb18030;

@@ -5,6 +5,7 @@
 #include "FakeDialogs.h"
 #include "TestFiles.h"
 #include "app/DataFolderClaim.h"
+#include "app/DataFolderStart.h"
 #include "files/DataFolderLock.h"
 #include "files/TemporaryFiles.h"
 
@@ -48,10 +49,11 @@ private:
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
 
     // What another program says when it claims the folder; it ends at once.
-    QByteArray claimInAnotherProgram() const
+    QByteArray claimInAnotherProgram(const QString& folder = QString()) const
     {
         QProcess next;
-        next.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim"), dataFolder()});
+        next.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--claim"), folder.isEmpty() ? dataFolder() : folder});
         if (!next.waitForReadyRead(ChildTimeoutMs))
             return QByteArrayLiteral("no answer: ") + next.errorString().toUtf8();
         const QByteArray answer = next.readLine().trimmed();
@@ -172,6 +174,92 @@ private slots:
         QVERIFY(claimDataFolder(lock, dialogs));
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!QFileInfo::exists(dataFolder()));
+    }
+
+    // The per-user folder is the program's own: a start makes it when it is
+    // missing and holds its lock from then on, so a second window started
+    // later is turned away. A folder beside the program is never made.
+    void startMakesThePerUserFolderAndLocksIt()
+    {
+        const QString programFolder = m_dir->filePath(QStringLiteral("bin"));
+        const QString perUser = m_dir->filePath(QStringLiteral("home/.local/share/radio-exam-drill"));
+        QVERIFY(QDir().mkpath(programFolder));
+        QVERIFY(QDir(dataFolder()).removeRecursively());
+        FakeDialogs dialogs;
+        std::optional<DataFolderAtStart> start
+            = startDataFolder(programFolder, perUser, m_dir->filePath(QStringLiteral("no-sample.txt")), dialogs);
+        QVERIFY(start.has_value());
+        QCOMPARE(start->choice.path, perUser + QStringLiteral("/data"));
+        QVERIFY(QFileInfo(start->choice.path).isDir());
+        QVERIFY(!QFileInfo::exists(programFolder + QStringLiteral("/data")));
+        QVERIFY(dialogs.messages.isEmpty() && dialogs.errors.isEmpty());
+
+        QCOMPARE(claimInAnotherProgram(start->choice.path), QByteArray("refused"));
+        start.reset();
+        QCOMPARE(claimInAnotherProgram(perUser + QStringLiteral("/data")), QByteArray("claimed"));
+    }
+
+    // A lock whose holder cannot be confirmed alive on this machine: another
+    // computer's, or one that names no program. The user is asked, the lock
+    // file, its host and process named; "否" (the default) leaves the folder
+    // and its leftovers alone, "是" takes it over.
+    void lockThatCannotBeJudged_data()
+    {
+        QTest::addColumn<QByteArray>("lockContent");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<bool>("takeOver");
+
+        const QByteArray otherComputer = "4242\nradio-exam-drill\nother-computer\n";
+        QTest::newRow("another computer's, quit") << otherComputer << QStringList{"other-computer", "4242"} << false;
+        QTest::newRow("another computer's, taken over")
+            << otherComputer << QStringList{"other-computer", "4242"} << true;
+        QTest::newRow("empty lock file, quit") << QByteArray() << QStringList{"没有写明"} << false;
+        QTest::newRow("empty lock file, taken over") << QByteArray() << QStringList{"没有写明"} << true;
+    }
+
+    void lockThatCannotBeJudged()
+    {
+        QFETCH(QByteArray, lockContent);
+        QFETCH(QStringList, named);
+        QFETCH(bool, takeOver);
+
+        const QString lockPath = dataFolder() + QStringLiteral("/.radio-exam-drill.lock");
+        TestFiles::write(lockPath, lockContent);
+        const QString inFlight = dataFolder() + QStringLiteral("/.radio-exam-drill-AbCd12.tmp");
+        TestFiles::write(inFlight, "half a bank");
+
+        FakeDialogs dialogs;
+        dialogs.answerQuestion(takeOver);
+        DataFolderLock lock(dataFolder());
+        QCOMPARE(claimDataFolder(lock, dialogs), takeOver);
+        QCOMPARE(dialogs.questions.size(), 1);
+        const QString question = dialogs.questions.front();
+        QVERIFY2(question.contains(QDir::toNativeSeparators(lockPath)), qPrintable(question));
+        for (const QString& part : named)
+            QVERIFY2(question.contains(part), qPrintable(question));
+        QVERIFY(dialogs.messages.isEmpty());
+        // Leftovers go only once the lock is held.
+        QCOMPARE(QFileInfo::exists(inFlight), !takeOver);
+        if (takeOver)
+            QCOMPARE(claimInAnotherProgram(), QByteArray("refused"));
+        else
+            QCOMPARE(TestFiles::read(lockPath), lockContent);
+    }
+
+    // What a killed import of figures left is removed with the folder's own
+    // leftovers, and nothing else there.
+    void leftoversInTheFiguresGoToo()
+    {
+        const QString figures = dataFolder() + QStringLiteral("/figures");
+        QVERIFY(QDir().mkpath(figures));
+        TestFiles::write(figures + QStringLiteral("/.radio-exam-drill-Xy12Ab.tmp"), "half a figure");
+        TestFiles::write(figures + QStringLiteral("/LK0001.jpg"), "a figure");
+        TestFiles::write(figures + QStringLiteral("/.radio-exam-drill.tmp"), "not ours");
+        FakeDialogs dialogs;
+        DataFolderLock lock(dataFolder());
+        QVERIFY(claimDataFolder(lock, dialogs));
+        QCOMPARE(QDir(figures).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{".radio-exam-drill.tmp", "LK0001.jpg"}));
     }
 };
 

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void passMark();
     void handInWithUnansweredQuestionsAsks();
     void timeRunningOut();
+    void timeRunningOutWhileABoxAsks_data();
+    void timeRunningOutWhileABoxAsks();
     void sectionsOfTheResult();
     void figuresAndLongAnswers();
     void closingAsksOnlyDuringTheExam_data();
@@ -205,8 +207,18 @@ void ExamWindowTest::planBeforeTheStart_data()
         << true << layoutBank(0, 0, 4) << "rbClassA"
         << QStringList{classA, "题库中没有可以出题的题目（每道题要有 [I] 代码行和 [D] 答案行），不能开始考试。"}
         << QStringList{"本次试卷"} << false;
+    QTest::newRow("questions whose key is no key")
+        << true
+        << layoutBank(40, 8)
+            + layoutBank({{QStringLiteral("K1"), QStringLiteral("E"), QStringLiteral("1.1.1"), true, QString()},
+                          {QStringLiteral("K2"), QStringLiteral("Bad"), QStringLiteral("1.1.1"), true, QString()}})
+        << "rbClassA" << QStringList{"题库中有 2 道题的答案标记无法识别，不能出题。"} << QStringList{"补足"} << true;
     QTest::newRow("empty bank") << true << QByteArray() << "rbClassB" << QStringList{"题库中没有可以出题的题目"}
                                 << QStringList{"本次试卷"} << false;
+    QTest::newRow("UTF-16 bank") << true << QByteArray("\xFF\xFE[\0I\0]\0Q\0\x31\0\r\0\n\0", 16) << "rbClassA"
+                                 << QStringList{"题库中没有试题。",
+                                                "题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"}
+                                 << QStringList{"本次试卷", "[D] 答案行"} << false;
     QTest::newRow("no bank")
         << false << QByteArray() << "rbClassA"
         << QStringList{classA, "还没有题库（数据文件夹中没有 data.txt）：请先用“导入习题”导入所考类别的题库。"}
@@ -545,6 +557,42 @@ void ExamWindowTest::figuresAndLongAnswers()
         }
         exam.click("btExamNext");
     }
+}
+
+// The clock hands the paper in while a question is open, the hand-in's or the
+// close's: the box goes, and the window shows the result and stays open.
+void ExamWindowTest::timeRunningOutWhileABoxAsks_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("hand-in with unanswered questions") << false << "还有 39 道题没有作答，确定交卷吗？";
+    QTest::newRow("closing the window") << true << "考试还没有交卷，关闭窗口将放弃这次考试。确定关闭吗？";
+}
+
+void ExamWindowTest::timeRunningOutWhileABoxAsks()
+{
+    QFETCH(bool, closing);
+    QFETCH(QString, question);
+    writeBank(layoutBank(40, 8));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    exam.answer(Answer::Right);
+
+    exam.dialogs.whileAsking = [&exam] {
+        exam.clock.now += 40 * Minute;
+        exam.window().tmExamTimer();
+    };
+    exam.dialogs.answerQuestion(true);
+    if (closing)
+        exam.window().close();
+    else
+        exam.click("btHandIn");
+    QCOMPARE(exam.dialogs.questions, QStringList{question});
+    QCOMPARE(exam.dialogs.dismissedQuestions, 1);
+    QVERIFY(exam.window().isVisible());
+    QCOMPARE(exam.pageName(), QStringLiteral("pgResult"));
+    QCOMPARE(exam.text("lbTimeUsed"), QStringLiteral("用时 40:00（合格线 30 题），时间到，已自动交卷"));
+    QVERIFY(!exam.window().examTimer()->isActive());
 }
 
 void ExamWindowTest::closingAsksOnlyDuringTheExam_data()

@@ -150,11 +150,12 @@ private Q_SLOTS:
         QTest::newRow("A") << QByteArray("[T]A") << "A";
         QTest::newRow("BCD") << QByteArray("[T]BCD") << "BCD";
         QTest::newRow("small letters with a blank") << QByteArray("[T] c a") << "AC";
-        QTest::newRow("E names no letter") << QByteArray("[T]E") << "A";
-        QTest::newRow("empty key") << QByteArray("[T]") << "A";
+        // A "[T]" value that is no key names no right answer.
+        QTest::newRow("E is no key") << QByteArray("[T]E") << "";
+        QTest::newRow("empty key") << QByteArray("[T]") << "";
         // 0x81 0x42 is one GBK character whose second byte is "B".
-        QTest::newRow("GBK character holding the byte of B") << QByteArray("[T]\x81\x42") << "A";
-        QTest::newRow("GBK character, then C") << QByteArray("[T]\x81\x42 C") << "C";
+        QTest::newRow("GBK character holding the byte of B") << QByteArray("[T]\x81\x42") << "";
+        QTest::newRow("GBK character, then C") << QByteArray("[T]\x81\x42 C") << "";
     }
 
     void rightAnswers()
@@ -166,24 +167,22 @@ private Q_SLOTS:
         QCOMPARE(bank.questions.front().rightAnswers.letters(), right);
     }
 
-    // "中B" in UTF-8 is read by GB18030 as two characters, the second of them
-    // holding the byte of B: the key is read in the encoding that the whole
-    // file decides.
+    // A full-width "Ｂ" in UTF-8 is a key; the same bytes read as GB18030 are
+    // no key: the key is read in the encoding that the whole file decides.
     void keyDecidedByTheWholeFile_data()
     {
         QTest::addColumn<QByteArray>("bank");
         QTest::addColumn<QStringList>("keys"); // code:right answers
 
-        const QByteArray chineseThenB = "[I]k\n[T]\xe4\xb8\xad"
-                                        "B\n[D]d\n[P]\n";
+        const QByteArray fullWidthB = "[I]k\n[T]\xef\xbc\xa2\n[D]d\n[P]\n";
         const QByteArray plain = "[I]p\n[T]CD\n[D]d\n[P]\n";
-        QTest::newRow("UTF-8 file") << QByteArray(chineseThenB + plain) << QStringList{"k:B", "p:CD"};
+        QTest::newRow("UTF-8 file") << QByteArray(fullWidthB + plain) << QStringList{"k:B", "p:CD"};
         QTest::newRow("GBK shows after the key")
-            << QByteArray(chineseThenB + plain + "[Q]" + GbkQuestion + "\n") << QStringList{"k:A", "p:CD"};
+            << QByteArray(fullWidthB + plain + "[Q]" + GbkQuestion + "\n") << QStringList{"k:", "p:CD"};
         QTest::newRow("GBK shows before the key")
-            << QByteArray("[Q]" + GbkQuestion + "\n" + chineseThenB + plain) << QStringList{"k:A", "p:CD"};
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + chineseThenB + plain + GbkQuestion)
-                                         << QStringList{"k:B", "p:CD"};
+            << QByteArray("[Q]" + GbkQuestion + "\n" + fullWidthB + plain) << QStringList{"k:", "p:CD"};
+        QTest::newRow("a byte-order mark says nothing")
+            << QByteArray("\xEF\xBB\xBF" + fullWidthB + plain + GbkQuestion) << QStringList{"k:", "p:CD"};
     }
 
     void keyDecidedByTheWholeFile()
@@ -207,8 +206,8 @@ private Q_SLOTS:
             << QByteArray("[I]a\n[A]" + Gbk50Ohm + "\n[B]" + GbkLevel + "\n[P]\n" + gbkTail) << TextEncoding::Gb18030
             << QByteArray("a");
         QTest::newRow("UTF-8 bank") << layoutBank(1, 1) << TextEncoding::Utf8 << QByteArray("S1");
-        QTest::newRow("byte-order mark before the first code")
-            << QByteArray("\xEF\xBB\xBF[I]a\n[Q]" + GbkQuestion + "\n") << TextEncoding::Utf8 << QByteArray("a");
+        QTest::newRow("byte-order mark before GBK lines")
+            << QByteArray("\xEF\xBB\xBF[I]a\n[Q]" + GbkQuestion + "\n") << TextEncoding::Gb18030 << QByteArray("a");
         QTest::newRow("byte-order mark, then blanks")
             << QByteArray("\xEF\xBB\xBF \t[I]a\n[D]d\n") << TextEncoding::Utf8 << QByteArray("a");
         QTest::newRow("byte-order mark only at the start counts")

@@ -98,11 +98,14 @@ private Q_SLOTS:
     {
         QByteArray bytes = layoutBank(3, 1, 5000);
         bytes += layoutBank(2, 0); // S1 and S2 again
+        for (const QString& key : {QStringLiteral("E"), QStringLiteral(""), QStringLiteral("Bad")})
+            bytes += layoutBank({{QStringLiteral("K") + key, key, QStringLiteral("1.1.1"), true, QString()}});
         const ExamPool exam = poolOf(bytes);
         QCOMPARE(exam.singleCount(), 3);
         QCOMPARE(exam.multipleCount(), 1);
         const ExamPlan plan = exam.plan(ExamClass::A);
         QCOMPARE(plan.withoutAnswerD, 5000);
+        QCOMPARE(plan.unreadableKeys, 3);
         QCOMPARE(plan.droppedDuplicates, 2);
         QCOMPARE(plan.questions(), 4);
         QCOMPARE(plan.passMark, 3);

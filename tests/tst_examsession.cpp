@@ -76,8 +76,6 @@ private Q_SLOTS:
                                                                << "AC" << true;
         QTest::newRow("single, changed mind to a wrong one") << "C"
                                                              << "CA" << false;
-        QTest::newRow("key naming no letter: A is right") << "E"
-                                                          << "A" << true;
         QTest::newRow("multiple, exact") << "AC"
                                          << "CA" << true;
         QTest::newRow("multiple, missing one") << "ABC"

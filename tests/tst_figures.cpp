@@ -197,13 +197,14 @@ private Q_SLOTS:
         s.stepQuestion(false);
         QCOMPARE(s.figureName(), QStringLiteral("f.png"));
 
-        // An entry that is not in the bank shows nothing new, its figure neither.
+        // An entry that is not in the bank shows as missing, without a figure.
         s.setPractisesHardList(true);
         s.stepQuestion(true);
+        QCOMPARE(s.figureName(), QStringLiteral("f.png"));
         s.stepQuestion(true);
         QCOMPARE(s.currentNumber(), 2);
-        QCOMPARE(s.questionCodeText(), QStringLiteral("F"));
-        QCOMPARE(s.figureName(), QStringLiteral("f.png"));
+        QCOMPARE(s.questionCodeText(), QStringLiteral("missing"));
+        QCOMPARE(s.figureName(), QString());
     }
 
     // The sample bank shows what the 2025 layout brings: keys of several

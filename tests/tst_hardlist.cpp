@@ -228,7 +228,8 @@ private slots:
         QTest::newRow("GBK entries that pass for UTF-8, then one that does not")
             << QByteArray("[I]\xc5\xb7\r\n[I]\xcb\xae\xc6\xbd\r\n[I]\xd6\xd0\r\n") << TextEncoding::Gb18030;
         QTest::newRow("UTF-8") << QStringLiteral("[I]欧\r\n").toUtf8() << TextEncoding::Utf8;
-        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[I]\xd6\xd0\r\n") << TextEncoding::Utf8;
+        QTest::newRow("a byte-order mark says nothing, the content decides")
+            << QByteArray("\xef\xbb\xbf[I]\xd6\xd0\r\n") << TextEncoding::Gb18030;
         QTest::newRow("a byte 0 is a byte of an entry")
             << QByteArray("[I]A\r\n\0[I]\xd6\xd0", 12) << TextEncoding::Gb18030;
     }
@@ -237,7 +238,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(TextEncoding, encoding);
-        QCOMPARE(encodingOf(content), encoding);
+        QCOMPARE(encodingOfLines(HardListFile::parse(content)), encoding);
     }
 
     void unreadableHardListFile()

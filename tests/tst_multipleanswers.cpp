@@ -67,19 +67,25 @@ private Q_SLOTS:
         QTest::newRow("AC") << QByteArray("[T]AC\r\n") << QByteArray() << "AC";
         QTest::newRow("BCD, A is wrong") << QByteArray("[T]BCD\r\n") << QByteArray() << "BCD";
         QTest::newRow("ba") << QByteArray("[T]ba\r\n") << QByteArray() << "AB";
-        QTest::newRow("aB") << QByteArray("[T]aB\r\n") << QByteArray() << "AB";
+        QTest::newRow("ＡＣ, full-width") << QByteArray("[T]\xef\xbc\xa1\xef\xbc\xa3\r\n") << QByteArray() << "AC";
+        QTest::newRow("A、B") << QByteArray("[T]A\xe3\x80\x81"
+                                            "B\r\n")
+                              << QByteArray() << "AB";
         QTest::newRow("A C") << QByteArray("[T]A C\r\n") << QByteArray() << "AC";
         QTest::newRow("A,C") << QByteArray("[T]A,C\r\n") << QByteArray() << "AC";
         QTest::newRow("ABCDA") << QByteArray("[T]ABCDA\r\n") << QByteArray() << "ABCD";
-        QTest::newRow("E") << QByteArray("[T]E\r\n") << QByteArray() << "A";
-        QTest::newRow("empty key") << QByteArray("[T]\r\n") << QByteArray() << "A";
+        // A "[T]" value that is no key: nothing is right, the question is not scored.
+        QTest::newRow("E") << QByteArray("[T]E\r\n") << QByteArray() << "";
+        QTest::newRow("empty key") << QByteArray("[T]\r\n") << QByteArray() << "";
+        QTest::newRow("aB, mixed case") << QByteArray("[T]aB\r\n") << QByteArray() << "";
+        QTest::newRow("Bad, a word") << QByteArray("[T]Bad\r\n") << QByteArray() << "";
         QTest::newRow("no [T]") << QByteArray() << QByteArray() << "A";
         QTest::newRow("[T] after [D]") << QByteArray() << QByteArray("[T]BD\r\n") << "BD";
         QTest::newRow("two [T] lines: the first counts") << QByteArray("[T]C\r\n[T]AB\r\n") << QByteArray() << "C";
         QTest::newRow("[T] before and after [D]") << QByteArray("[T]B\r\n") << QByteArray("[T]CD\r\n") << "B";
-        QTest::newRow("[T] after [D] with no letter") << QByteArray() << QByteArray("[T]xyz\r\n") << "A";
+        QTest::newRow("[T] after [D] with no letter") << QByteArray() << QByteArray("[T]xyz\r\n") << "";
         // 0x81 0x42 is one GBK character whose second byte is "B".
-        QTest::newRow("GBK character with a letter byte") << QByteArray("[T]A\x81\x42\r\n") << QByteArray() << "A";
+        QTest::newRow("GBK character with a letter byte") << QByteArray("[T]A\x81\x42\r\n") << QByteArray() << "";
     }
 
     void keysJudgeEveryTickedSet()
@@ -97,6 +103,7 @@ private Q_SLOTS:
                 continue;
             PracticeSession s = sessionOn(bank, bits + 1);
             QCOMPARE(s.rightAnswers(), key);
+            QCOMPARE(s.isKeyUnreadable(), key.isEmpty());
             QCOMPARE(s.isMultipleAnswer(), key.isMultiple());
             for (int answer = 0; answer < 4; ++answer) {
                 const int slot = slotOf(s.answerSlots(), answer);
@@ -112,17 +119,20 @@ private Q_SLOTS:
             }
             s.commit();
 
+            // A question that is not scored colours nothing and records nothing.
+            const bool scored = !key.isEmpty();
             const bool judgedRight = ticked == key;
             const bool answered = !ticked.isEmpty();
             const QString what = QStringLiteral("key %1, ticked %2").arg(right, ticked.letters());
             for (int answer = 0; answer < 4; ++answer) {
                 const AnswerSlot& slot = s.answerSlots()[slotOf(s.answerSlots(), answer)];
-                const SlotColour colour = !ticked.contains(answer) ? SlotColour::WindowText
-                    : key.contains(answer)                         ? SlotColour::Green
-                                                                   : SlotColour::Red;
+                const SlotColour colour = !scored || !ticked.contains(answer) ? SlotColour::WindowText
+                    : key.contains(answer)                                    ? SlotColour::Green
+                                                                              : SlotColour::Red;
                 QVERIFY2(slot.colour == colour, qPrintable(what));
             }
-            QVERIFY2(s.hardList().contains("[I]K", TextEncoding::Utf8) == (answered && !judgedRight), qPrintable(what));
+            QVERIFY2(s.hardList().contains("[I]K", TextEncoding::Utf8) == (scored && answered && !judgedRight),
+                     qPrintable(what));
             const bool missing = key.isMultiple() && answered && (key.bits() & ~ticked.bits()) != 0;
             QVERIFY2(s.rightAnswersMissing() == missing, qPrintable(what));
         }

@@ -374,6 +374,71 @@ private slots:
         QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xef\xbb\xbf" + utf8) << TextEncoding::Utf8;
     }
 
+    // The encoding is the bulk's: one stray byte does not turn a UTF-8 bank
+    // into GBK, a byte-order mark does not turn GBK into UTF-8, and the lines
+    // that are no text in the chosen encoding are named once.
+    void encodingByTheBulk_data()
+    {
+        QTest::addColumn<QByteArray>("bank");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QList<qsizetype>>("undecodable");
+
+        QByteArray utf8;
+        for (int i = 1; i <= 40; ++i)
+            utf8 += QStringLiteral(
+                        "[I]Q%1\r\n[Q]我国现行法律%1\r\n[A]对%1\r\n[B]错%1一\r\n[C]错%1二\r\n[D]错%1三\r\n[P]\r\n")
+                        .arg(i)
+                        .toUtf8();
+        QByteArray stray = utf8;
+        stray.replace(QStringLiteral("错7二").toUtf8(), "\x92" + QStringLiteral("错7二").toUtf8());
+        QTest::newRow("UTF-8 bank with a stray byte") << stray << TextEncoding::Utf8 << QList<qsizetype>{47};
+        QTest::newRow("GBK bank behind a byte-order mark")
+            << QByteArray("\xef\xbb\xbf[I]Q1\r\n[Q]" + GbkQuestion + "\r\n[A]" + Gbk50Ohm + "\r\n[D]d\r\n[P]\r\n")
+            << TextEncoding::Gb18030 << QList<qsizetype>{};
+        QTest::newRow("GBK bank with a byte that is no GBK")
+            << QByteArray("[I]Q1\r\n[Q]" + GbkQuestion + "\r\n[A]" + Gbk50Ohm + "\xff\r\n[D]d\r\n[P]\r\n")
+            << TextEncoding::Gb18030 << QList<qsizetype>{3};
+    }
+
+    void encodingByTheBulk()
+    {
+        QFETCH(QByteArray, bank);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QList<qsizetype>, undecodable);
+        TestFiles::write(bankPath(), bank);
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.bankEncoding(), encoding);
+        QVERIFY2(s.questionText() == QStringLiteral("我国现行法律1") || s.questionText() == QStringLiteral("中文题目"),
+                 qPrintable(s.questionText()));
+        const QList<UndecodableFile> named = s.takeUndecodableFiles();
+        if (undecodable.isEmpty()) {
+            QVERIFY(named.isEmpty());
+        } else {
+            QCOMPARE(named, (QList<UndecodableFile>{{bankPath(), encoding, undecodable}}));
+            // The broken line is an answer of the question whose block holds it.
+            while (s.bank()->practiceBlock(s.currentEntry()).end < undecodable.front())
+                s.stepQuestion(true);
+            const AnswerSlots& shown = s.answerSlots();
+            QVERIFY(std::any_of(shown.begin(), shown.end(),
+                                [](const AnswerSlot& slot) { return slot.text.contains(QChar(0xfffd)); }));
+        }
+        // Once a run, unless the file changes its broken lines.
+        s.practise();
+        QVERIFY(s.takeUndecodableFiles().isEmpty());
+    }
+
+    // The hard-list file's encoding is its entries' bulk too.
+    void hardListEntriesNamedWhenNoText()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), QStringLiteral("[I]欧\r\n").toUtf8().repeated(120) + "[I]\xc5\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        QCOMPARE(s.hardList().at(0).encoding, TextEncoding::Utf8);
+        QCOMPARE(s.takeUndecodableFiles(), (QList<UndecodableFile>{{hardListPath(), TextEncoding::Utf8, {121}}}));
+    }
+
     void bankTextInTheBanksEncoding()
     {
         QFETCH(QByteArray, bank);
@@ -516,6 +581,41 @@ private slots:
         s.stepQuestion(false);
         QCOMPARE(s.currentNumber(), 1);
         verifyShows(s, "Q2");
+    }
+
+    // A hard-list entry that the bank does not hold shows as missing, takes
+    // no answer, and is the one "从易错题目中剔除" removes.
+    void entryThatTheBankDoesNotHold()
+    {
+        TestFiles::write(bankPath(), ThreeQuestions);
+        TestFiles::write(hardListPath(), "[I]Q1\r\n[I]MC3-9999\r\n[I]Q3\r\n");
+        PracticeSession s = session();
+        s.startUp();
+        s.setPractisesHardList(true);
+        s.stepQuestion(true);
+        verifyShows(s, "Q1");
+        QVERIFY(s.canSubmit());
+
+        s.stepQuestion(true);
+        QCOMPARE(s.currentNumber(), 2);
+        QVERIFY(s.isEntryMissing());
+        QCOMPARE(s.questionCode(), QByteArray("MC3-9999"));
+        QCOMPARE(s.questionCodeText(), QStringLiteral("MC3-9999"));
+        QCOMPARE(s.currentEntry(), QByteArray("[I]MC3-9999"));
+        QCOMPARE(s.questionText(), QStringLiteral("题库中没有这道题：[I]MC3-9999"));
+        for (const AnswerSlot& slot : s.answerSlots())
+            QVERIFY(slot.text.isEmpty() && !slot.holdsRightAnswer);
+        QVERIFY(!s.canSubmit());
+        s.selectSlot(0);
+        s.commit();
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]MC3-9999", "[I]Q3"}));
+
+        s.removeCurrentFromHardList();
+        QCOMPARE(s.hardList().bytes(), (Entries{"[I]Q1", "[I]Q3"}));
+        s.stepQuestion(true);
+        verifyShows(s, "Q3");
+        QVERIFY(!s.isEntryMissing());
+        QVERIFY(s.canSubmit());
     }
 
     void savingTheHardList()

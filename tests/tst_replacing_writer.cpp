@@ -1,7 +1,7 @@
 // Writing a file by replacing it: the temporary file beside the target has a
 // name that the next start knows as ours and removes when a killed program
-// left it, and a read-only folder whose file is writable gets its file
-// written in place.
+// left it, and a read-only folder is refused even when its file is writable,
+// rather than have its only copy written in place.
 
 #include "TestFiles.h"
 #include "bank/HardListFile.h"
@@ -137,7 +137,6 @@ private slots:
     void temporaryFileCarriesOurName()
     {
         ReplacingFileWriter writer(target());
-        QVERIFY(!writer.writesInPlace());
         writer.write("[I]NEW\r\n");
         writer.commit();
         QCOMPARE(TestFiles::read(target()), QByteArray("[I]NEW\r\n"));
@@ -167,24 +166,23 @@ private slots:
     }
 
     // A folder that refuses new files while its file stays writable: the
-    // file is written in place. Permissions bind only an ordinary user, so a
-    // child of root gives up root's rights for the write.
+    // save is refused, naming the folder, and the file stays whole; writing
+    // it in place could leave the only copy cut short. Permissions bind only
+    // an ordinary user, so a child of root gives up root's rights for the write.
     void readOnlyFolderWithWritableFile_data()
     {
         QTest::addColumn<bool>("targetExists");
         QTest::addColumn<bool>("targetWritable");
-        QTest::addColumn<bool>("written");
 
-        QTest::newRow("writable file: written in place") << true << true << true;
-        QTest::newRow("read-only file: refused") << true << false << false;
-        QTest::newRow("no file: refused") << false << false << false;
+        QTest::newRow("writable file") << true << true;
+        QTest::newRow("read-only file") << true << false;
+        QTest::newRow("no file") << false << false;
     }
 
     void readOnlyFolderWithWritableFile()
     {
         QFETCH(bool, targetExists);
         QFETCH(bool, targetWritable);
-        QFETCH(bool, written);
 
         using P = QFileDevice;
         const auto everyone = P::ReadOwner | P::ReadUser | P::ReadGroup | P::ReadOther;
@@ -198,24 +196,30 @@ private slots:
                 targetWritable ? everyone | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther : everyone));
         QVERIFY(QFile::setPermissions(folder(), everyone | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther));
 
-        enum Outcome { Written = 0, WrittenAtomically = 1, Refused = 2, RefusedWithoutPath = 3 };
+        enum Outcome { Written = 0, Refused = 2, RefusedWithoutPath = 3, RefusedWithoutFolder = 4 };
         const std::optional<int> exitCode = TestFiles::exitCodeAsOrdinaryUser([&]() -> int {
             try {
                 ReplacingFileWriter writer(target());
                 writer.write("[I]NEW\r\n");
                 writer.commit();
-                return writer.writesInPlace() ? Written : WrittenAtomically;
+                return Written;
             } catch (const IoError& error) {
-                return error.message().contains(QDir::toNativeSeparators(target())) ? Refused : RefusedWithoutPath;
+                if (!error.message().contains(QDir::toNativeSeparators(target())))
+                    return RefusedWithoutPath;
+                // The folder is the culprit when there is a file that could have been written.
+                if (targetExists
+                    && !error.message().contains(QStringLiteral("文件夹“%1”").arg(QDir::toNativeSeparators(folder()))))
+                    return RefusedWithoutFolder;
+                return Refused;
             }
         });
         if (!exitCode)
             QSKIP("no child processes here");
         if (*exitCode == TestFiles::CannotDropRoot)
             QSKIP("root cannot give up its rights here, and permissions do not bind root");
-        QCOMPARE(*exitCode, int(written ? Written : Refused));
+        QCOMPARE(*exitCode, int(Refused));
         if (targetExists)
-            QCOMPARE(TestFiles::read(target()), written ? QByteArray("[I]NEW\r\n") : Previous);
+            QCOMPARE(TestFiles::read(target()), Previous);
         QCOMPARE(entriesOf(folder()), targetExists ? QStringList{"hald.txt"} : QStringList{});
     }
 };

@@ -26,31 +26,47 @@ private Q_SLOTS:
     void encodingOfAFile_data()
     {
         QTest::addColumn<Lines>("lines");
-        QTest::addColumn<bool>("byteOrderMark");
         QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QList<qsizetype>>("invalidUtf8");
 
+        const QByteArray utf8 = QStringLiteral("[Q]欧姆").toUtf8();
+        using Numbers = QList<qsizetype>;
         QTest::newRow("GBK lines that pass for UTF-8, in a GBK file")
-            << Lines{Gbk50Ohm, Gbk13KiloOhm, GbkLevel, GbkQuestion} << false << TextEncoding::Gb18030;
-        QTest::newRow("the GBK line that fails UTF-8 comes last")
-            << Lines{Gbk50Ohm, "[I]LK0001", GbkQuestion} << false << TextEncoding::Gb18030;
-        QTest::newRow("UTF-8 file") << Lines{QStringLiteral("[Q]欧姆").toUtf8(), "[A]50"} << false
-                                    << TextEncoding::Utf8;
-        QTest::newRow("ASCII only") << Lines{"[I]LK0001", "[A]1"} << false << TextEncoding::Utf8;
-        QTest::newRow("no line") << Lines{} << false << TextEncoding::Utf8;
-        QTest::newRow("byte-order mark wins over a stray byte") << Lines{"[Q]\xff"} << true << TextEncoding::Utf8;
+            << Lines{Gbk50Ohm, Gbk13KiloOhm, GbkLevel, GbkQuestion} << TextEncoding::Gb18030 << Numbers{4};
+        QTest::newRow("UTF-8 file") << Lines{utf8, "[A]50"} << TextEncoding::Utf8 << Numbers{};
+        QTest::newRow("ASCII only") << Lines{"[I]LK0001", "[A]1"} << TextEncoding::Utf8 << Numbers{};
+        QTest::newRow("no line") << Lines{} << TextEncoding::Utf8 << Numbers{};
+        // One line in a hundred of those with non-ASCII bytes, and no more than ten in all.
+        QTest::newRow("one stray byte among 100 UTF-8 lines")
+            << (Lines(99, utf8) << "[A]\x92") << TextEncoding::Utf8 << Numbers{100};
+        QTest::newRow("one stray byte among 99 UTF-8 lines")
+            << (Lines(98, utf8) << "[A]\x92") << TextEncoding::Gb18030 << Numbers{99};
+        QTest::newRow("ASCII lines do not count")
+            << (Lines(98, utf8) << Lines(500, "[A]1") << "[A]\x92") << TextEncoding::Gb18030 << Numbers{599};
+        Lines tenBad = Lines(1990, utf8);
+        for (int i = 0; i < 10; ++i)
+            tenBad[i * 100] = "[A]\xff";
+        Numbers tenNumbers;
+        for (int i = 0; i < 10; ++i)
+            tenNumbers.append(i * 100 + 1);
+        QTest::newRow("ten stray lines among 2000") << tenBad << TextEncoding::Utf8 << tenNumbers;
+        Lines elevenBad = tenBad + Lines{"[A]\xff"};
+        QTest::newRow("eleven stray lines among 2000") << elevenBad << TextEncoding::Gb18030 << (tenNumbers << 1991);
+        QTest::newRow("a byte-order mark says nothing")
+            << Lines{"\xef\xbb\xbf[Q]" + GbkQuestion} << TextEncoding::Gb18030 << Numbers{1};
     }
 
     void encodingOfAFile()
     {
         QFETCH(Lines, lines);
-        QFETCH(bool, byteOrderMark);
         QFETCH(TextEncoding, encoding);
+        QFETCH(QList<qsizetype>, invalidUtf8);
         EncodingDetector detector;
-        if (byteOrderMark)
-            detector.sawByteOrderMark();
         for (const QByteArray& line : lines)
             detector.feed(line);
         QCOMPARE(detector.encoding(), encoding);
+        QCOMPARE(detector.invalidUtf8Lines(), invalidUtf8);
+        QCOMPARE(encodingOfLines(lines), encoding);
     }
 
     // A GBK file whose first megabyte is ASCII is still read as GBK.

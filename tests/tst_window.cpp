@@ -73,6 +73,9 @@ private Q_SLOTS:
     void erasedQuestionTextComesBack();
     void bankWithoutQuestionsSaysSo_data();
     void bankWithoutQuestionsSaysSo();
+    void brokenLinesNamedOnce();
+    void keyThatIsNoKey();
+    void hardListEntryNotInTheBank();
     void longQuestionShowsItsBeginning();
     void answerWithAmpersand();
     void hiddenPageAndPageSwitchingKeys();
@@ -675,6 +678,67 @@ void WindowTest::bankWithoutQuestionsSaysSo_data()
     QTest::newRow("empty file") << QByteArray() << noQuestion;
     QTest::newRow("no [I] line") << QByteArray("[Q]题目\r\n[A]对\r\n[B]错\r\n[C]错\r\n[D]错\r\n[P]\r\n") << noQuestion;
     QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\t\n") << noQuestion;
+}
+
+// A UTF-8 bank with one stray byte reads as UTF-8; the box names its line
+// once, and again only when the file's broken lines change.
+void WindowTest::brokenLinesNamedOnce()
+{
+    QStringList codes;
+    for (int i = 1; i <= 40; ++i)
+        codes.append(QStringLiteral("Q%1").arg(i));
+    QByteArray bank = testBank(codes);
+    bank.replace(rightAnswer(QStringLiteral("Q40")).toUtf8(), "\x92" + rightAnswer(QStringLiteral("Q40")).toUtf8());
+    makeDataFolder(bank);
+    WindowUnderTest w(dataFolder());
+    const QString box = QStringLiteral("题库文件“%1”第 315 行不是有效的 UTF-8 文字，这些行中认不出的字显示为“\uFFFD”。")
+                            .arg(QDir::toNativeSeparators(dataFolder() + QStringLiteral("/data.txt")));
+    QCOMPARE(w.dialogs.messages, QStringList{box});
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题目1"));
+
+    w.click("btPractice");
+    QCOMPARE(w.dialogs.messages.size(), 1);
+
+    TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), bank + "[Q]\xff\r\n");
+    w.click("btPractice");
+    QCOMPARE(w.dialogs.messages.size(), 2);
+    QVERIFY2(w.dialogs.messages.last().contains(QStringLiteral("第 315、321 行")),
+             qPrintable(w.dialogs.messages.last()));
+}
+
+// A "[T]" value that is no key says so, and "提交" then colours and records nothing.
+void WindowTest::keyThatIsNoKey()
+{
+    makeDataFolder("[I]K1\r\n[Q]q\r\n[T]Bad\r\n[A]a\r\n[B]b\r\n[C]c\r\n[D]d\r\n[P]\r\n");
+    WindowUnderTest w(dataFolder());
+    QCOMPARE(w.text("lbFeedback"), QStringLiteral("答案标记“Bad”无法识别"));
+    QVERIFY(w.clickAnswer(QStringLiteral("b")));
+    w.click("btCommit");
+    for (const char* name : {"rbA", "rbB", "rbC", "rbD"})
+        QCOMPARE(w.control<QRadioButton>(name)->palette().color(QPalette::WindowText),
+                 w.window().palette().color(QPalette::WindowText));
+    QVERIFY(w.lines("mmHardList").isEmpty());
+    QCOMPARE(w.text("lbFeedback"), QStringLiteral("答案标记“Bad”无法识别"));
+}
+
+// A hard-list entry the bank does not hold: its code, the memo says so, no
+// answers, "提交" disabled, and "从易错题目中剔除" removes that very entry.
+void WindowTest::hardListEntryNotInTheBank()
+{
+    const QByteArray hardList("[I]Q1\r\n[I]MC3-9999\r\n");
+    makeDataFolder(testBank({"Q1", "Q2"}), &hardList);
+    WindowUnderTest w(dataFolder());
+    w.click("cbCalAll");
+    w.click("btNext");
+    QCOMPARE(w.text("edLable"), QStringLiteral("Q1"));
+    w.click("btNext");
+    QCOMPARE(w.text("edCurNo"), QStringLiteral("2"));
+    QCOMPARE(w.text("edLable"), QStringLiteral("MC3-9999"));
+    QCOMPARE(w.text("mmRemark"), QStringLiteral("题库中没有这道题：[I]MC3-9999"));
+    QCOMPARE(w.answerTexts(), (QStringList{"", "", "", ""}));
+    QVERIFY(!w.isEnabled("btCommit"));
+    w.click("btCoutList");
+    QCOMPARE(w.lines("mmHardList"), QStringList{"[I]Q1"});
 }
 
 void WindowTest::bankWithoutQuestionsSaysSo()

@@ -1,7 +1,9 @@
 #include "app/DataFolderStart.h"
 
+#include "app/DataFolderClaim.h"
 #include "app/UserDialogs.h"
 #include "bank/SampleBank.h"
+#include "files/DataFolder.h"
 #include "files/IoError.h"
 
 #include <QCoreApplication>
@@ -23,16 +25,32 @@ QString perUserAppDataFolder()
 
 } // namespace
 
-DataFolderChoice prepareDataFolder(UserDialogs& dialogs)
+std::optional<DataFolderAtStart> startDataFolder(const QString& programFolder, const QString& perUserFolder,
+                                                 const QString& sampleBank, UserDialogs& dialogs)
 {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const DataFolderChoice choice = chooseDataFolder(programFolder, perUserAppDataFolder());
-    if (choice.isPerUser()) {
+    DataFolderAtStart start{chooseDataFolder(programFolder, perUserFolder), nullptr};
+    if (start.choice.isPerUser() && !start.choice.path.isEmpty()) {
         try {
-            copySampleBank(installedSampleBank(programFolder), choice.path);
+            DataFolder::ensureExists(start.choice.path);
         } catch (const IoError& e) {
             dialogs.showError(e.message());
         }
     }
-    return choice;
+    start.lock = std::make_unique<DataFolderLock>(start.choice.path);
+    if (!claimDataFolder(*start.lock, dialogs))
+        return std::nullopt;
+    if (start.choice.isPerUser()) {
+        try {
+            copySampleBank(sampleBank, start.choice.path);
+        } catch (const IoError& e) {
+            dialogs.showError(e.message());
+        }
+    }
+    return start;
+}
+
+std::optional<DataFolderAtStart> startDataFolder(UserDialogs& dialogs)
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return startDataFolder(programFolder, perUserAppDataFolder(), installedSampleBank(programFolder), dialogs);
 }

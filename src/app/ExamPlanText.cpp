@@ -1,5 +1,7 @@
 #include "app/ExamPlanText.h"
 
+#include "app/EmptyBankText.h"
+
 #include <QStringList>
 
 QString examPlanText(const ExamPlan& plan)
@@ -18,7 +20,9 @@ QString examPlanText(const ExamPlan& plan)
         lines.append(QStringLiteral("还没有题库（数据文件夹中没有 data.txt）：请先用“导入习题”导入所考类别的题库。"));
         return lines.join(u'\n');
     }
-    if (plan.obstacle == ExamPlan::Obstacle::NoQuestion) {
+    if (plan.obstacle == ExamPlan::Obstacle::Utf16Bank) {
+        lines.append(emptyBankText(true));
+    } else if (plan.obstacle == ExamPlan::Obstacle::NoQuestion) {
         lines.append(QStringLiteral("题库中没有可以出题的题目（每道题要有 [I] 代码行和 [D] 答案行），不能开始考试。"));
     } else {
         lines.append(
@@ -50,6 +54,8 @@ QString examPlanText(const ExamPlan& plan)
     }
     if (plan.withoutAnswerD > 0)
         lines.append(QStringLiteral("题库中有 %1 道题缺少 [D] 行，不能出题。").arg(plan.withoutAnswerD));
+    if (plan.unreadableKeys > 0)
+        lines.append(QStringLiteral("题库中有 %1 道题的答案标记无法识别，不能出题。").arg(plan.unreadableKeys));
     if (plan.droppedDuplicates > 0)
         lines.append(
             QStringLiteral("题库中有 %1 道题的代码与前面的题重复，只用前面的一道。").arg(plan.droppedDuplicates));

@@ -123,8 +123,18 @@ bool QtUserDialogs::ask(const QString& text)
     QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
+    m_openQuestions.append(&box);
     box.exec();
+    m_openQuestions.removeAll(&box);
     return box.clickedButton() == yes;
+}
+
+void QtUserDialogs::dismissQuestions()
+{
+    for (const QPointer<QMessageBox>& box : m_openQuestions) {
+        if (box)
+            box->done(QDialog::Rejected);
+    }
 }
 
 std::optional<QString> QtUserDialogs::chooseFileToOpen(const QString& startFile)

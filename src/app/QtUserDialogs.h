@@ -2,6 +2,11 @@
 
 #include "app/UserDialogs.h"
 
+#include <QList>
+#include <QPointer>
+
+class QMessageBox;
+
 // The boxes and the file and folder dialogs as real Qt windows, modal and centred on the
 // screen, titled with the application title.
 class QtUserDialogs : public UserDialogs
@@ -10,7 +15,11 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     bool ask(const QString& text) override;
+    void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
     std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
+
+private:
+    QList<QPointer<QMessageBox>> m_openQuestions;
 };

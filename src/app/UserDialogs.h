@@ -38,6 +38,9 @@ public:
     // A modal question with the program's own text and the buttons "是" and
     // "否"; true for "是". Esc answers "否".
     virtual bool ask(const QString& text) = 0;
+    // Closes the questions now open as if answered "否": what they asked
+    // about has been settled meanwhile (the clock handed the paper in).
+    virtual void dismissQuestions() = 0;
     // The open-file dialog, starting with `startFile` (empty: no file yet).
     // Empty when the user cancelled.
     virtual std::optional<QString> chooseFileToOpen(const QString& startFile) = 0;

@@ -1,11 +1,9 @@
 #include "app/AppIdentity.h"
-#include "app/DataFolderClaim.h"
 #include "app/DataFolderStart.h"
 #include "app/GbkCheck.h"
 #include "app/QtUserDialogs.h"
 #include "app/uMain.h"
 #include "bank/TextDecoding.h"
-#include "files/DataFolderLock.h"
 
 #include <QApplication>
 
@@ -16,12 +14,11 @@ int main(int argc, char* argv[])
 
     QtUserDialogs dialogs;
     warnWhenGbkCannotBeRead(canDecodeGbk(), dialogs);
-    const DataFolderChoice dataFolder = prepareDataFolder(dialogs);
-    DataFolderLock dataFolderLock(dataFolder.path);
-    if (!claimDataFolder(dataFolderLock, dialogs))
+    const std::optional<DataFolderAtStart> dataFolder = startDataFolder(dialogs);
+    if (!dataFolder)
         return 1;
-    TfrmMain frmMain(dataFolder.path, dialogs, AnswerShuffler::fromEntropy());
-    frmMain.setDataFolderChoice(dataFolder);
+    TfrmMain frmMain(dataFolder->choice.path, dialogs, AnswerShuffler::fromEntropy());
+    frmMain.setDataFolderChoice(dataFolder->choice);
     frmMain.show();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "app/WindowFont.h"
 #include "app/widgets/AnswerWidgetSwap.h"
 #include "app/widgets/DrillKeys.h"
+#include "app/widgets/MemoText.h"
 #include "bank/FigureName.h"
 #include "bank/TextDecoding.h"
 #include "files/IoError.h"
@@ -30,6 +31,14 @@ namespace {
 constexpr int TimerIntervalMs = 250;
 
 const QColor WrongColour(200, 0, 0);
+
+// A row of the review shows the beginning of a long text: the whole of one
+// a million characters long would cost the list seconds to measure.
+QString rowText(const QString& text)
+{
+    constexpr qsizetype Shown = 300;
+    return text.size() <= Shown ? text : text.left(Shown) + u'…';
+}
 
 QString answerLetters(AnswerSet answers)
 {
@@ -238,7 +247,7 @@ void TfrmExam::showQuestion()
                                                     : QStringLiteral("单选题"));
     const QString questionText = paper.text(question.question.text);
     if (m_ui->mmExamQuestion->toPlainText() != questionText)
-        m_ui->mmExamQuestion->setPlainText(questionText);
+        setMemoText(*m_ui->mmExamQuestion, questionText);
     // The figure is read when its question comes on show, not at every answer.
     if (m_figureIndex != index) {
         m_figureIndex = index;
@@ -270,8 +279,9 @@ void TfrmExam::showTimeLeft()
 void TfrmExam::tmExamTimer()
 {
     runHandler([this] {
-        if (isSitting())
-            m_session->tick();
+        // A hand-in by the clock settles what an open question asks.
+        if (isSitting() && m_session->tick())
+            m_dialogs.dismissQuestions();
     });
 }
 
@@ -297,10 +307,8 @@ void TfrmExam::reject()
         runHandler([this, &leave] {
             leave = m_dialogs.ask(QStringLiteral("考试还没有交卷，关闭窗口将放弃这次考试。确定关闭吗？"));
         });
-        if (!leave || !isSitting()) {
-            // The clock may have handed the paper in while the question was open.
+        if (!leave)
             return;
-        }
         m_timer->stop();
     }
     QDialog::reject();
@@ -346,7 +354,7 @@ void TfrmExam::fillReview()
         row->setText(2, answerLetters(item.chosen));
         row->setText(3, item.right.letters());
         row->setText(4, item.isRight() ? QStringLiteral("对") : QStringLiteral("错"));
-        row->setText(5, paper.text(question.question.text));
+        row->setText(5, rowText(paper.text(question.question.text)));
         if (!item.isRight()) {
             for (int column = 0; column < m_ui->lstReview->columnCount(); ++column)
                 row->setForeground(column, WrongColour);
@@ -356,7 +364,7 @@ void TfrmExam::fillReview()
             answer->setText(0, QString(QChar(u'A' + position)));
             answer->setText(2, item.chosen.contains(position) ? QStringLiteral("✓") : QString());
             answer->setText(3, item.right.contains(position) ? QStringLiteral("✓") : QString());
-            answer->setText(5, paper.text(question.shownAnswer(position)));
+            answer->setText(5, rowText(paper.text(question.shownAnswer(position))));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "ui_uMain.h"
 
 #include "app/DataFolderNote.h"
+#include "app/EmptyBankText.h"
 #include "app/FigureWindow.h"
 #include "app/HandlerError.h"
 #include "app/OpenFileDialog.h"
@@ -13,6 +14,7 @@
 #include "app/widgets/DrillKeys.h"
 #include "app/widgets/FigureImage.h"
 #include "app/widgets/ListMemo.h"
+#include "app/widgets/MemoText.h"
 #include "bank/BankImport.h"
 #include "bank/FigureImport.h"
 #include "bank/FigureName.h"
@@ -20,6 +22,7 @@
 #include "files/IoError.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -220,17 +223,32 @@ template <typename Work>
 void TfrmMain::runHandler(Work work)
 {
     std::optional<QString> error = errorOfHandler(work);
-    try {
-        showSessionState();
-    } catch (const std::bad_alloc&) {
-        if (!error)
-            error = outOfMemoryText();
-    } catch (const std::exception& e) {
-        if (!error)
-            error = QString::fromLocal8Bit(e.what());
-    }
+    const std::optional<QString> shown = errorOfHandler([this] { showSessionState(); });
+    if (!error)
+        error = shown;
     if (error)
         m_dialogs.showError(*error);
+    reportUndecodableFiles();
+}
+
+// One box a file whose lines show stand-in characters, naming those lines.
+void TfrmMain::reportUndecodableFiles()
+{
+    constexpr qsizetype NamedLines = 20;
+    for (const UndecodableFile& file : m_session.takeUndecodableFiles()) {
+        QStringList numbers;
+        for (qsizetype i = 0; i < std::min(file.lines.size(), NamedLines); ++i)
+            numbers.append(QString::number(file.lines.at(i)));
+        QString lines = numbers.join(u'、');
+        if (file.lines.size() > NamedLines)
+            lines += QStringLiteral(" 等 %1 行").arg(file.lines.size());
+        const bool hardList = file.path == DataFolder::hardListFile(m_session.dataFolder());
+        m_dialogs.showMessage(
+            QStringLiteral("%1“%2”第 %3 行不是有效的 %4 文字，这些行中认不出的字显示为“\uFFFD”。")
+                .arg(hardList ? QStringLiteral("易错题文件") : QStringLiteral("题库文件"),
+                     QDir::toNativeSeparators(file.path), lines,
+                     file.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK（GB18030）")));
+    }
 }
 
 void TfrmMain::formShow()
@@ -379,11 +397,8 @@ void TfrmMain::reportEmptyBank()
     case EmptyBank::No:
         return;
     case EmptyBank::Plain:
-        m_dialogs.showMessage(QStringLiteral("题库中没有试题。"));
-        return;
     case EmptyBank::Utf16:
-        m_dialogs.showMessage(
-            QStringLiteral("题库中没有试题。\n题库文件是 UTF-16 编码，请另存为 UTF-8 或 GBK 编码后重新导入。"));
+        m_dialogs.showMessage(emptyBankText(m_session.emptyBank() == EmptyBank::Utf16));
         return;
     }
 }
@@ -396,14 +411,14 @@ void TfrmMain::showSessionState()
     // What the user typed into the question memo stays until a question is shown again.
     if (m_session.questionShows() != m_shownQuestionShows) {
         m_shownQuestionShows = m_session.questionShows();
-        m_ui->mmRemark->document()->setPlainText(m_session.questionText());
+        setMemoText(*m_ui->mmRemark, m_session.questionText());
         m_ui->mmRemark->moveCursor(QTextCursor::Start);
     }
     showChoices();
     showFigure();
     m_ui->btLast->setEnabled(m_session.canStep());
     m_ui->btNext->setEnabled(m_session.canStep());
-    m_ui->btCommit->setEnabled(m_session.canStep());
+    m_ui->btCommit->setEnabled(m_session.canSubmit());
     m_ui->btCoutList->setEnabled(m_session.canRemove());
     m_ui->cbCalAll->setChecked(m_session.practisesHardList());
     showLists();
@@ -440,7 +455,10 @@ void TfrmMain::showChoices()
     // a handler ends.
     m_ui->TabSheet1->layout()->activate();
     m_ui->lbMultiple->setVisible(multiple);
-    m_ui->lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
+    if (m_session.isKeyUnreadable())
+        m_ui->lbFeedback->setText(QStringLiteral("答案标记“%1”无法识别").arg(m_session.unreadableKey()));
+    else
+        m_ui->lbFeedback->setText(m_session.rightAnswersMissing() ? QStringLiteral("还有正确答案没有选出") : QString());
 }
 
 void TfrmMain::showFigure()

@@ -79,6 +79,7 @@ private:
     void showSessionState();
     // The box that says a practice start found no question in the bank.
     void reportEmptyBank();
+    void reportUndecodableFiles();
     void showChoices();
     // Reads the figure of the question on show once for each showing of a
     // question, or again when it may have changed on disk.

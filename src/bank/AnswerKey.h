@@ -37,15 +37,17 @@ private:
     std::uint8_t m_bits = 0;
 };
 
-// The answer key of a "[T]" line: the letters of every right answer, A to D
-// in either letter case and in any order; every other character is ignored,
-// and a letter named twice counts once. A question without a key, or whose
-// key names none of A to D, has "[A]" as its one right answer.
+// The answer key of a "[T]" line: one or more of the letters A to D, in
+// either letter case, full-width ones included (all letters of a key in one
+// of these forms), with blanks, commas (half- or full-width) or "、" between
+// them and nothing else; a letter named twice counts once. Any other value, an empty one included, is no key: its
+// question cannot be scored. A question without a "[T]" line has "[A]" as its
+// one right answer.
 //
 // The key arrives as text: a byte of a GBK character can look like a letter.
 namespace AnswerKey {
 
-AnswerSet lettersOf(QStringView key);
+// The right answers the key names; empty when the value is no key.
 AnswerSet rightAnswers(QStringView key);
 inline AnswerSet withoutKey()
 {

@@ -90,8 +90,6 @@ void Bank::splitLines(qsizetype from)
     const bool anyCtrlZ = find(begin + from, end, CtrlZ) != nullptr;
     const bool anyLoneCr = holdsLoneCr(begin + from, end);
     EncodingDetector detector;
-    if (from > 0)
-        detector.sawByteOrderMark();
     // A real bank has a line in about every 25 bytes, a code line in every 250.
     m_starts.reserve(std::size_t(m_content.size() / 16 + 2));
     m_firstCodeLine.reserve(m_content.size() / 256);
@@ -176,6 +174,8 @@ void Bank::splitLines(qsizetype from)
     if (m_starts.capacity() > m_starts.size() + m_starts.size() / 4)
         m_starts.shrink_to_fit();
     m_encoding = detector.encoding();
+    if (m_encoding == TextEncoding::Utf8)
+        m_undecodable = detector.invalidUtf8Lines();
 }
 
 const Bank::CodeLine* Bank::codeLineOf(QByteArrayView entry) const
@@ -265,6 +265,19 @@ Bank::Kind Bank::examKind(qsizetype first) const
         }
     }
     return kind;
+}
+
+const QList<qsizetype>& Bank::undecodableLines() const
+{
+    if (!m_undecodable) {
+        QList<qsizetype> found;
+        for (qsizetype i = 0; i < lineCount(); ++i) {
+            if (!isValidText(line(i), m_encoding))
+                found.append(i + 1);
+        }
+        m_undecodable = std::move(found);
+    }
+    return *m_undecodable;
 }
 
 qsizetype Bank::heldBytes() const

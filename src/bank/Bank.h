@@ -41,6 +41,9 @@ public:
     const QString& path() const { return m_path; }
     // Decided from all of the file's lines (see EncodingDetector).
     TextEncoding encoding() const { return m_encoding; }
+    // The lines (numbered from 1) that are no text in the bank's encoding:
+    // they show stand-in characters.
+    const QList<qsizetype>& undecodableLines() const;
     QString text(QByteArrayView bytes) const { return decodeText(bytes, m_encoding); }
     // The file starts with a UTF-16 byte-order mark (FF FE or FE FF), which
     // none of its lines can be read through.
@@ -89,7 +92,8 @@ public:
     // the distinct codes from 0, in file order.
     Question examQuestion(qsizetype first) const;
     // Tells what examQuestion(first) would hold without copying its values:
-    // whether it has a "[D]" line, and its right answers.
+    // whether it has a "[D]" line, and its right answers (none for a "[T]"
+    // value that is no key).
     struct Kind
     {
         bool hasAnswers = false;
@@ -135,5 +139,6 @@ private:
     QHash<QByteArrayView, quint32> m_firstCodeLine;
     std::vector<quint32> m_distinctCodeLines;
     TextEncoding m_encoding = TextEncoding::Utf8;
+    mutable std::optional<QList<qsizetype>> m_undecodable;
     bool m_utf16 = false;
 };

@@ -1,10 +1,10 @@
 #include "bank/HardListFile.h"
 
-#include "files/DataFolder.h"
 #include "bank/HardList.h"
+#include "bank/TextDecoding.h"
+#include "files/DataFolder.h"
 #include "files/IoError.h"
 #include "files/ReplacingFileWriter.h"
-#include "bank/TextDecoding.h"
 
 #include <QFile>
 
@@ -84,6 +84,6 @@ void loadHardList(const QString& dataFolder, HardList& hardList)
     const QString path = DataFolder::hardListFile(dataFolder);
     if (!DataFolder::isExistingFile(path))
         return;
-    const QByteArray content = HardListFile::readContent(path);
-    hardList = HardList(HardListFile::parse(content), encodingOf(content));
+    const QList<QByteArray> entries = HardListFile::read(path);
+    hardList = HardList(entries, encodingOfLines(entries));
 }

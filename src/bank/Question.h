@@ -32,7 +32,8 @@ struct Question
     QByteArray key;                    // the first "[T]" line
     QByteArray figure;                 // the first "[F]" line
     QByteArray endValue;               // the "[P]" line that ended the question; empty when none did
-    // The key's answers read in the bank's encoding; "[A]" without a key.
+    // The key's answers read in the bank's encoding; "[A]" without a key;
+    // none when the "[T]" value is no key, and then the question is not scored.
     AnswerSet rightAnswers = AnswerKey::withoutKey();
 
     // Which lines the question had. A practice lookup can find a line that is
@@ -45,6 +46,7 @@ struct Question
     bool hasLines = false; // any line of two bytes or more besides the end line
 
     bool isMultiple() const { return rightAnswers.isMultiple(); }
+    bool isScored() const { return !rightAnswers.isEmpty(); }
     QString textOf(QByteArrayView bytes) const { return decodeText(bytes, encoding); }
 
     // The figure's file name: the "[F]" value, or in the classic layout an

@@ -1,8 +1,8 @@
 #include "bank/SampleBank.h"
 
-#include "files/DataFolder.h"
 #include "bank/FigureImport.h"
 #include "bank/FigureName.h"
+#include "files/DataFolder.h"
 #include "files/IoError.h"
 
 #include <QFile>

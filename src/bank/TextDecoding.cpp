@@ -66,13 +66,53 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-TextEncoding encodingOf(QByteArrayView content)
+void EncodingDetector::feed(QByteArrayView line)
+{
+    ++m_lines;
+    // Once more than the most lines are no UTF-8, the file is GB18030 whatever follows.
+    if (m_invalidUtf8.size() > MostInvalidLines || isAscii(line))
+        return;
+    ++m_nonAscii;
+    if (!line.isValidUtf8())
+        m_invalidUtf8.append(m_lines);
+}
+
+TextEncoding encodingOfLines(const QList<QByteArray>& lines)
 {
     EncodingDetector detector;
-    if (content.startsWith(ByteOrderMark))
-        detector.sawByteOrderMark();
-    detector.feed(content);
+    for (const QByteArray& line : lines)
+        detector.feed(line);
     return detector.encoding();
+}
+
+// GBK text: every byte of 0x80 or above leads a character of two bytes, which
+// GB18030 always maps. Anything else is left to the decoder.
+bool isPlainGbk(QByteArrayView bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (b[i] < 0x80)
+            continue;
+        if (b[i] == 0x80 || b[i] == 0xFF || i + 1 == size)
+            return false;
+        const unsigned char trail = b[i + 1];
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+bool isValidText(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return bytes.isValidUtf8();
+    if (isPlainGbk(bytes))
+        return true;
+    bool valid = false;
+    decode(bytes, encoding, valid);
+    return valid;
 }
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // Bank lines and hard-list entries are bytes. They become text only to be
@@ -8,28 +10,32 @@
 // encoding of the file they came from.
 enum class TextEncoding { Utf8, Gb18030 };
 
-// Decides a file's encoding from all of its bytes, fed in order in pieces
-// that never split a character (lines do not): UTF-8 when the file began with
-// a UTF-8 byte-order mark or every piece was valid UTF-8, otherwise GB18030,
-// which contains GBK. A short GBK line can be valid UTF-8 by chance, so the
-// choice is made for the file, never line by line.
+// Decides a file's encoding from its lines, fed in order in pieces that never
+// split a character (lines do not): UTF-8 when, of its lines that hold a
+// byte of 0x80 or above, all but at most 1 % and at most 10 are valid UTF-8;
+// otherwise GB18030, which contains GBK. A short GBK line can be valid UTF-8
+// by chance, and one stray byte must not turn a UTF-8 file into GBK, so the
+// choice is made for the file by its bulk, never line by line. A byte-order
+// mark says nothing: the content decides.
 class EncodingDetector
 {
 public:
-    void sawByteOrderMark() { m_byteOrderMark = true; }
-    void feed(QByteArrayView bytes)
-    {
-        if (m_validUtf8 && !bytes.isValidUtf8())
-            m_validUtf8 = false;
-    }
+    static constexpr qsizetype MostInvalidLines = 10;
+
+    void feed(QByteArrayView line);
     TextEncoding encoding() const
     {
-        return m_byteOrderMark || m_validUtf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+        const auto invalid = m_invalidUtf8.size();
+        return invalid <= MostInvalidLines && invalid * 100 <= m_nonAscii ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     }
+    // The lines, numbered from 1, that are no valid UTF-8; all of them when
+    // the file is UTF-8.
+    const QList<qsizetype>& invalidUtf8Lines() const { return m_invalidUtf8; }
 
 private:
-    bool m_byteOrderMark = false;
-    bool m_validUtf8 = true;
+    qsizetype m_lines = 0;
+    qsizetype m_nonAscii = 0;
+    QList<qsizetype> m_invalidUtf8;
 };
 
 // No byte of 0x80 or above: the same text in every encoding a bank can have.
@@ -38,8 +44,25 @@ bool isAscii(QByteArrayView bytes);
 // The UTF-8 byte-order mark an editor may put at the start of a text file.
 inline constexpr QByteArrayView ByteOrderMark("\xef\xbb\xbf");
 
-// The encoding of a whole file's content.
-TextEncoding encodingOf(QByteArrayView content);
+// The encoding of a file whose lines are `lines`.
+TextEncoding encodingOfLines(const QList<QByteArray>& lines);
+
+// Whether `bytes` are text in `encoding`, with nothing shown as a stand-in.
+bool isValidText(QByteArrayView bytes, TextEncoding encoding);
+
+// The lines (numbered from 1) of `lines` that are no text in `encoding`.
+template <typename Lines>
+QList<qsizetype> undecodableLines(const Lines& lines, TextEncoding encoding)
+{
+    QList<qsizetype> found;
+    qsizetype number = 0;
+    for (const auto& line : lines) {
+        ++number;
+        if (!isValidText(line, encoding))
+            found.append(number);
+    }
+    return found;
+}
 
 // The text of bytes of a file in `encoding`; bytes that are no text in it
 // come out as replacement characters.

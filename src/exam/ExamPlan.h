@@ -13,6 +13,7 @@ struct ExamPlan
         None,
         NoBank,     // there is no "data.txt"
         NoQuestion, // the bank holds no usable question
+        Utf16Bank,  // nor any line of text: it is UTF-16
     };
 
     ExamClass examClass = ExamClass::A;
@@ -35,6 +36,7 @@ struct ExamPlan
 
     // Questions of the bank that no paper can hold.
     qsizetype withoutAnswerD = 0;    // no "[D]" line
+    qsizetype unreadableKeys = 0;    // a "[T]" value that is no key
     qsizetype droppedDuplicates = 0; // a code already seen
 
     int questions() const { return single + multiple; }

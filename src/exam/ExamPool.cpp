@@ -14,6 +14,8 @@ ExamPool::ExamPool(std::shared_ptr<const Bank> bank)
         const Bank::Kind kind = m_bank->examKind(i);
         if (!kind.hasAnswers)
             ++m_withoutAnswerD;
+        else if (kind.rightAnswers.isEmpty())
+            ++m_unreadableKeys;
         else if (kind.rightAnswers.isMultiple())
             m_multiple.push_back(i);
         else
@@ -26,7 +28,10 @@ ExamPlan ExamPool::plan(ExamClass examClass) const
     if (!hasBank())
         return ExamPlan::withoutBank(examClass);
     ExamPlan plan = ExamPlan::compose(examClass, singleCount(), multipleCount());
+    if (!plan.canStart() && m_bank->startsWithUtf16ByteOrderMark())
+        plan.obstacle = ExamPlan::Obstacle::Utf16Bank;
     plan.withoutAnswerD = m_withoutAnswerD;
+    plan.unreadableKeys = m_unreadableKeys;
     plan.droppedDuplicates = m_droppedDuplicates;
     return plan;
 }

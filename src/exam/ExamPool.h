@@ -11,7 +11,8 @@
 #include <vector>
 
 // The questions of a bank that a paper can hold, by kind: each code once (the
-// first of equal codes), only questions with a "[D]" line. Papers of every
+// first of equal codes), only questions with a "[D]" line and a key that can
+// be read (or none, which makes "[A]" right). Papers of every
 // class are planned from it and drawn from it.
 class ExamPool
 {
@@ -25,6 +26,7 @@ public:
     qsizetype singleCount() const { return qsizetype(m_single.size()); }
     qsizetype multipleCount() const { return qsizetype(m_multiple.size()); }
     qsizetype withoutAnswerD() const { return m_withoutAnswerD; }
+    qsizetype unreadableKeys() const { return m_unreadableKeys; }
     qsizetype droppedDuplicates() const { return m_droppedDuplicates; }
 
     ExamPlan plan(ExamClass examClass) const;
@@ -40,5 +42,6 @@ private:
     std::vector<qsizetype> m_single;
     std::vector<qsizetype> m_multiple;
     qsizetype m_withoutAnswerD = 0;
+    qsizetype m_unreadableKeys = 0;
     qsizetype m_droppedDuplicates = 0;
 };

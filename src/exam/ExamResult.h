@@ -2,9 +2,8 @@
 
 #include "bank/AnswerKey.h"
 #include "bank/Entry.h"
-#include "bank/Entry.h"
-#include "exam/ExamPaper.h"
 #include "bank/HardList.h"
+#include "exam/ExamPaper.h"
 
 #include <QByteArray>
 #include <QList>

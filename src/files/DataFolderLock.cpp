@@ -7,7 +7,8 @@
 
 DataFolderLock::DataFolderLock(const QString& dataFolder)
     : m_dataFolder(dataFolder)
-    , m_lock(dataFolder + QStringLiteral("/.radio-exam-drill.lock"))
+    , m_path(dataFolder + QStringLiteral("/.radio-exam-drill.lock"))
+    , m_lock(m_path)
 {
     // Held for the whole run, so its age says nothing: only a lock whose
     // program no longer runs is stale.
@@ -20,10 +21,38 @@ DataFolderLock::Claim DataFolderLock::claim()
     if (m_dataFolder.isEmpty())
         return Claim::WithoutLock;
     if (m_lock.tryLock() || (leftByAnEarlierRunOfThisProcessId() && m_lock.removeStaleLockFile() && m_lock.tryLock())) {
-        TemporaryFiles::removeLeftovers(m_dataFolder);
+        removeLeftovers();
         return Claim::Taken;
     }
-    return m_lock.error() == QLockFile::LockFailedError ? Claim::HeldByAnother : Claim::WithoutLock;
+    if (m_lock.error() != QLockFile::LockFailedError)
+        return Claim::WithoutLock;
+    // A lock of this machine that QLockFile found not stale names a program
+    // that runs. Of another machine, or naming none, nobody can tell.
+    const Holder named = holder();
+    return named.pid > 0 && named.host == lockHostName() ? Claim::HeldByAnother : Claim::Unconfirmed;
+}
+
+bool DataFolderLock::takeOver()
+{
+    if (!m_lock.removeStaleLockFile() || !m_lock.tryLock())
+        return false;
+    removeLeftovers();
+    return true;
+}
+
+DataFolderLock::Holder DataFolderLock::holder() const
+{
+    Holder named;
+    if (!m_lock.getLockInfo(&named.pid, &named.host, &named.application))
+        return Holder{};
+    return named;
+}
+
+// Only once the lock is held can no other program be writing them.
+void DataFolderLock::removeLeftovers()
+{
+    TemporaryFiles::removeLeftovers(m_dataFolder);
+    TemporaryFiles::removeLeftovers(m_dataFolder + QStringLiteral("/figures"));
 }
 
 // A lock that names this very process, which has taken none yet, was left by
@@ -32,11 +61,9 @@ DataFolderLock::Claim DataFolderLock::claim()
 // every killed run would lock the folder for good.
 bool DataFolderLock::leftByAnEarlierRunOfThisProcessId() const
 {
-    qint64 pid = 0;
-    QString hostName;
-    QString application;
-    return m_lock.error() == QLockFile::LockFailedError && m_lock.getLockInfo(&pid, &hostName, &application)
-        && pid == QCoreApplication::applicationPid() && hostName == lockHostName();
+    const Holder named = holder();
+    return m_lock.error() == QLockFile::LockFailedError && named.pid == QCoreApplication::applicationPid()
+        && named.host == lockHostName();
 }
 
 // The host name that QLockFile writes into a lock of this machine.

@@ -4,6 +4,7 @@
 #include "files/NativePath.h"
 #include "files/TemporaryFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -59,7 +60,6 @@ bool syncToDisk(QFileDevice& file)
 
 ReplacingFileWriter::ReplacingFileWriter(const QString& path)
     : m_path(path)
-    , m_inPlace(path)
 {
     const QFileInfo target(path);
     if (target.isDir())
@@ -74,36 +74,22 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& path)
     m_temporary.reset();
 
     // A folder that refuses new files while its file stays writable: the
-    // file is written in place, where a failed write leaves it cut short.
+    // file is not written in place, where a failed write would leave the only
+    // copy cut short.
     const QFileInfo folderInfo(folder);
-    if (folderInfo.isDir() && !folderInfo.isWritable() && target.isFile() && target.isWritable()) {
-        errno = 0;
-        // Unbuffered: a buffered file can take a short write for a whole one.
-        if (m_inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            m_writesInPlace = true;
-            return;
-        }
-        throw IoError::forFile(FileAction::Create, m_path, failureReason(m_inPlace));
+    if (folderInfo.isDir() && target.isFile()) {
+        throw IoError(
+            QStringLiteral("无法保存文件“%1”：文件夹“%2”中不能新建文件（%3）。为了不在写入中途损坏原来的文件，"
+                           "没有保存。")
+                .arg(QDir::toNativeSeparators(target.absoluteFilePath()),
+                     QDir::toNativeSeparators(folderInfo.absoluteFilePath()), reason));
     }
     throw IoError::forFile(FileAction::Create, m_path, reason);
 }
 
-void ReplacingFileWriter::limitPermissions(QFileDevice::Permissions limit)
-{
-    m_permissionLimit = limit;
-    if (!m_writesInPlace)
-        return;
-    const QFileDevice::Permissions now = m_inPlace.permissions();
-    errno = 0;
-    if ((now & limit) != now && !m_inPlace.setPermissions(now & limit))
-        throw IoError::forFile(FileAction::Write, m_path, failureReason(m_inPlace));
-}
-
 QFileDevice& ReplacingFileWriter::device()
 {
-    if (m_temporary)
-        return *m_temporary;
-    return m_inPlace;
+    return *m_temporary;
 }
 
 void ReplacingFileWriter::write(QByteArrayView bytes)
@@ -124,10 +110,6 @@ void ReplacingFileWriter::commit()
     errno = 0;
     if (!file.flush() || !syncToDisk(file))
         throw IoError::forFile(FileAction::Write, m_path, failureReason(file));
-    if (!m_temporary) {
-        file.close();
-        return;
-    }
 
     // The new file keeps the permissions of the one it replaces.
     const QFileInfo target(m_path);

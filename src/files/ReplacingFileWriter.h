@@ -13,30 +13,25 @@
 // file byte for byte as it was, and a killed program leaves a file that the
 // next start knows as its own.
 //
-// One case writes the target in place instead: a folder that is read-only
-// while the target in it is a writable file, where no temporary file can be
-// made beside the target.
-// Every failure throws IoError naming the target's full path.
+// A folder that refuses new files is refused, also when the target in it is
+// writable: writing the only copy in place could leave it cut short.
+// Every failure throws IoError naming the target's full path, and the
+// folder when it is the folder that refuses.
 class ReplacingFileWriter
 {
 public:
     explicit ReplacingFileWriter(const QString& path);
 
     void write(QByteArrayView bytes);
-    // The new file gets no permission that `limit` lacks. A file written in
-    // place loses them at once, before any new byte reaches it.
-    void limitPermissions(QFileDevice::Permissions limit);
+    // The new file gets no permission that `limit` lacks.
+    void limitPermissions(QFileDevice::Permissions limit) { m_permissionLimit = limit; }
     // Puts the new file in place. Without it the temporary file is removed.
     void commit();
-
-    bool writesInPlace() const { return m_writesInPlace; }
 
 private:
     QFileDevice& device();
 
     QString m_path;
-    std::unique_ptr<QTemporaryFile> m_temporary; // null when writing in place
-    QFile m_inPlace;
-    bool m_writesInPlace = false;
+    std::unique_ptr<QTemporaryFile> m_temporary;
     QFileDevice::Permissions m_permissionLimit = QFileDevice::Permissions::fromInt(0xffff);
 };

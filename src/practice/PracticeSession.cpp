@@ -67,6 +67,11 @@ void PracticeSession::keepingHardList(Action action)
 void PracticeSession::startUp()
 {
     loadHardList(m_dataFolder, m_hardList);
+    if (!m_hardList.isEmpty()) {
+        const TextEncoding encoding = m_hardList.at(0).encoding;
+        noteUndecodable(
+            {DataFolder::hardListFile(m_dataFolder), encoding, undecodableLines(m_hardList.bytes(), encoding)});
+    }
     keepingHardList([this] { practise(); });
 }
 
@@ -86,8 +91,25 @@ void PracticeSession::readBankAgain()
 {
     m_bank.reset();
     const QString path = DataFolder::bankFile(m_dataFolder);
-    if (DataFolder::isExistingFile(path))
-        m_bank = std::make_shared<const Bank>(Bank::read(path));
+    if (!DataFolder::isExistingFile(path))
+        return;
+    m_bank = std::make_shared<const Bank>(Bank::read(path));
+    // A UTF-16 bank has no line of text at all; the start says so in its own words.
+    if (!m_bank->startsWithUtf16ByteOrderMark())
+        noteUndecodable({path, m_bank->encoding(), m_bank->undecodableLines()});
+}
+
+void PracticeSession::noteUndecodable(UndecodableFile file)
+{
+    if (file.lines.isEmpty() || m_undecodableNamed.contains(file))
+        return;
+    m_undecodableNamed.append(file);
+    m_undecodable.append(std::move(file));
+}
+
+QList<UndecodableFile> PracticeSession::takeUndecodableFiles()
+{
+    return std::exchange(m_undecodable, {});
 }
 
 std::shared_ptr<const Bank> PracticeSession::bankForExam()
@@ -136,8 +158,11 @@ void PracticeSession::showCurrentQuestion()
         return;
     const Entry entry = activeEntry(m_currentNumber - 1);
     const std::optional<Question> question = m_bank->practiceQuestion(entry.bytes);
-    if (!question)
+    if (!question) {
+        showMissingEntry(entry);
         return;
+    }
+    m_entryMissing = false;
     if (question->hasLines)
         m_figureName = question->figureName();
     if (question->hasCode) {
@@ -153,12 +178,35 @@ void PracticeSession::showCurrentQuestion()
         placeAnswers(*question);
 }
 
+// An entry of the list that the bank does not hold (a hard-list entry of
+// another bank, or of an old one) is shown as missing: it can be removed
+// from the hard list, and nothing can be answered.
+void PracticeSession::showMissingEntry(const Entry& entry)
+{
+    m_entryMissing = true;
+    m_currentEntry = entry;
+    m_currentEntryText = entry.text();
+    m_questionCode = entry.bytes.startsWith(CodeTag) ? entry.bytes.sliced(CodeTag.size()) : entry.bytes;
+    m_questionCodeText = decodeText(m_questionCode, entry.encoding);
+    m_questionCodeEncoding = entry.encoding;
+    m_questionText = QStringLiteral("题库中没有这道题：") + m_currentEntryText;
+    m_figureName.clear();
+    for (AnswerSlot& slot : m_slots)
+        slot = AnswerSlot{};
+    m_rightAnswers = AnswerSet();
+    m_rightAnswersMissing = false;
+    m_keyUnreadable = false;
+    m_unreadableKey.clear();
+}
+
 void PracticeSession::placeAnswers(const Question& question)
 {
     for (AnswerSlot& slot : m_slots)
         slot = AnswerSlot{};
     m_rightAnswersMissing = false;
     m_rightAnswers = question.rightAnswers;
+    m_keyUnreadable = !question.isScored();
+    m_unreadableKey = m_keyUnreadable ? question.textOf(question.key) : QString();
     const AnswerShuffler::Arrangement arrangement = m_shuffler.next();
     for (int i = 0; i < 4; ++i) {
         AnswerSlot& slot = m_slots[arrangement[i]];
@@ -181,6 +229,8 @@ void PracticeSession::setSlotTicked(int slot, bool ticked)
 
 void PracticeSession::commit()
 {
+    if (m_keyUnreadable || m_entryMissing)
+        return;
     m_rightAnswersMissing = false;
     bool anySelected = false;
     bool wrong = false;

@@ -14,6 +14,17 @@
 
 #include <memory>
 
+// A file read whose lines are not all text in the file's encoding: they show
+// stand-in characters.
+struct UndecodableFile
+{
+    QString path;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QList<qsizetype> lines; // numbered from 1
+
+    friend bool operator==(const UndecodableFile&, const UndecodableFile&) = default;
+};
+
 // What a practice start found in a bank that exists but gave no question.
 enum class EmptyBank {
     No,    // the bank gave questions, or there is no bank at all
@@ -57,6 +68,10 @@ public:
     bool isMultipleAnswer() const { return m_rightAnswers.isMultiple(); }
     // The last submission of a multiple-answer question left right answers unticked.
     bool rightAnswersMissing() const { return m_rightAnswersMissing; }
+    // The "[T]" value of the question on show is no key: the question is not
+    // scored and "提交" does nothing.
+    bool isKeyUnreadable() const { return m_keyUnreadable; }
+    const QString& unreadableKey() const { return m_unreadableKey; }
     // The figure of the question on show: its file name, empty when it has none.
     const QString& figureName() const { return m_figureName; }
     // Where that figure is looked for; empty when there is no figure or its
@@ -64,6 +79,11 @@ public:
     QString figurePath() const;
     // "上一题", "下一题" and "提交" can be used.
     bool canStep() const { return m_canStep; }
+    // "提交" can be used: there is a question to answer.
+    bool canSubmit() const { return m_canStep && !m_entryMissing; }
+    // The entry on show is not in the bank: its code stands in the code box,
+    // the question memo says so and there are no answers.
+    bool isEntryMissing() const { return m_entryMissing; }
     // "从易错题目中剔除" can be used.
     bool canRemove() const { return m_practisesHardList; }
     // Differs after every operation that changed the all list or the hard list.
@@ -72,6 +92,9 @@ public:
     quint64 questionShows() const { return m_questionShows; }
     // Of the last practice start (startUp, practise, setPractisesHardList).
     EmptyBank emptyBank() const { return m_emptyBank; }
+    // The files read since the last call whose lines are not all text in the
+    // file's encoding; each file once a run, unless those lines change.
+    QList<UndecodableFile> takeUndecodableFiles();
 
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
@@ -125,10 +148,12 @@ private:
     // Clear the four slots and put the answers of `question` into them in
     // random order, marking the slots of the right ones.
     void placeAnswers(const Question& question);
+    void showMissingEntry(const Entry& entry);
 
     qsizetype activeListSize() const;
     Entry activeEntry(qsizetype at) const;
     void recordWrongAnswer();
+    void noteUndecodable(UndecodableFile file);
     void listsChanged() { ++m_listsRevision; }
     template <typename Action>
     void keepingHardList(Action action);
@@ -152,9 +177,14 @@ private:
     AnswerSlots m_slots;
     AnswerSet m_rightAnswers;
     bool m_rightAnswersMissing = false;
+    bool m_keyUnreadable = false;
+    QString m_unreadableKey;
     QString m_figureName;
     bool m_canStep = false;
+    bool m_entryMissing = false;
     quint64 m_listsRevision = 0;
     quint64 m_questionShows = 0;
     EmptyBank m_emptyBank = EmptyBank::No;
+    QList<UndecodableFile> m_undecodable;
+    QList<UndecodableFile> m_undecodableNamed;
 };

@@ -5,11 +5,16 @@
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
+#include "app/widgets/WrappingAnswer.h"
+#include "bank/Bank.h"
+#include "files/DataFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -94,6 +99,7 @@ public:
     void showMessage(const QString& text) override { QTextStream(stdout) << text << '\n'; }
     void showError(const QString& text) override { QTextStream(stderr) << text << '\n'; }
     bool ask(const QString&) override { return true; }
+    void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
@@ -127,8 +133,9 @@ int main(int argc, char* argv[])
 
     qint64 now = 0;
     ScriptedDialogs dialogs;
-    TfrmExam exam(dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025},
-                  [](const QList<QByteArray>& entries, TextEncoding) { return entries.size(); });
+    const auto demoBank = std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(dir.path())));
+    TfrmExam exam(demoBank, dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025},
+                  [](const QList<Entry>& entries) { return entries.size(); });
     exam.resize(900, 640);
     exam.show();
     controlOf<QPushButton>(&exam, "btStartExam")->click();

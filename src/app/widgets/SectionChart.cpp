@@ -27,11 +27,18 @@ void SectionChart::setSections(const QList<SectionScore>& sections, TextEncoding
     update();
 }
 
+// A section number is a few characters; one that runs longer (a broken bank)
+// is cut short, so that it cannot make the chart, and the window, as wide as
+// its text.
 QString SectionChart::sectionName(const SectionScore& section, TextEncoding encoding)
 {
+    constexpr qsizetype LongestNumber = 12;
     if (section.isWithoutSection())
         return QStringLiteral("无章节");
-    return QStringLiteral("第 %1 章").arg(decodeText(section.section, encoding));
+    QString number = decodeText(section.section.left(4 * LongestNumber), encoding);
+    if (number.size() > LongestNumber)
+        number = number.left(LongestNumber) + u'…';
+    return QStringLiteral("第 %1 章").arg(number);
 }
 
 int SectionChart::rowHeight() const
