@@ -29,6 +29,10 @@ public:
     void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
+    {
+        return std::make_unique<NoProgressBox>();
+    }
 };
 
 std::string stepName(int size)
