@@ -98,8 +98,9 @@ void registerDrillBenchmarks(const BenchBank& bank)
         for (auto _ : state) {
             const ExamPool pool(read);
             const ExamPaper paper = pool.draw(pool.plan(ExamClass::C), random);
+            // DoNotOptimize on the counter itself: GCC then read it uninitialised after the loop.
+            benchmark::DoNotOptimize(paper.questions.constData());
             questions = paper.questions.size();
-            benchmark::DoNotOptimize(questions);
         }
         if (questions != ExamRules::of(ExamClass::C).questions)
             state.SkipWithError("the paper is not whole");
