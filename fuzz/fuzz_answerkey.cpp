@@ -8,6 +8,8 @@
 
 #include "bank/AnswerKey.h"
 
+#include <QList>
+
 namespace {
 
 constexpr char16_t Forms[] = {u'A', u'a', u'\uFF21', u'\uFF41'};

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as the content of "data.txt" to the exam's records
 // and checks what they hold against the code lines read the simple way: every
-// question once, the first of equal codes, each with one to four right answers.
+// question once, the first of equal codes, each with one to four right answers
+// unless its "[T]" value is no key.
 
 #include "FuzzSupport.h"
 
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               QByteArrayView(q.key), QByteArrayView(q.figure), QByteArrayView(q.endValue), QByteArrayView(q.section)})
             Fuzz::check(!holdsLineByte(value), "a value holds CR, LF or Ctrl-Z", value);
         Fuzz::check(q.hasKey || q.key.isEmpty(), "a key without a [T] line", q.entry);
-        Fuzz::check(!q.rightAnswers.isEmpty() && q.rightAnswers.bits() <= 0xF, "no right answer, or one beyond D",
-                    q.entry);
+        Fuzz::check(q.rightAnswers.bits() <= 0xF, "a right answer beyond D", q.entry);
+        Fuzz::check(q.hasKey || !q.rightAnswers.isEmpty(), "a question without key has no right answer", q.entry);
         if (!q.hasKey)
             Fuzz::check(q.rightAnswers == AnswerKey::withoutKey(), "a question without key is not answered by A",
                         q.entry);
