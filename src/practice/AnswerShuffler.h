@@ -17,6 +17,8 @@ public:
     static AnswerShuffler fromEntropy();
 
     Arrangement next();
+    // The run's one source of randomness, for whatever else is drawn at random.
+    std::mt19937_64& engine() { return m_engine; }
 
 private:
     std::mt19937_64 m_engine;

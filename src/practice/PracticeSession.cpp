@@ -5,6 +5,7 @@
 #include "bank/Lines.h"
 #include "files/DataFolder.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -84,7 +85,75 @@ void PracticeSession::practise()
 void PracticeSession::setPractisesHardList(bool checked)
 {
     m_practisesHardList = checked;
+    restartKeepingHardList();
+}
+
+void PracticeSession::restartKeepingHardList()
+{
     keepingHardList([this] { practise(); });
+}
+
+void PracticeSession::setMode(StudyMode mode)
+{
+    m_mode = mode;
+    if (!m_practisesHardList)
+        restartKeepingHardList();
+}
+
+void PracticeSession::setChapter(const QString& chapter)
+{
+    m_chapter = chapter;
+    if (m_mode == StudyMode::Chapter && !m_practisesHardList)
+        restartKeepingHardList();
+}
+
+void PracticeSession::setMemorises(bool memorises)
+{
+    m_memorises = memorises;
+    if (memorises) {
+        markRightAnswersGreen();
+    } else {
+        for (AnswerSlot& slot : m_slots)
+            slot.colour = SlotColour::WindowText;
+    }
+}
+
+void PracticeSession::markRightAnswersGreen()
+{
+    for (AnswerSlot& slot : m_slots) {
+        if (slot.holdsRightAnswer)
+            slot.colour = SlotColour::Green;
+    }
+}
+
+BankSearch::Result PracticeSession::search(const QString& typed)
+{
+    if (!m_search || m_search->bank() != m_bank)
+        m_search = std::make_unique<BankSearch>(m_bank);
+    return m_search->find(typed);
+}
+
+void PracticeSession::showSearchHit(const QByteArray& entry)
+{
+    const auto numberIn = [this, &entry]() -> qsizetype {
+        for (qsizetype i = 0; i < activeListSize(); ++i) {
+            if (activeEntry(i).bytes == entry)
+                return i + 1;
+        }
+        return 0;
+    };
+    qsizetype number = numberIn();
+    if (number == 0) {
+        m_practisesHardList = false;
+        m_mode = StudyMode::Sequential;
+        restartKeepingHardList();
+        number = numberIn();
+        if (number == 0)
+            return;
+    }
+    m_currentNumber = number;
+    ++m_questionShows;
+    showCurrentQuestion();
 }
 
 void PracticeSession::readBankAgain()
@@ -127,14 +196,42 @@ void PracticeSession::startPractice()
     m_currentNumber = 0;
     ++m_questionShows;
     m_emptyBank = EmptyBank::No;
+    m_listEmpty = false;
     readBankAgain();
     if (!m_bank)
         return;
-    m_allList = m_bank->codeEntries();
     m_bankEncoding = m_bank->encoding();
-    if (m_allList.isEmpty())
+    m_chapters = chaptersOf(*m_bank);
+    if (m_mode == StudyMode::Chapter
+        && std::none_of(m_chapters.begin(), m_chapters.end(),
+                        [this](const Chapter& chapter) { return chapter.name == m_chapter; }))
+        m_chapter = m_chapters.isEmpty() ? QString() : m_chapters.front().name;
+    if (m_bank->codeLineCount() == 0)
         m_emptyBank = m_bank->startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
+    StudyContext context;
+    context.chapter = m_chapter;
+    context.favourites = m_favourites;
+    m_allList = studyList(*m_bank, m_mode, context, m_shuffler.engine());
     stepQuestion(true);
+    if (!m_practisesHardList && m_allList.isEmpty() && m_emptyBank == EmptyBank::No)
+        showEmptyList();
+}
+
+// The mode's list is empty though the bank is not: the memo says why.
+void PracticeSession::showEmptyList()
+{
+    m_listEmpty = true;
+    m_currentEntry = Entry{};
+    m_currentEntryText.clear();
+    m_questionCode.clear();
+    m_questionCodeText.clear();
+    m_questionText = StudyModeInfo::of(m_mode).emptyText();
+    m_figureName.clear();
+    for (AnswerSlot& slot : m_slots)
+        slot = AnswerSlot{};
+    m_rightAnswers = AnswerSet();
+    m_rightAnswersMissing = false;
+    m_keyUnreadable = false;
 }
 
 void PracticeSession::stepQuestion(bool forward)
@@ -214,6 +311,8 @@ void PracticeSession::placeAnswers(const Question& question)
         slot.answer = i;
         slot.holdsRightAnswer = m_rightAnswers.contains(i);
     }
+    if (m_memorises)
+        markRightAnswersGreen();
 }
 void PracticeSession::selectSlot(int slot)
 {
@@ -229,7 +328,7 @@ void PracticeSession::setSlotTicked(int slot, bool ticked)
 
 void PracticeSession::commit()
 {
-    if (m_keyUnreadable || m_entryMissing)
+    if (m_keyUnreadable || m_entryMissing || m_listEmpty || m_memorises)
         return;
     m_rightAnswersMissing = false;
     bool anySelected = false;
@@ -247,8 +346,11 @@ void PracticeSession::commit()
         m_rightAnswersMissing = false;
     else
         wrong = wrong || m_rightAnswersMissing;
-    if (wrong)
-        recordWrongAnswer();
+    if (!wrong)
+        return;
+    recordWrongAnswer();
+    if (m_showsRightAfterWrong)
+        markRightAnswersGreen();
 }
 
 void PracticeSession::recordWrongAnswer()

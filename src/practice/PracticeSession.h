@@ -2,11 +2,14 @@
 
 #include "bank/AnswerKey.h"
 #include "bank/Bank.h"
+#include "bank/BankSearch.h"
 #include "bank/Entry.h"
 #include "bank/HardList.h"
 #include "bank/TextDecoding.h"
 #include "practice/AnswerShuffler.h"
 #include "practice/AnswerSlot.h"
+#include "practice/StudyList.h"
+#include "practice/StudyMode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -49,6 +52,17 @@ public:
     const HardList& hardList() const { return m_hardList; }
     // The encoding of the all list: that of the bank at the last practice start.
     TextEncoding bankEncoding() const { return m_bankEncoding; }
+    // The study mode whose list the all list is, and its chapter.
+    StudyMode mode() const { return m_mode; }
+    const QString& chapter() const { return m_chapter; }
+    // The chapters of the bank in memory.
+    const QList<Chapter>& chapters() const { return m_chapters; }
+    // The list of the mode is empty: the question memo says so, nothing can be answered.
+    bool isListEmpty() const { return m_listEmpty; }
+    // "背题模式": every question shows its right answers at once, and nothing is recorded.
+    bool memorises() const { return m_memorises; }
+    // "答错时显示正确答案": a wrong submission marks the right answers too.
+    bool showsRightAfterWrong() const { return m_showsRightAfterWrong; }
     // The bank in memory; null when there is no "data.txt".
     const std::shared_ptr<const Bank>& bank() const { return m_bank; }
     bool practisesHardList() const { return m_practisesHardList; }
@@ -80,7 +94,7 @@ public:
     // "上一题", "下一题" and "提交" can be used.
     bool canStep() const { return m_canStep; }
     // "提交" can be used: there is a question to answer.
-    bool canSubmit() const { return m_canStep && !m_entryMissing; }
+    bool canSubmit() const { return m_canStep && !m_entryMissing && !m_listEmpty && !m_memorises; }
     // The entry on show is not in the bank: its code stands in the code box,
     // the question memo says so and there are no answers.
     bool isEntryMissing() const { return m_entryMissing; }
@@ -115,6 +129,17 @@ public:
     void practise();
     // "练习易错题目" toggled: restart practice on the chosen list, hard list kept.
     void setPractisesHardList(bool checked);
+    // A mode or a chapter chosen: its list starts at once, hard list kept;
+    // while the hard list is practised, it takes effect when that ends.
+    void setMode(StudyMode mode);
+    void setChapter(const QString& chapter);
+    void setMemorises(bool memorises);
+    void setShowsRightAfterWrong(bool shows) { m_showsRightAfterWrong = shows; }
+    // The questions whose code or text holds `typed`.
+    BankSearch::Result search(const QString& typed);
+    // A hit of the search chosen: shown in the list on show when it is
+    // there, otherwise in "顺序练习" at its place.
+    void showSearchHit(const QByteArray& entry);
     // "下一题" (forward) and "上一题" (back). At either end of the list the
     // question on show is shown again, its answers placed anew.
     void stepQuestion(bool forward);
@@ -151,6 +176,9 @@ private:
     void showMissingEntry(const Entry& entry);
 
     qsizetype activeListSize() const;
+    void restartKeepingHardList();
+    void showEmptyList();
+    void markRightAnswersGreen();
     Entry activeEntry(qsizetype at) const;
     void recordWrongAnswer();
     void noteUndecodable(UndecodableFile file);
@@ -162,6 +190,14 @@ private:
     bool m_createsDataFolder = false;
     std::shared_ptr<const Bank> m_bank;
     AnswerShuffler m_shuffler;
+    StudyMode m_mode = StudyMode::Sequential;
+    QString m_chapter;
+    QList<Chapter> m_chapters;
+    QSet<QString> m_favourites;
+    bool m_listEmpty = false;
+    bool m_memorises = false;
+    bool m_showsRightAfterWrong = false;
+    std::unique_ptr<BankSearch> m_search;
 
     QList<QByteArray> m_allList;
     TextEncoding m_bankEncoding = TextEncoding::Utf8;
