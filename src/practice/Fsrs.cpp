@@ -99,13 +99,15 @@ double Model::stabilityOnSameDay(double stability, Rating rating) const
 
 double Model::intervalDays(double stability, double desiredRetention) const
 {
-    return clampStability(stability) / m_factor * (std::pow(desiredRetention, -1 / m_decay) - 1);
+    return stability / m_factor * (std::pow(desiredRetention, -1 / m_decay) - 1);
 }
 
 int Model::nextIntervalDays(double stability, double desiredRetention) const
 {
     const double days = std::round(intervalDays(stability, desiredRetention));
-    return static_cast<int>(std::clamp(days, 1.0, static_cast<double>(MaxIntervalDays)));
+    if (!(days >= 1)) // also NaN, from a negative retention
+        return 1;
+    return static_cast<int>(std::min(days, static_cast<double>(MaxIntervalDays)));
 }
 
 Card replay(const std::vector<Review>& history, const Model& model)
