@@ -24,11 +24,13 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
 )
-# dpkg-dev unpacks the qt6-base source; unzip, xvfb, xauth, x11-utils and
-# imagemagick take the screenshot of the unpacked zip under Wine.
+# dpkg-dev unpacks the Qt and SQLite sources; SQLite's generators need
+# gcc, make and tclsh (tcl); unzip, xvfb, xauth, x11-utils and imagemagick
+# take the screenshot of the unpacked zip under Wine.
 windows_packages=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-wqy-zenhei
-  mingw-w64 wine wine64 dpkg-dev zip unzip xvfb xauth x11-utils imagemagick locales
+  mingw-w64 wine wine64 dpkg-dev gcc make tcl zip unzip xvfb xauth x11-utils
+  imagemagick locales
 )
 
 case "${1:-}" in

@@ -8,62 +8,174 @@
 #                                       # that pass there, on Xvfb
 #   bash scripts/windows.sh screenshot  # the above, then the program under Wine
 #                                       # on Xvfb: docs/screenshot-windows*.png
-# The first run builds Qt for Windows from Debian's qt6-base source into
-# build/windows-qt/ and every later run reuses it. DRILL_WINDOWS_QT names
-# another such Qt (the install folder, holding bin/qt-cmake) to reuse instead.
+# The first run builds, from Debian's own sources, SQLite and Qt (with Qt SQL
+# and Qt Charts) for Windows into build/windows-qt/, and later runs reuse them.
+# Each is kept in a folder named by a hash of how it was built (the source
+# package's version, the compiler, the options), so a change of options builds
+# anew beside the old one. DRILL_WINDOWS_QT names another such folder (another
+# clone's build/windows-qt) to reuse instead; it must hold the same builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 bash scripts/setup.sh windows
 
-qt_work=$root/build/windows-qt
-qt_prefix=${DRILL_WINDOWS_QT:-$qt_work/install}
+cache=${DRILL_WINDOWS_QT:-$root/build/windows-qt}
 mingw=x86_64-w64-mingw32
 jobs=${DRILL_JOBS:-$(nproc)}
 
-build_windows_qt() {
-  local source
-  mkdir -p "$qt_work/source"
-  source=$(find "$qt_work/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-  if [[ -z "$source" ]]; then
-    echo "Fetching Debian's qt6-base source into $qt_work/source"
-    (cd "$qt_work/source" && apt-get source -q qt6-base)
-    source=$(find "$qt_work/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+# The newest version of a source package that apt knows.
+source_version() {
+  apt-cache showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1
+}
+# Unpacks that version of a source package into $cache/source (once) and
+# prints its folder.
+fetch_source() {
+  local name=$1 version=$2 upstream folder
+  upstream=${version#*:}
+  upstream=${upstream%-*}
+  folder=$cache/source/$name-$upstream
+  if [[ ! -f "$folder/debian/changelog" ||
+        $(dpkg-parsechangelog -l "$folder/debian/changelog" -S Version) != "$version" ]]; then
+    echo "Fetching Debian's $name $version source into $cache/source" >&2
+    rm -rf "$folder"
+    mkdir -p "$cache/source"
+    (cd "$cache/source" && apt-get source -q "$name=$version") >&2 || return 1
   fi
-  # Qt's own toolchain file loads this one; it lives in the prefix so that the
-  # prefix is whole by itself.
-  mkdir -p "$qt_prefix"
-  cp cmake/mingw-w64-x86_64.cmake "$qt_prefix/mingw-w64-x86_64.cmake"
-  # A build that was cut short goes on where it stopped.
-  mkdir -p "$qt_work/build"
-  echo "Building Qt for Windows into $qt_prefix (half an hour on two idle cores)"
+  echo "$folder"
+}
+# The first 12 hex digits of the SHA-256 of its input.
+key_of() { sha256sum | cut -c1-12; }
+
+compiler="$($mingw-gcc-posix --version | head -n 1); toolchain $(key_of < cmake/mingw-w64-x86_64.cmake)"
+
+# SQLite, as a DLL with its import library and headers, for Qt's SQLite
+# driver and for the program, which calls SQLite on the driver's handle.
+# Debian's source is SQLite's own tree, from which its tools write the
+# single-file amalgamation. The options are those of Debian's Linux library
+# that change what SQL can do, so that a database behaves alike on both.
+sqlite_version=$(source_version sqlite3)
+sqlite_flags=(
+  -O2 -fno-strict-aliasing
+  -DSQLITE_THREADSAFE=1 -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_COLUMN_METADATA
+  -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS -DSQLITE_ENABLE_FTS4
+  -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_RTREE=1 -DSQLITE_SOUNDEX=1
+  -DSQLITE_ENABLE_MATH_FUNCTIONS -DSQLITE_ENABLE_DBSTAT_VTAB
+  -DSQLITE_ENABLE_UPDATE_DELETE_LIMIT=1 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
+  -DSQLITE_USE_URI=1 -DSQLITE_MAX_SCHEMA_RETRY=25 -DSQLITE_ENABLE_STMTVTAB
+  -DSQLITE_MAX_VARIABLE_NUMBER=250000
+)
+sqlite_key_text=$(printf '%s\n' "sqlite3 $sqlite_version" "$compiler" "${sqlite_flags[@]}")
+sqlite_prefix=$cache/sqlite-$(key_of <<<"$sqlite_key_text")
+
+build_windows_sqlite() {
+  local source work=$sqlite_prefix.build
+  source=$(fetch_source sqlite3 "$sqlite_version")
+  echo "Building SQLite for Windows into $sqlite_prefix"
+  rm -rf "$work" "$sqlite_prefix"
+  mkdir -p "$work" "$sqlite_prefix/bin" "$sqlite_prefix/lib" "$sqlite_prefix/include"
   (
-    cd "$qt_work/build"
-    [[ -f build.ninja ]] && exit 0
-    # Only what the program and its tests use: Core, Gui, Widgets, Test, the
-    # Windows platform plugin and the GIF and JPEG readers (PNG and BMP are
-    # part of Gui). Debian's source leaves out the Wintab header, so no
-    # tablet events; without ICU, GB18030 goes through the Windows code pages.
-    "$source/configure" -prefix "$qt_prefix" -release \
-      -xplatform win32-g++ -qt-host-path /usr \
-      -nomake examples -nomake tests -nomake benchmarks \
-      -no-icu -no-opengl -no-dbus -no-feature-vulkan \
-      -no-feature-network -no-feature-sql -no-feature-printsupport \
-      -no-feature-concurrent -no-feature-xml -no-feature-tabletevent \
-      -no-freetype -no-fontconfig \
-      -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-doubleconversion \
-      -- -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64-x86_64.cmake" \
-         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cd "$work"
+    # Its generators (lemon, mksourceid) are built for this machine and run
+    # here, with tclsh; only the amalgamation is made.
+    "$source/configure" --build=x86_64-linux-gnu --host=$mingw --disable-tcl \
+      BUILD_CC=gcc CC=$mingw-gcc-posix >configure.log
+    make CROSS_BUILDING=yes BEXE= sqlite3.c >make.log
+    # Only SQLite's API is exported; the DLL needs no MinGW DLL.
+    $mingw-gcc-posix "${sqlite_flags[@]}" -DSQLITE_API='__declspec(dllexport)' \
+      -shared -static-libgcc sqlite3.c -o "$sqlite_prefix/bin/sqlite3.dll" \
+      -Wl,--out-implib,"$sqlite_prefix/lib/libsqlite3.dll.a"
   )
-  cmake --build "$qt_work/build" --parallel "$jobs"
-  cmake --install "$qt_work/build"
-  rm -rf "$qt_work/build"
+  cp "$work/sqlite3.h" "$work/sqlite3ext.h" "$sqlite_prefix/include/"
+  rm -rf "$work"
+  printf '%s\n' "$sqlite_key_text" > "$sqlite_prefix/build-key.txt"
 }
 
-if [[ ! -x "$qt_prefix/bin/qt-cmake" ]]; then
-  [[ -z "${DRILL_WINDOWS_QT:-}" ]] || { echo "No Windows Qt in $qt_prefix" >&2; exit 1; }
+# Qt for Windows: only what the program and its tests use: Core, Gui,
+# Widgets, Test, SQL with the SQLite driver on the SQLite above, the Windows
+# platform plugin and the GIF and JPEG readers (PNG and BMP are part of Gui);
+# and Qt Charts, built on it into the same folder. Debian's source leaves out
+# the Wintab header, so no tablet events; without ICU, GB18030 goes through
+# the Windows code pages. Debian's qt6-base has no SQLite of its own.
+qt_version=$(source_version qt6-base)
+qt_options=(
+  -release -xplatform win32-g++ -qt-host-path /usr
+  -nomake examples -nomake tests -nomake benchmarks
+  -no-icu -no-opengl -no-dbus -no-feature-vulkan
+  -no-feature-network -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
+  -no-freetype -no-fontconfig
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-doubleconversion
+  -sql-sqlite -system-sqlite
+  -no-sql-odbc -no-sql-psql -no-sql-mysql -no-sql-ibase -no-sql-oci -no-sql-db2
+)
+qt_key_text=$(printf '%s\n' "qt6-base $qt_version" "$compiler" "${qt_options[@]}" \
+  "on $(basename "$sqlite_prefix")")
+qt_prefix=$cache/qt-$(key_of <<<"$qt_key_text")
+charts_version=$(source_version qt6-charts)
+charts_key_text="qt6-charts $charts_version"
+
+build_windows_qt() {
+  local source work=$qt_prefix.build
+  source=$(fetch_source qt6-base "$qt_version")
+  # Qt's own toolchain file loads this one; it lives in the prefix so that the
+  # prefix is whole by itself.
+  mkdir -p "$qt_prefix" "$work"
+  cp cmake/mingw-w64-x86_64.cmake "$qt_prefix/mingw-w64-x86_64.cmake"
+  echo "Building Qt for Windows into $qt_prefix (half an hour on two idle cores)"
+  # A build that was cut short goes on where it stopped.
+  if [[ ! -f "$work/build.ninja" ]]; then
+    (
+      cd "$work"
+      "$source/configure" -prefix "$qt_prefix" "${qt_options[@]}" \
+        -- -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64-x86_64.cmake" \
+           -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+           -DSQLite3_INCLUDE_DIR="$sqlite_prefix/include" \
+           -DSQLite3_LIBRARY="$sqlite_prefix/lib/libsqlite3.dll.a"
+    )
+  fi
+  # Without SQLite found, Qt would fall back on a copy of its own, which
+  # Debian's source does not have: stop here rather than an hour later.
+  grep -Eq 'Using system provided SQLite \.* yes' "$work/config.summary" ||
+    { echo "Qt's configure found no SQLite: see $work/config.summary" >&2; exit 1; }
+  cmake --build "$work" --parallel "$jobs"
+  cmake --install "$work"
+  rm -rf "$work"
+  printf '%s\n' "$qt_key_text" > "$qt_prefix/build-key.txt"
+}
+
+build_windows_charts() {
+  local source work=$qt_prefix.charts-build
+  # Not every mirror holds every source: without Qt Charts the rest still
+  # builds, and the next run tries again.
+  if ! source=$(fetch_source qt6-charts "$charts_version"); then
+    echo "warning: no qt6-charts source, so no Qt Charts for Windows this time" >&2
+    return 0
+  fi
+  echo "Building Qt Charts for Windows into $qt_prefix"
+  mkdir -p "$work"
+  (
+    cd "$work"
+    [[ -f build.ninja ]] || "$qt_prefix/bin/qt-configure-module" "$source"
+  )
+  cmake --build "$work" --parallel "$jobs"
+  cmake --install "$work"
+  rm -rf "$work"
+  printf '%s\n' "$charts_key_text" > "$qt_prefix/charts-key.txt"
+}
+
+if [[ ! -f "$sqlite_prefix/build-key.txt" || ! -f "$qt_prefix/build-key.txt" ]]; then
+  if [[ -n "${DRILL_WINDOWS_QT:-}" ]]; then
+    echo "No SQLite and Qt for Windows built with these options in $cache:" >&2
+    echo "wanted $sqlite_prefix and $qt_prefix" >&2
+    exit 1
+  fi
+  [[ -f "$sqlite_prefix/build-key.txt" ]] || build_windows_sqlite
   build_windows_qt
+fi
+if [[ "$(cat "$qt_prefix/charts-key.txt" 2>/dev/null)" != "$charts_key_text" &&
+      -z "${DRILL_WINDOWS_QT:-}" ]]; then
+  build_windows_charts
 fi
 [[ "${1:-}" == qt ]] && exit 0
 
