@@ -180,16 +180,24 @@ fi
 [[ "${1:-}" == qt ]] && exit 0
 
 # The program and its tests, cross-built. CTest runs the tests under Wine.
+# A build made with another Qt starts afresh, as CMake would keep that Qt.
 build=$root/build/windows-build
+if [[ -f "$build/CMakeCache.txt" ]] && ! grep -qF "$qt_prefix/" "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+# The program finds SQLite's header and import library by these two, as the
+# toolchain file lets CMake search only MinGW's own folders.
 "$qt_prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DDRILL_WARNINGS_AS_ERRORS=ON \
+  -DSQLite3_INCLUDE_DIR="$sqlite_prefix/include" \
+  -DSQLite3_LIBRARY="$sqlite_prefix/lib/libsqlite3.dll.a" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 # The DLLs a Windows executable imports, and theirs in turn, from the Windows
-# Qt and the MinGW run-time; the others are Windows' own.
-dll_folders=("$qt_prefix/bin" "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")"
-             "/usr/$mingw/lib")
+# Qt, SQLite and the MinGW run-time; the others are Windows' own.
+dll_folders=("$qt_prefix/bin" "$sqlite_prefix/bin"
+             "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")" "/usr/$mingw/lib")
 copy_imported_dlls() {
   local file=$1 into=$2 name found
   while read -r name; do
@@ -205,9 +213,12 @@ version=$(sed -n 's/^project(RadioExamDrill VERSION \([0-9.]*\).*/\1/p' CMakeLis
 dist=$root/build/windows/radio-exam-drill
 zipfile=$root/build/windows/radio-exam-drill-$version-windows-x64.zip
 rm -rf "$dist" "$zipfile"
-mkdir -p "$dist/platforms" "$dist/styles" "$dist/imageformats" "$dist/data"
+mkdir -p "$dist/platforms" "$dist/styles" "$dist/imageformats" "$dist/sqldrivers" "$dist/data"
 cp "$build/bin/radio-exam-drill.exe" "$dist/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/platforms/"
+# The progress store's database goes through Qt's SQLite driver, which
+# brings Qt6Sql.dll and sqlite3.dll in with its imports.
+cp "$qt_prefix/plugins/sqldrivers/qsqlite.dll" "$dist/sqldrivers/"
 # The look of Windows' own controls.
 cp "$qt_prefix"/plugins/styles/*.dll "$dist/styles/"
 # PNG and BMP figures are read by Qt Gui itself.
@@ -253,7 +264,7 @@ case "${1:-}" in
     # The tests find Qt's DLLs on Wine's PATH. Qt Test's messages reach no
     # pipe under Wine, but it also hands them to the debugger, which Wine's
     # "debugstr" channel prints.
-    export WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$mingw/lib")" \
+    export WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$sqlite_prefix/bin");$(winepath -w "$(dirname "$($mingw-g++-posix -print-libgcc-file-name)")");$(winepath -w "/usr/$mingw/lib")" \
       QT_PLUGIN_PATH="$(winepath -w "$qt_prefix/plugins")" WINEDEBUG=-all,+debugstr
     ctest --test-dir "$build" -LE window --output-on-failure --timeout 300 "${@:2}"
     # The window tests that pass under Wine, with real windows on Xvfb.
