@@ -56,7 +56,7 @@ struct MockQuestionRecord
 // A handed-in mock exam.
 struct MockRecord
 {
-    qint64 id = 0; // given by the store
+    qint64 id = 0;     // given by the store
     QString examClass; // "A", "B" or "C"
     qint64 startedAtMs = 0;
     qint64 usedMs = 0;
