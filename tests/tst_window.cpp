@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QComboBox>
 #include <QTest>
 
 #include <array>
@@ -839,8 +840,9 @@ void WindowTest::tabOrder()
         visited.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // The disabled button is passed over; "上一题", "下一题" and "提交" are
-    // enabled. Tab enters the four answers once, the arrow keys move among them.
+    // The disabled buttons and the chapter box outside "章节练习" are passed
+    // over, as is the hidden list of search hits; "上一题", "下一题" and "提交"
+    // are enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
         findControl<QPushButton>(&form, "btLoad"),
         findControl<QPushButton>(&form, "btPractice"),
@@ -856,16 +858,16 @@ void WindowTest::tabOrder()
         findControl<QLineEdit>(&form, "edLable"),
         findControl<QPlainTextEdit>(&form, "mmRemark"),
         findControl<QLineEdit>(&form, "edCurNo"),
+        findControl<QComboBox>(&form, "cbMode"),
+        findControl<QCheckBox>(&form, "cbMemorise"),
+        findControl<QPushButton>(&form, "btFavorite"),
+        findControl<QLineEdit>(&form, "edSearch"),
+        findControl<QCheckBox>(&form, "cbShowRight"),
         findControl<QPushButton>(&form, "btLoad"),
-        findControl<QPushButton>(&form, "btPractice"),
-        findControl<QPushButton>(&form, "btSaveHardList"),
-        findControl<QCheckBox>(&form, "cbCalAll"),
-        findControl<QPushButton>(&form, "btLoadImg"),
-        findControl<QPushButton>(&form, "btExam"),
     };
     QCOMPARE(visited, expected);
 
-    // "从易错题目中剔除" is the last stop of the practice page once enabled.
+    // "从易错题目中剔除" follows the question number once enabled.
     w.click("cbCalAll");
     findControl<QLineEdit>(&form, "edCurNo")->setFocus();
     QTest::keyClick(findControl<QLineEdit>(&form, "edCurNo"), Qt::Key_Tab);
