@@ -1,5 +1,6 @@
 // Benchmarks of what a user waits for: the bank read into memory, a click on
-// "下一题", a mock exam paper drawn, the window's start, a question shown
+// "下一题", a mock exam paper drawn, an answer recorded, the review's list,
+// a keystroke of the search, the window's start, a question shown
 // with its figure and a folder of figures imported.
 //
 // Banks of the 2025 layout are generated into a temporary folder: one of about
@@ -11,6 +12,7 @@
 #include "BankBenchmarks.h"
 #include "BankGenerator.h"
 #include "FigureBenchmarks.h"
+#include "LearningBenchmarks.h"
 #include "LongTextBenchmarks.h"
 #include "RatioReporter.h"
 #include "WindowBenchmarks.h"
@@ -126,6 +128,8 @@ int main(int argc, char* argv[])
         registerReadBenchmarks(bank);
     for (const BenchBank& bank : {banks[0], banks[1]})
         registerDrillBenchmarks(bank);
+    registerLearningBenchmarks(banks[0], 100000, folder.path());
+    registerLearningBenchmarks(banks[1], 1000000, folder.path());
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
     registerFigureBenchmarks(folder.path());
     registerLongTextBenchmarks(folder.path());
@@ -134,5 +138,6 @@ int main(int argc, char* argv[])
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary(reporter, banks, national);
+    printLearningSummary(reporter, banks[0], banks[1]);
     return 0;
 }

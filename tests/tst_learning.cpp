@@ -19,6 +19,15 @@ Q_DECLARE_METATYPE(StudyMode)
 
 namespace {
 
+LayoutQuestion question(const char* code, const char* key, const char* section)
+{
+    LayoutQuestion question;
+    question.code = QString::fromLatin1(code);
+    question.key = QString::fromLatin1(key);
+    question.section = QString::fromLatin1(section);
+    return question;
+}
+
 // 2026-12-16 10:00 local time.
 qint64 morning(int daysLater = 0)
 {
@@ -29,12 +38,12 @@ qint64 morning(int daysLater = 0)
 QByteArray chapterBank()
 {
     return layoutBank({
-        {QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("1.1.1")},
-        {QStringLiteral("M2"), QStringLiteral("AC"), QStringLiteral("1.2.1")},
-        {QStringLiteral("S3"), QStringLiteral("B"), QStringLiteral("10.1.1")},
-        {QStringLiteral("S4"), QStringLiteral("C"), QStringLiteral("2.1.1")},
-        {QStringLiteral("M5"), QStringLiteral("BD"), QStringLiteral("2.3.1")},
-        {QStringLiteral("S6"), QStringLiteral("D"), QStringLiteral("2.1.2")},
+        question("S1", "A", "1.1.1"),
+        question("M2", "AC", "1.2.1"),
+        question("S3", "B", "10.1.1"),
+        question("S4", "C", "2.1.1"),
+        question("M5", "BD", "2.3.1"),
+        question("S6", "D", "2.1.2"),
     });
 }
 
@@ -329,7 +338,7 @@ private Q_SLOTS:
         }
         QList<LayoutQuestion> questions;
         for (const QString& code : newBank)
-            questions.append({code, QStringLiteral("A")});
+            questions.append(question(qPrintable(code), "A", "1.1.1"));
         writeBank(layoutBank(questions));
         auto session = startedSession();
         QCOMPARE(session->questionCodeText(), expected);
@@ -350,9 +359,8 @@ private Q_SLOTS:
             QVERIFY(session->isFavourite());
             goTo(*session, QStringLiteral("S6"));
             session->toggleFavourite();
-            session->stepQuestion(false);
-            session->stepQuestion(false);
-            session->toggleFavourite(); // M2
+            session->showSearchHit("[I]M2");
+            session->toggleFavourite();
             session->toggleFavourite(); // and off again
             QVERIFY(!session->isFavourite());
         }
@@ -372,7 +380,8 @@ private Q_SLOTS:
         QCOMPARE(session->hardList().size(), 1);
         session->setPractisesHardList(true);
         session->setMode(StudyMode::Multiple);
-        QCOMPARE(session->allList().size(), 0);
+        QCOMPARE(session->mode(), StudyMode::Multiple);
+        QCOMPARE(session->allList().size(), 6);
         QCOMPARE(session->hardList().size(), 1);
         QCOMPARE(session->questionCodeText(), QStringLiteral("S1"));
         session->setPractisesHardList(false);
@@ -545,15 +554,15 @@ private Q_SLOTS:
             int hour;
             const char* code;
             bool correct;
-        } answers[] = {{0, 10, "A", true},  {0, 11, "A", false}, {1, 3, "A", true},  {2, 10, "B", false},
-                       {3, 9, "A", true},   {9, 20, "B", true},  {30, 8, "A", false}, {30, 8, "C", true}};
+        } answers[] = {{0, 10, "A", true}, {0, 11, "A", false}, {1, 3, "A", true},   {2, 10, "B", false},
+                       {3, 9, "A", true},  {9, 20, "B", true},  {30, 8, "A", false}, {30, 8, "C", true}};
         for (const auto& answer : answers) {
             m_now = QDateTime(QDate(2026, 12, 16).addDays(answer.day), QTime(answer.hour, 0)).toMSecsSinceEpoch();
             memory.recordAnswer(QString::fromLatin1(answer.code), answer.correct, QStringLiteral("A"), 1000,
                                 AnswerMode::Practice);
         }
-        const QHash<QString, MemoryRecord> replayed =
-            LearningMemory::replay(storedAnswers(dataFolder()), memory.retention());
+        const QHash<QString, MemoryRecord> replayed
+            = LearningMemory::replay(storedAnswers(dataFolder()), memory.retention());
         QCOMPARE(replayed.size(), 3);
         for (const MemoryRecord& record : replayed) {
             const MemoryRecord kept = memory.memory().value(record.code);

@@ -2,7 +2,9 @@
 #include "WindowUnderTest.h"
 #include "practice/ProgressStore.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -13,12 +15,21 @@
 
 namespace {
 
+LayoutQuestion question(const char* code, const char* key, const char* section)
+{
+    LayoutQuestion question;
+    question.code = QString::fromLatin1(code);
+    question.key = QString::fromLatin1(key);
+    question.section = QString::fromLatin1(section);
+    return question;
+}
+
 QByteArray chapterBank()
 {
     return layoutBank({
-        {QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("1.1.1")},
-        {QStringLiteral("M2"), QStringLiteral("AC"), QStringLiteral("1.2.1")},
-        {QStringLiteral("S3"), QStringLiteral("B"), QStringLiteral("2.1.1")},
+        question("S1", "A", "1.1.1"),
+        question("M2", "AC", "1.2.1"),
+        question("S3", "B", "2.1.1"),
     });
 }
 
@@ -41,6 +52,13 @@ private:
         QVERIFY(row >= 0);
         modes->setCurrentIndex(row);
         emit modes->activated(row);
+    }
+
+    // Typed as an input method gives text: one key event carrying it.
+    static void type(QWidget* box, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &press);
     }
 
     static QAbstractButton* tickBox(const WindowUnderTest& w, const QString& text)
@@ -129,12 +147,12 @@ private Q_SLOTS:
 
         search->setFocus();
         search->clear();
-        QTest::keyClicks(search, QStringLiteral("乙M2"));
+        type(search, QStringLiteral("乙M2"));
         QCOMPARE(hits->count(), 1);
         QTest::keyClick(search, Qt::Key_Escape);
         QVERIFY(!hits->isVisible());
         QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
-        QTest::keyClicks(search, QStringLiteral("无此题"));
+        type(search, QStringLiteral("无此题"));
         QCOMPARE(hits->item(0)->text(), QStringLiteral("没有找到"));
         QTest::keyClick(search, Qt::Key_Return);
         QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
@@ -207,7 +225,8 @@ private Q_SLOTS:
         WindowUnderTest w(second.path());
         w.dialogs.answerFileDialog(exported);
         w.click("btImportProgress");
-        QCOMPARE(w.dialogs.messages.constLast(), QStringLiteral("导入完毕：新增 1 条答题记录、0 次模拟考试、0 道收藏题目。"));
+        QCOMPARE(w.dialogs.messages.constLast(),
+                 QStringLiteral("导入完毕：新增 1 条答题记录、0 次模拟考试、0 道收藏题目。"));
         QCOMPARE(w.text("lbProgress"), QStringLiteral("已练 1 / 3 题 · 正确率 100% · 今日到期 0 题"));
 
         const QString notADatabase = second.filePath(QStringLiteral("notes.txt"));

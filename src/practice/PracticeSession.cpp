@@ -32,7 +32,7 @@ const QString ShowRightKey = QStringLiteral("drill/showRight");
 PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuffler, LearningMemory::Clock clock)
     : m_dataFolder(dataFolder)
     , m_shuffler(std::move(shuffler))
-    , m_memory(dataFolder, std::move(clock))
+    , m_memory(std::make_unique<LearningMemory>(dataFolder, std::move(clock)))
     , m_questionCode(SampleCode)
     , m_questionCodeText(QString::fromUtf8(SampleCode))
     , m_questionText(QString::fromUtf8(SampleQuestion))
@@ -40,7 +40,6 @@ PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuff
     for (int i = 0; i < 4; ++i)
         m_slots[i].text = QString::fromUtf8(SampleAnswers[i]);
     m_slots[0].colour = SlotColour::Red;
-    m_memory.setBeforeWriting([this] { prepareDataFolderForWriting(); });
 }
 
 QString PracticeSession::figurePath() const
@@ -75,11 +74,11 @@ void PracticeSession::keepingHardList(Action action)
 
 void PracticeSession::startUp()
 {
-    m_memory.open();
-    m_mode = StudyModeInfo::fromKey(m_memory.setting(PlaceModeKey));
-    m_chapter = m_memory.setting(PlaceChapterKey);
-    m_showsRightAfterWrong = m_memory.setting(ShowRightKey) == QLatin1String("1");
-    m_favourites = m_memory.favourites();
+    m_memory->open();
+    m_mode = StudyModeInfo::fromKey(m_memory->setting(PlaceModeKey));
+    m_chapter = m_memory->setting(PlaceChapterKey);
+    m_showsRightAfterWrong = m_memory->setting(ShowRightKey) == QLatin1String("1");
+    m_favourites = m_memory->favourites();
     loadHardList(m_dataFolder, m_hardList);
     if (!m_hardList.isEmpty()) {
         const TextEncoding encoding = m_hardList.at(0).encoding;
@@ -94,7 +93,7 @@ void PracticeSession::startUp()
 // its number in the list, or the nearest one there is.
 void PracticeSession::resumeAtSavedPlace()
 {
-    const QString code = m_memory.setting(PlaceCodeKey);
+    const QString code = m_memory->setting(PlaceCodeKey);
     if (code.isEmpty() || m_listEmpty || m_allList.isEmpty())
         return;
     qsizetype number = 0;
@@ -103,7 +102,7 @@ void PracticeSession::resumeAtSavedPlace()
             number = i + 1;
     }
     if (number == 0)
-        number = std::clamp<qsizetype>(m_memory.setting(PlaceNumberKey).toLongLong(), 1, m_allList.size());
+        number = std::clamp<qsizetype>(m_memory->setting(PlaceNumberKey).toLongLong(), 1, m_allList.size());
     if (number == m_currentNumber)
         return;
     m_currentNumber = number;
@@ -115,16 +114,16 @@ void PracticeSession::savePlace()
 {
     if (m_practisesHardList || m_listEmpty || m_currentNumber < 1)
         return;
-    m_memory.setSettings({{PlaceModeKey, QString::fromLatin1(StudyModeInfo::of(m_mode).key)},
-                          {PlaceChapterKey, m_chapter},
-                          {PlaceCodeKey, m_questionCodeText},
-                          {PlaceNumberKey, QString::number(m_currentNumber)}});
+    m_memory->setSettings({{PlaceModeKey, QString::fromLatin1(StudyModeInfo::of(m_mode).key)},
+                           {PlaceChapterKey, m_chapter},
+                           {PlaceCodeKey, m_questionCodeText},
+                           {PlaceNumberKey, QString::number(m_currentNumber)}});
 }
 
 void PracticeSession::setShowsRightAfterWrong(bool shows)
 {
     m_showsRightAfterWrong = shows;
-    m_memory.setSetting(ShowRightKey, shows ? QStringLiteral("1") : QStringLiteral("0"));
+    m_memory->setSetting(ShowRightKey, shows ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool PracticeSession::isFavourite() const
@@ -141,12 +140,12 @@ void PracticeSession::toggleFavourite()
         m_favourites.insert(m_questionCodeText);
     else
         m_favourites.remove(m_questionCodeText);
-    m_memory.setFavourite(m_questionCodeText, favourite);
+    m_memory->setFavourite(m_questionCodeText, favourite);
 }
 
 QString PracticeSession::progressLine() const
 {
-    const LearningMemory::Totals totals = m_memory.totals(m_bankCodes);
+    const LearningMemory::Totals totals = m_memory->totals(m_bankCodes);
     const QString accuracy = totals.answers == 0
         ? QStringLiteral("—")
         : QString::number(qRound64(100.0 * double(totals.right) / double(totals.answers))) + u'%';
@@ -304,10 +303,10 @@ void PracticeSession::startPractice()
     context.chapter = m_chapter;
     context.favourites = m_favourites;
     if (m_mode == StudyMode::Review) {
-        context.recall = m_memory.recall();
-        context.today = m_memory.today();
-        context.newPerDay = m_memory.newPerDay();
-        context.newToday = m_memory.newToday();
+        context.recall = m_memory->recall();
+        context.today = m_memory->today();
+        context.newPerDay = m_memory->newPerDay();
+        context.newToday = m_memory->newToday();
     }
     m_allList = studyList(*m_bank, m_mode, context, m_shuffler.engine());
     step(true);
@@ -362,7 +361,7 @@ void PracticeSession::showCurrentQuestion()
 {
     if (m_currentNumber < 1 || m_currentNumber > activeListSize() || !m_bank)
         return;
-    m_shownAtMs = m_memory.now();
+    m_shownAtMs = m_memory->now();
     const Entry entry = activeEntry(m_currentNumber - 1);
     const std::optional<Question> question = m_bank->practiceQuestion(entry.bytes);
     if (!question) {
@@ -456,7 +455,8 @@ void PracticeSession::commit()
         m_rightAnswersMissing = false;
     else
         wrong = wrong || m_rightAnswersMissing;
-    if (anySelected && m_answeredShow != m_questionShows) {
+    // The sample question on show before any bank is no question to learn.
+    if (anySelected && m_answeredShow != m_questionShows && m_bank && m_currentNumber >= 1) {
         m_answeredShow = m_questionShows;
         recordAnswer(!wrong);
     }
@@ -477,8 +477,8 @@ void PracticeSession::recordAnswer(bool correct)
     }
     std::sort(chosen.begin(), chosen.end());
     const bool reviews = m_mode == StudyMode::Review && !m_practisesHardList;
-    m_memory.recordAnswer(m_questionCodeText, correct, chosen, m_memory.now() - m_shownAtMs,
-                          reviews ? AnswerMode::Review : AnswerMode::Practice);
+    m_memory->recordAnswer(m_questionCodeText, correct, chosen, m_memory->now() - m_shownAtMs,
+                           reviews ? AnswerMode::Review : AnswerMode::Practice);
     if (reviews && !correct)
         bringBackLater();
 }
@@ -525,6 +525,15 @@ bool PracticeSession::saveHardList()
     prepareDataFolderForWriting();
     HardListFile::write(DataFolder::hardListFile(m_dataFolder), m_hardList.bytes());
     return true;
+}
+
+void PracticeSession::setCreatesDataFolder(bool creates)
+{
+    m_createsDataFolder = creates;
+    std::function<void()> prepare;
+    if (creates)
+        prepare = [folder = m_dataFolder] { DataFolder::ensureExists(folder); };
+    m_memory->setBeforeWriting(std::move(prepare));
 }
 
 void PracticeSession::prepareDataFolderForWriting() const

@@ -66,14 +66,14 @@ public:
     // "答错时显示正确答案": a wrong submission marks the right answers too.
     bool showsRightAfterWrong() const { return m_showsRightAfterWrong; }
     // What the candidate has learnt, and the settings kept with it.
-    const LearningMemory& learningMemory() const { return m_memory; }
-    LearningMemory& learningMemory() { return m_memory; }
+    const LearningMemory& learningMemory() const { return *m_memory; }
+    LearningMemory& learningMemory() { return *m_memory; }
     // The question on show is a favourite.
     bool isFavourite() const;
     // "已练 120 / 683 题 · 正确率 85% · 今日到期 12 题" for the bank in memory.
     QString progressLine() const;
     // What the progress store has to tell the user since the last call; empty for nothing.
-    QString takeStoreNotice() { return m_memory.takeNotice(); }
+    QString takeStoreNotice() { return m_memory->takeNotice(); }
     // The bank in memory; null when there is no "data.txt".
     const std::shared_ptr<const Bank>& bank() const { return m_bank; }
     bool practisesHardList() const { return m_practisesHardList; }
@@ -124,7 +124,7 @@ public:
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
     // the folder beside the program never is (off by default).
-    void setCreatesDataFolder(bool creates) { m_createsDataFolder = creates; }
+    void setCreatesDataFolder(bool creates);
     // Called before anything is written into the data folder: makes it when
     // the session may, and throws IoError when it cannot be made.
     void prepareDataFolderForWriting() const;
@@ -217,7 +217,7 @@ private:
     bool m_memorises = false;
     bool m_showsRightAfterWrong = false;
     std::unique_ptr<BankSearch> m_search;
-    LearningMemory m_memory;
+    std::unique_ptr<LearningMemory> m_memory;
     QList<QString> m_bankCodes; // each code of the bank in memory once, as text
     quint64 m_answeredShow = 0; // the showing whose answer was recorded
     qint64 m_shownAtMs = 0;
