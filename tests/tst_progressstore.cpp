@@ -687,14 +687,15 @@ private slots:
         QFETCH(QString, says);
 
         const QString file = m_dir->filePath(QStringLiteral("hostile.db"));
+        const QByteArray whole = exportedStore();
         if (kind == Hostile::Garbage)
             TestFiles::write(file, QByteArray(3000, 'x'));
         else if (kind == Hostile::Empty)
             TestFiles::write(file, {});
         else if (kind == Hostile::Truncated)
-            TestFiles::write(file, exportedStore().chopped(exportedStore().size() / 2));
+            TestFiles::write(file, whole.first(whole.size() / 2));
         else
-            TestFiles::write(file, exportedStore());
+            TestFiles::write(file, whole);
         if (kind == Hostile::Sql)
             RawDatabase(file).exec(sql);
 
