@@ -145,7 +145,15 @@ public:
 
 private:
     struct Connection;
+    Connection* writable();
+    template <typename Body>
+    void inTransaction(Body body);
+    StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice);
+    StoreOpening giveUp(const QString& text, QString* notice);
+
     std::unique_ptr<Connection> m_connection;
     QString m_dataFolder;
     bool m_unusable = false;
+    bool m_openTried = false;
+    QString m_unusableReason;
 };
