@@ -67,6 +67,7 @@ public:
     }
     void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
     {

@@ -1,6 +1,8 @@
 // Benchmarks of what a user waits for: the bank read into memory, a click on
 // "下一题", a mock exam paper drawn, the window's start, a question shown
-// with its figure and a folder of figures imported.
+// with its figure, a folder of figures imported, an answer recorded in the
+// progress store and the store read back, the review's list, the start with
+// a learning record and a keystroke of the search.
 //
 // Banks of the 2025 layout are generated into a temporary folder: one of about
 // the size of the national bank and one a hundred times larger, each in GBK
@@ -11,7 +13,9 @@
 #include "BankBenchmarks.h"
 #include "BankGenerator.h"
 #include "FigureBenchmarks.h"
+#include "LearningBenchmarks.h"
 #include "LongTextBenchmarks.h"
+#include "ProgressBenchmarks.h"
 #include "RatioReporter.h"
 #include "WindowBenchmarks.h"
 #include "files/DataFolder.h"
@@ -97,6 +101,7 @@ void printSummary(const RatioReporter& reporter, const std::vector<BenchBank>& b
     printWindowSummary(reporter, national);
     printFigureSummary(reporter);
     printLongTextSummary(reporter);
+    printProgressSummary(reporter);
 }
 
 } // namespace
@@ -126,13 +131,17 @@ int main(int argc, char* argv[])
         registerReadBenchmarks(bank);
     for (const BenchBank& bank : {banks[0], banks[1]})
         registerDrillBenchmarks(bank);
+    registerLearningBenchmarks(banks[0], 100000, folder.path());
+    registerLearningBenchmarks(banks[1], 1000000, folder.path());
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
     registerFigureBenchmarks(folder.path());
     registerLongTextBenchmarks(folder.path());
+    registerProgressBenchmarks(folder.path());
 
     RatioReporter reporter(isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary(reporter, banks, national);
+    printLearningSummary(reporter, banks[0], banks[1]);
     return 0;
 }

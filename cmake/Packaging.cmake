@@ -18,9 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries come from dpkg-shlibdeps; what the program loads at run time
 # without linking it is named here: the Qt platform plugins (xcb, wayland,
-# offscreen) and a font with Chinese characters.
+# offscreen), Qt SQL's SQLite driver for the progress file and a font with
+# Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-zenhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-wqy-zenhei | fonts-noto-cjk")
 
 # What Debian asks of every package beside the program: the copyright notice
 # and the changelog in the package's documentation folder, and a manual page.

@@ -28,11 +28,12 @@ cmake --build --preset fuzz -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The slowest first, so that the two cores finish at about the same time.
-targets=(textlookup bankreader hardlistfile exambank figurename answerkey)
+targets=(progressmerge textlookup bankreader hardlistfile exambank figurename answerkey)
 # The longest input each target gets. Longer inputs reached no more of the
 # code (a lookup takes at most 64 entries) and cost more each, down to a
-# third of the executions.
-declare -A max_len=([bankreader]=512 [exambank]=1400 [hardlistfile]=256 [textlookup]=256 [answerkey]=64 [figurename]=256)
+# third of the executions. A progress file has pages of at least 512 bytes,
+# and a small store of ours with a few rows takes 18 of them.
+declare -A max_len=([progressmerge]=10240 [bankreader]=512 [exambank]=1400 [hardlistfile]=256 [textlookup]=256 [answerkey]=64 [figurename]=256)
 
 run_target() {
   local target=$1 corpus="$build/corpus/$1" crashes="$build/crashes/$1" started status=0

@@ -65,6 +65,11 @@ std::optional<QString> FakeDialogs::chooseFileToOpen(const QString& startFile)
     return m_fileAnswers.takeFirst();
 }
 
+std::optional<QString> FakeDialogs::chooseFileToSave(const QString& suggestedFile)
+{
+    return chooseFileToOpen(suggestedFile);
+}
+
 bool FakeDialogs::ask(const QString& text)
 {
     questions.append(text);

@@ -20,10 +20,11 @@ public:
     bool ask(const QString& text) override;
     void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+    std::optional<QString> chooseFileToSave(const QString& suggestedFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
     std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
 
-    // The next answer of the file dialog: a path, or nullopt for "cancel".
+    // The next answer of the open-file or the save-file dialog: a path, or nullopt for "cancel".
     void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
     // The next answer of the folder dialog: a folder, or nullopt for "cancel".
     void answerFolderDialog(std::optional<QString> answer) { m_folderAnswers.append(std::move(answer)); }

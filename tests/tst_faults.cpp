@@ -190,8 +190,11 @@ private slots:
             QVERIFY(QFileInfo(keptFolder + QStringLiteral("/hald.txt")).isDir());
         else
             QCOMPARE(TestFiles::read(keptFolder + QStringLiteral("/hald.txt")), expectedHardList);
-        QCOMPARE(QDir(keptFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 (QStringList{"data.txt", "hald.txt"}));
+        // The learning record beside them is written at the answer, before the fault.
+        QStringList left
+            = QDir(keptFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("progress.db")); });
+        QCOMPARE(left, (QStringList{"data.txt", "hald.txt"}));
         if (fault == Fault::MissingFolder)
             QVERIFY(!QFileInfo::exists(dataFolder()));
         if (fault == Fault::FolderIsFile)

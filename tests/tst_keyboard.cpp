@@ -299,7 +299,7 @@ void KeyboardTest::keysOnThePracticePage()
         expected.replace(QStringLiteral("hard list []"), QStringLiteral("hard list [[I]Q2]"));
         break;
     case Effect::OtherPage:
-        expected.replace(QStringLiteral("page TabSheet1"), QStringLiteral("page TabSheet3"));
+        expected.replace(QStringLiteral("page TabSheet1"), QStringLiteral("page tsProgress"));
         break;
     case Effect::FileDialog:
         expected.replace(QStringLiteral("file dialogs 0"), QStringLiteral("file dialogs 1"));

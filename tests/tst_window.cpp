@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -149,6 +150,21 @@ void WindowTest::controlsCarryTheirNames()
         {findControl<WrappingCheckBox>(&form, "cbD"), "cbD"},
         {findControl<QLabel>(&form, "lbMultiple"), "lbMultiple"},
         {findControl<QLabel>(&form, "lbFeedback"), "lbFeedback"},
+        {findControl<QComboBox>(&form, "cbMode"), "cbMode"},
+        {findControl<QComboBox>(&form, "cbChapter"), "cbChapter"},
+        {findControl<QCheckBox>(&form, "cbMemorise"), "cbMemorise"},
+        {findControl<QPushButton>(&form, "btFavorite"), "btFavorite"},
+        {findControl<QLineEdit>(&form, "edSearch"), "edSearch"},
+        {findControl<QCheckBox>(&form, "cbShowRight"), "cbShowRight"},
+        {findControl<QWidget>(&form, "lvSearch"), "lvSearch"},
+        {findControl<QLabel>(&form, "lbProgress"), "lbProgress"},
+        {findControl<QWidget>(&form, "tsProgress"), "tsProgress"},
+        {findControl<QLabel>(&form, "lbRetention"), "lbRetention"},
+        {findControl<QWidget>(&form, "sbRetention"), "sbRetention"},
+        {findControl<QLabel>(&form, "lbNewPerDay"), "lbNewPerDay"},
+        {findControl<QWidget>(&form, "sbNewPerDay"), "sbNewPerDay"},
+        {findControl<QPushButton>(&form, "btExportProgress"), "btExportProgress"},
+        {findControl<QPushButton>(&form, "btImportProgress"), "btImportProgress"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -164,7 +180,7 @@ void WindowTest::controlsCarryTheirNames()
     QSet<QString> controls;
     for (QWidget* parent : {static_cast<QWidget*>(&form), static_cast<QWidget*>(findControl<QFrame>(&form, "Panel1")),
                             findControl<QWidget>(&form, "TabSheet1"), findControl<QWidget>(&form, "TabSheet2"),
-                            findControl<QWidget>(&form, "TabSheet3")}) {
+                            findControl<QWidget>(&form, "tsProgress"), findControl<QWidget>(&form, "TabSheet3")}) {
         for (const QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             controls.insert(child->objectName());
     }
@@ -805,21 +821,22 @@ void WindowTest::hiddenPageAndPageSwitchingKeys()
 
     QWidget* focused = w.control<QPushButton>("btNext");
     QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("tsProgress"));
+    QTest::keyClick(w.control("sbRetention"), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet3"));
     QTest::keyClick(w.control<QPlainTextEdit>("Memo1"), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet1"));
     QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet3"));
     QTest::keyClick(w.control<QPlainTextEdit>("Memo1"), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(pages->currentWidget(), w.control<QWidget>("TabSheet1"));
+    QCOMPARE(pages->currentWidget(), w.control<QWidget>("tsProgress"));
 
     // The arrow keys on the tab bar stop at its ends.
     QTabBar* tabs = pages->tabBar();
     const QList<QPair<Qt::Key, QWidget*>> arrows = {
-        {Qt::Key_Left, w.control<QWidget>("TabSheet1")},
-        {Qt::Key_Right, w.control<QWidget>("TabSheet3")},
-        {Qt::Key_Right, w.control<QWidget>("TabSheet3")},
-        {Qt::Key_Left, w.control<QWidget>("TabSheet1")},
+        {Qt::Key_Left, w.control<QWidget>("TabSheet1")},  {Qt::Key_Right, w.control<QWidget>("tsProgress")},
+        {Qt::Key_Right, w.control<QWidget>("TabSheet3")}, {Qt::Key_Right, w.control<QWidget>("TabSheet3")},
+        {Qt::Key_Left, w.control<QWidget>("tsProgress")}, {Qt::Key_Left, w.control<QWidget>("TabSheet1")},
     };
     for (const auto& [key, page] : arrows) {
         QTest::keyClick(tabs, key);
@@ -839,8 +856,9 @@ void WindowTest::tabOrder()
         visited.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // The disabled button is passed over; "上一题", "下一题" and "提交" are
-    // enabled. Tab enters the four answers once, the arrow keys move among them.
+    // The disabled buttons ("收藏" has no question of a bank) and the chapter
+    // box outside "章节练习" are passed over, as is the hidden list of search hits; "上一题", "下一题" and "提交"
+    // are enabled. Tab enters the four answers once, the arrow keys move among them.
     const QList<QWidget*> expected = {
         findControl<QPushButton>(&form, "btLoad"),
         findControl<QPushButton>(&form, "btPractice"),
@@ -856,16 +874,16 @@ void WindowTest::tabOrder()
         findControl<QLineEdit>(&form, "edLable"),
         findControl<QPlainTextEdit>(&form, "mmRemark"),
         findControl<QLineEdit>(&form, "edCurNo"),
+        findControl<QComboBox>(&form, "cbMode"),
+        findControl<QCheckBox>(&form, "cbMemorise"),
+        findControl<QLineEdit>(&form, "edSearch"),
+        findControl<QCheckBox>(&form, "cbShowRight"),
         findControl<QPushButton>(&form, "btLoad"),
         findControl<QPushButton>(&form, "btPractice"),
-        findControl<QPushButton>(&form, "btSaveHardList"),
-        findControl<QCheckBox>(&form, "cbCalAll"),
-        findControl<QPushButton>(&form, "btLoadImg"),
-        findControl<QPushButton>(&form, "btExam"),
     };
     QCOMPARE(visited, expected);
 
-    // "从易错题目中剔除" is the last stop of the practice page once enabled.
+    // "从易错题目中剔除" follows the question number once enabled.
     w.click("cbCalAll");
     findControl<QLineEdit>(&form, "edCurNo")->setFocus();
     QTest::keyClick(findControl<QLineEdit>(&form, "edCurNo"), Qt::Key_Tab);

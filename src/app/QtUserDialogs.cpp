@@ -152,6 +152,18 @@ std::optional<QString> QtUserDialogs::chooseFileToOpen(const QString& startFile)
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtUserDialogs::chooseFileToSave(const QString& suggestedFile)
+{
+    QFileDialog dialog;
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(suggestedFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> QtUserDialogs::chooseFolder(const QString& startFolder)
 {
     QFileDialog dialog(nullptr, QString(), startFolder);

@@ -17,6 +17,7 @@ public:
     bool ask(const QString& text) override;
     void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
+    std::optional<QString> chooseFileToSave(const QString& suggestedFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
     std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
 

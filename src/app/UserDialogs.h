@@ -44,6 +44,8 @@ public:
     // The open-file dialog, starting with `startFile` (empty: no file yet).
     // Empty when the user cancelled.
     virtual std::optional<QString> chooseFileToOpen(const QString& startFile) = 0;
+    // The save-file dialog, offering `suggestedFile`. Empty when the user cancelled.
+    virtual std::optional<QString> chooseFileToSave(const QString& suggestedFile) = 0;
     // The folder dialog, starting in `startFolder` (empty: the platform's
     // choice). Empty when the user cancelled.
     virtual std::optional<QString> chooseFolder(const QString& startFolder) = 0;

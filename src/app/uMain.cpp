@@ -24,8 +24,12 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QWindow>
 
@@ -130,9 +134,46 @@ void TfrmMain::completeForm()
                       },
                       .next = m_ui->btNext,
                       .previous = m_ui->btLast,
+                      .favourite = m_ui->btFavorite,
                       .enterDefault = m_ui->btCommit,
                       .isOnShow = [this] { return m_ui->PageControl1->currentWidget() == m_ui->TabSheet1; },
                   });
+    completeStudyControls();
+}
+
+// The study modes, search and favourites of the questions page, and the
+// settings of the progress page.
+void TfrmMain::completeStudyControls()
+{
+    for (const StudyModeInfo& mode : StudyModes)
+        m_ui->cbMode->addItem(mode.nameText());
+    connect(m_ui->cbMode, &QComboBox::activated, this, &TfrmMain::modeChosen);
+    connect(m_ui->cbChapter, &QComboBox::activated, this, &TfrmMain::chapterChosen);
+    connect(m_ui->cbMemorise, &QCheckBox::clicked, this,
+            [this](bool checked) { runHandler([this, checked] { m_session.setMemorises(checked); }); });
+    connect(m_ui->cbShowRight, &QCheckBox::clicked, this,
+            [this](bool checked) { runHandler([this, checked] { m_session.setShowsRightAfterWrong(checked); }); });
+    connect(m_ui->btFavorite, &QPushButton::clicked, this, &TfrmMain::btFavoriteClick);
+    connect(m_ui->btExportProgress, &QPushButton::clicked, this, &TfrmMain::btExportProgressClick);
+    connect(m_ui->btImportProgress, &QPushButton::clicked, this, &TfrmMain::btImportProgressClick);
+    connect(m_ui->sbRetention, &QSpinBox::valueChanged, this, [this](int percent) {
+        runHandler([this, percent] { m_session.learningMemory().setRetention(percent / 100.0); });
+    });
+    connect(m_ui->sbNewPerDay, &QSpinBox::valueChanged, this,
+            [this](int count) { runHandler([this, count] { m_session.learningMemory().setNewPerDay(count); }); });
+
+    connect(m_ui->edSearch, &QLineEdit::textEdited, this, &TfrmMain::searchTyped);
+    connect(m_ui->edSearch, &QLineEdit::returnPressed, this, &TfrmMain::showSearchHit);
+    connect(m_ui->lvSearch, &QListWidget::itemActivated, this, &TfrmMain::showSearchHit);
+    m_ui->edSearch->installEventFilter(this);
+    m_ui->lvSearch->installEventFilter(this);
+    m_ui->lvSearch->raise();
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet1);
+        m_ui->edSearch->setFocus(Qt::ShortcutFocusReason);
+        m_ui->edSearch->selectAll();
+    });
 }
 
 void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
@@ -184,6 +225,20 @@ void TfrmMain::fitOuterSize()
 // stop at the first and the last tab.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_ui->edSearch || watched == m_ui->lvSearch) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && m_ui->lvSearch->isVisible()) {
+            hideSearchHits();
+            m_ui->edSearch->setFocus();
+            return true;
+        }
+        if (watched == m_ui->edSearch && key->key() == Qt::Key_Down && m_ui->lvSearch->isVisible()) {
+            m_ui->lvSearch->setFocus();
+            if (!m_ui->lvSearch->currentItem())
+                m_ui->lvSearch->setCurrentRow(0);
+            return true;
+        }
+    }
     if (watched == m_ui->PageControl1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
@@ -229,6 +284,14 @@ void TfrmMain::runHandler(Work work)
     if (error)
         m_dialogs.showError(*error);
     reportUndecodableFiles();
+    reportStoreNotice();
+}
+
+void TfrmMain::reportStoreNotice()
+{
+    const QString notice = m_session.takeStoreNotice();
+    if (!notice.isEmpty())
+        m_dialogs.showError(notice);
 }
 
 // One box a file whose lines show stand-in characters, naming those lines.
@@ -362,6 +425,94 @@ qsizetype TfrmMain::addExamWrongAnswers(const QList<Entry>& entries)
     return added;
 }
 
+void TfrmMain::modeChosen(int row)
+{
+    if (row < 0 || row >= int(StudyModes.size()))
+        return;
+    runHandler([this, row] { m_session.setMode(StudyModes[std::size_t(row)].mode); });
+    reportEmptyBank();
+}
+
+void TfrmMain::chapterChosen(int row)
+{
+    const QString chapter = m_ui->cbChapter->itemData(row).toString();
+    runHandler([this, chapter] { m_session.setChapter(chapter); });
+}
+
+void TfrmMain::btFavoriteClick()
+{
+    runHandler([this] { m_session.toggleFavourite(); });
+}
+
+void TfrmMain::searchTyped(const QString& text)
+{
+    runHandler([this, &text] {
+        const BankSearch::Result result = m_session.search(text);
+        m_ui->lvSearch->clear();
+        m_searchEntries.clear();
+        for (const BankSearch::Hit& hit : result.hits) {
+            m_ui->lvSearch->addItem(hit.code + QStringLiteral("  ") + hit.question.simplified());
+            m_searchEntries.append(hit.entry);
+        }
+        if (result.more > 0) {
+            auto* more = new QListWidgetItem(QStringLiteral("……另有 %1 道题，请输入更多文字").arg(result.more));
+            more->setFlags(Qt::NoItemFlags);
+            m_ui->lvSearch->addItem(more);
+        }
+        if (!text.trimmed().isEmpty() && result.hits.isEmpty()) {
+            auto* none = new QListWidgetItem(QStringLiteral("没有找到"));
+            none->setFlags(Qt::NoItemFlags);
+            m_ui->lvSearch->addItem(none);
+        }
+        m_ui->lvSearch->setVisible(m_ui->lvSearch->count() > 0);
+        if (!m_searchEntries.isEmpty())
+            m_ui->lvSearch->setCurrentRow(0);
+    });
+}
+
+void TfrmMain::showSearchHit()
+{
+    const int row = m_ui->lvSearch->currentRow();
+    if (!m_ui->lvSearch->isVisible() || row < 0 || row >= m_searchEntries.size())
+        return;
+    const QByteArray entry = m_searchEntries.at(row);
+    hideSearchHits();
+    runHandler([this, &entry] { m_session.showSearchHit(entry); });
+    m_ui->btCommit->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::hideSearchHits()
+{
+    m_ui->lvSearch->hide();
+}
+
+void TfrmMain::btExportProgressClick()
+{
+    runHandler([this] {
+        const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                      .filePath(QStringLiteral("学习记录.db"));
+        const std::optional<QString> path = m_dialogs.chooseFileToSave(suggested);
+        if (!path)
+            return;
+        m_session.learningMemory().exportTo(*path);
+        m_dialogs.showMessage(QStringLiteral("学习记录已导出到“%1”。").arg(QDir::toNativeSeparators(*path)));
+    });
+}
+
+void TfrmMain::btImportProgressClick()
+{
+    runHandler([this] {
+        const std::optional<QString> path = m_dialogs.chooseFileToOpen(QString());
+        if (!path)
+            return;
+        const ProgressStore::Merged merged = m_session.learningMemory().importFrom(*path);
+        m_dialogs.showMessage(QStringLiteral("导入完毕：新增 %1 条答题记录、%2 次模拟考试、%3 道收藏题目。")
+                                  .arg(merged.answers)
+                                  .arg(merged.mocks)
+                                  .arg(merged.favourites));
+    });
+}
+
 void TfrmMain::choiceClicked(int choice)
 {
     runHandler([this, choice] { m_session.selectSlot(choice); });
@@ -421,7 +572,41 @@ void TfrmMain::showSessionState()
     m_ui->btCommit->setEnabled(m_session.canSubmit());
     m_ui->btCoutList->setEnabled(m_session.canRemove());
     m_ui->cbCalAll->setChecked(m_session.practisesHardList());
+    showStudyControls();
+    showProgressTab();
     showLists();
+}
+
+void TfrmMain::showStudyControls()
+{
+    m_ui->cbMode->setCurrentIndex(static_cast<int>(m_session.mode()));
+    const QList<Chapter>& chapters = m_session.chapters();
+    bool same = m_ui->cbChapter->count() == chapters.size();
+    for (qsizetype i = 0; same && i < chapters.size(); ++i)
+        same = m_ui->cbChapter->itemData(int(i)).toString() == chapters.at(i).name;
+    if (!same) {
+        m_ui->cbChapter->clear();
+        for (const Chapter& chapter : chapters)
+            m_ui->cbChapter->addItem(QStringLiteral("第 %1 章（%2 题）").arg(chapter.name).arg(chapter.questions),
+                                     chapter.name);
+    }
+    m_ui->cbChapter->setCurrentIndex(m_ui->cbChapter->findData(m_session.chapter()));
+    m_ui->cbChapter->setEnabled(m_session.mode() == StudyMode::Chapter && !chapters.isEmpty());
+    m_ui->cbMemorise->setChecked(m_session.memorises());
+    m_ui->cbShowRight->setChecked(m_session.showsRightAfterWrong());
+    m_ui->btFavorite->setEnabled(m_session.canStep() && !m_session.isEntryMissing() && !m_session.isListEmpty()
+                                 && m_session.bank());
+    m_ui->btFavorite->setText(m_session.isFavourite() ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
+    m_ui->lbProgress->setText(m_session.bank() ? m_session.progressLine() : QString());
+}
+
+void TfrmMain::showProgressTab()
+{
+    const LearningMemory& memory = m_session.learningMemory();
+    const QSignalBlocker retention(m_ui->sbRetention);
+    const QSignalBlocker newPerDay(m_ui->sbNewPerDay);
+    m_ui->sbRetention->setValue(qRound(memory.retention() * 100));
+    m_ui->sbNewPerDay->setValue(memory.newPerDay());
 }
 
 void TfrmMain::showChoices()
@@ -444,6 +629,11 @@ void TfrmMain::showChoices()
         tick->setChecked(multiple && state.selected);
         setTextColour(choice, colour);
         setTextColour(tick, colour);
+        const AnswerMark mark = state.colour == SlotColour::Green ? AnswerMark::Right
+            : state.colour == SlotColour::Red                     ? AnswerMark::Wrong
+                                                                  : AnswerMark::None;
+        setAnswerMark(*choice, mark);
+        setAnswerMark(*tick, mark);
         if (multiple)
             swapAnswerWidget(tick, choice);
         else

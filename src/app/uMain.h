@@ -58,6 +58,9 @@ public Q_SLOTS:
     void btSaveHardListClick();
     void btCoutListClick();
     void btExamClick();
+    void btFavoriteClick();
+    void btExportProgressClick();
+    void btImportProgressClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +69,7 @@ protected:
 
 private:
     void completeForm();
+    void completeStudyControls();
     // Where the window opens, its frame included, as the form gives it.
     QRect outerGeometry() const;
     void fitOuterSize();
@@ -85,6 +89,14 @@ private:
     // question, or again when it may have changed on disk.
     void showFigure();
     void showLists();
+    void showStudyControls();
+    void showProgressTab();
+    void modeChosen(int row);
+    void chapterChosen(int row);
+    void searchTyped(const QString& text);
+    void showSearchHit();
+    void hideSearchHits();
+    void reportStoreNotice();
     bool switchPage(bool forward, bool goRound);
     qsizetype addExamWrongAnswers(const QList<Entry>& entries);
 
@@ -107,4 +119,5 @@ private:
     std::optional<quint64> m_shownQuestionShows;
     std::optional<quint64> m_shownListsRevision;
     std::optional<ExamSources> m_examSources;
+    QList<QByteArray> m_searchEntries; // of the rows of lvSearch
 };

@@ -21,11 +21,18 @@ const char* const SampleAnswers[4] = {
     "中华人民共和国无线电管理办法，工业和信息化部",
 };
 
+const QString PlaceModeKey = QStringLiteral("place/mode");
+const QString PlaceChapterKey = QStringLiteral("place/chapter");
+const QString PlaceCodeKey = QStringLiteral("place/code");
+const QString PlaceNumberKey = QStringLiteral("place/number");
+const QString ShowRightKey = QStringLiteral("drill/showRight");
+
 } // namespace
 
-PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuffler)
+PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuffler, LearningMemory::Clock clock)
     : m_dataFolder(dataFolder)
     , m_shuffler(std::move(shuffler))
+    , m_memory(std::make_unique<LearningMemory>(dataFolder, std::move(clock)))
     , m_questionCode(SampleCode)
     , m_questionCodeText(QString::fromUtf8(SampleCode))
     , m_questionText(QString::fromUtf8(SampleQuestion))
@@ -67,6 +74,11 @@ void PracticeSession::keepingHardList(Action action)
 
 void PracticeSession::startUp()
 {
+    m_memory->open();
+    m_mode = StudyModeInfo::fromKey(m_memory->setting(PlaceModeKey));
+    m_chapter = m_memory->setting(PlaceChapterKey);
+    m_showsRightAfterWrong = m_memory->setting(ShowRightKey) == QLatin1String("1");
+    m_favourites = m_memory->favourites();
     loadHardList(m_dataFolder, m_hardList);
     if (!m_hardList.isEmpty()) {
         const TextEncoding encoding = m_hardList.at(0).encoding;
@@ -74,6 +86,74 @@ void PracticeSession::startUp()
             {DataFolder::hardListFile(m_dataFolder), encoding, undecodableLines(m_hardList.bytes(), encoding)});
     }
     keepingHardList([this] { practise(); });
+    resumeAtSavedPlace();
+}
+
+// At the question of the last run, or when the bank no longer holds it, at
+// its number in the list, or the nearest one there is.
+void PracticeSession::resumeAtSavedPlace()
+{
+    const QString code = m_memory->setting(PlaceCodeKey);
+    if (code.isEmpty() || m_listEmpty || m_allList.isEmpty())
+        return;
+    qsizetype number = 0;
+    for (qsizetype i = 0; i < m_allList.size() && number == 0; ++i) {
+        if (decodeText(m_allList.at(i).sliced(CodeTag.size()), m_bankEncoding) == code)
+            number = i + 1;
+    }
+    if (number == 0)
+        number = std::clamp<qsizetype>(m_memory->setting(PlaceNumberKey).toLongLong(), 1, m_allList.size());
+    if (number == m_currentNumber)
+        return;
+    m_currentNumber = number;
+    ++m_questionShows;
+    showCurrentQuestion();
+}
+
+void PracticeSession::savePlace()
+{
+    if (m_practisesHardList || m_listEmpty || m_currentNumber < 1)
+        return;
+    m_memory->setSettings({{PlaceModeKey, QString::fromLatin1(StudyModeInfo::of(m_mode).key)},
+                           {PlaceChapterKey, m_chapter},
+                           {PlaceCodeKey, m_questionCodeText},
+                           {PlaceNumberKey, QString::number(m_currentNumber)}});
+}
+
+void PracticeSession::setShowsRightAfterWrong(bool shows)
+{
+    m_showsRightAfterWrong = shows;
+    m_memory->setSetting(ShowRightKey, shows ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool PracticeSession::isFavourite() const
+{
+    return !m_entryMissing && !m_listEmpty && m_favourites.contains(m_questionCodeText);
+}
+
+void PracticeSession::toggleFavourite()
+{
+    if (m_entryMissing || m_listEmpty || !m_bank || m_questionCodeText.isEmpty())
+        return;
+    const bool favourite = !m_favourites.contains(m_questionCodeText);
+    if (favourite)
+        m_favourites.insert(m_questionCodeText);
+    else
+        m_favourites.remove(m_questionCodeText);
+    m_memory->setFavourite(m_questionCodeText, favourite);
+}
+
+QString PracticeSession::progressLine() const
+{
+    const LearningMemory::Totals totals = m_memory->totals(m_bankCodes);
+    const QString accuracy = totals.answers == 0
+        ? QStringLiteral("—")
+        : QString::number(qRound64(100.0 * double(totals.right) / double(totals.answers))) + u'%';
+    return QStringLiteral("已练 %1 / %2 题 · 正确率 %3 · 今日到期 %4 题")
+        .arg(totals.practised)
+        .arg(totals.questions)
+        .arg(accuracy)
+        .arg(totals.due);
 }
 
 void PracticeSession::practise()
@@ -96,15 +176,19 @@ void PracticeSession::restartKeepingHardList()
 void PracticeSession::setMode(StudyMode mode)
 {
     m_mode = mode;
-    if (!m_practisesHardList)
-        restartKeepingHardList();
+    if (m_practisesHardList)
+        return;
+    restartKeepingHardList();
+    savePlace();
 }
 
 void PracticeSession::setChapter(const QString& chapter)
 {
     m_chapter = chapter;
-    if (m_mode == StudyMode::Chapter && !m_practisesHardList)
-        restartKeepingHardList();
+    if (m_mode != StudyMode::Chapter || m_practisesHardList)
+        return;
+    restartKeepingHardList();
+    savePlace();
 }
 
 void PracticeSession::setMemorises(bool memorises)
@@ -154,6 +238,7 @@ void PracticeSession::showSearchHit(const QByteArray& entry)
     m_currentNumber = number;
     ++m_questionShows;
     showCurrentQuestion();
+    savePlace();
 }
 
 void PracticeSession::readBankAgain()
@@ -163,6 +248,12 @@ void PracticeSession::readBankAgain()
     if (!DataFolder::isExistingFile(path))
         return;
     m_bank = std::make_shared<const Bank>(Bank::read(path));
+    m_bankCodes.clear();
+    m_bankCodes.reserve(m_bank->distinctCodeCount());
+    for (qsizetype i = 0; i < m_bank->distinctCodeCount(); ++i) {
+        const Question question = m_bank->examQuestion(i);
+        m_bankCodes.append(question.textOf(question.code));
+    }
     // A UTF-16 bank has no line of text at all; the start says so in its own words.
     if (!m_bank->startsWithUtf16ByteOrderMark())
         noteUndecodable({path, m_bank->encoding(), m_bank->undecodableLines()});
@@ -211,8 +302,14 @@ void PracticeSession::startPractice()
     StudyContext context;
     context.chapter = m_chapter;
     context.favourites = m_favourites;
+    if (m_mode == StudyMode::Review) {
+        context.recall = m_memory->recall();
+        context.today = m_memory->today();
+        context.newPerDay = m_memory->newPerDay();
+        context.newToday = m_memory->newToday();
+    }
     m_allList = studyList(*m_bank, m_mode, context, m_shuffler.engine());
-    stepQuestion(true);
+    step(true);
     if (!m_practisesHardList && m_allList.isEmpty() && m_emptyBank == EmptyBank::No)
         showEmptyList();
 }
@@ -236,14 +333,25 @@ void PracticeSession::showEmptyList()
 
 void PracticeSession::stepQuestion(bool forward)
 {
+    step(forward);
+    savePlace();
+}
+
+void PracticeSession::step(bool forward)
+{
     const qsizetype count = activeListSize();
+    const qsizetype before = m_currentNumber;
     if (forward) {
         if (m_currentNumber < count)
             ++m_currentNumber;
     } else if (m_currentNumber > 1) {
         --m_currentNumber;
     }
+    // The same question shown again at an end of the list is no new chance to answer it.
+    const bool answered = m_answeredShow == m_questionShows;
     ++m_questionShows;
+    if (answered && before == m_currentNumber)
+        m_answeredShow = m_questionShows;
     showCurrentQuestion();
 }
 
@@ -253,6 +361,7 @@ void PracticeSession::showCurrentQuestion()
 {
     if (m_currentNumber < 1 || m_currentNumber > activeListSize() || !m_bank)
         return;
+    m_shownAtMs = m_memory->now();
     const Entry entry = activeEntry(m_currentNumber - 1);
     const std::optional<Question> question = m_bank->practiceQuestion(entry.bytes);
     if (!question) {
@@ -346,11 +455,41 @@ void PracticeSession::commit()
         m_rightAnswersMissing = false;
     else
         wrong = wrong || m_rightAnswersMissing;
+    // The sample question on show before any bank is no question to learn.
+    if (anySelected && m_answeredShow != m_questionShows && m_bank && m_currentNumber >= 1) {
+        m_answeredShow = m_questionShows;
+        recordAnswer(!wrong);
+    }
     if (!wrong)
         return;
     recordWrongAnswer();
     if (m_showsRightAfterWrong)
         markRightAnswersGreen();
+}
+
+// The first submission of a showing with something chosen is the answer that counts.
+void PracticeSession::recordAnswer(bool correct)
+{
+    QString chosen;
+    for (const AnswerSlot& slot : m_slots) {
+        if (slot.selected && slot.answer >= 0)
+            chosen += QChar(u'A' + slot.answer);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    const bool reviews = m_mode == StudyMode::Review && !m_practisesHardList;
+    m_memory->recordAnswer(m_questionCodeText, correct, chosen, m_memory->now() - m_shownAtMs,
+                           reviews ? AnswerMode::Review : AnswerMode::Practice);
+    if (reviews && !correct)
+        bringBackLater();
+}
+
+// In the review, a question answered wrong comes again after 3 to 5 others.
+void PracticeSession::bringBackLater()
+{
+    const qsizetype later = std::uniform_int_distribution<qsizetype>(3, 5)(m_shuffler.engine());
+    const qsizetype at = std::min(m_currentNumber + later, m_allList.size());
+    m_allList.insert(at, m_allList.at(m_currentNumber - 1));
+    listsChanged();
 }
 
 void PracticeSession::recordWrongAnswer()
@@ -386,6 +525,15 @@ bool PracticeSession::saveHardList()
     prepareDataFolderForWriting();
     HardListFile::write(DataFolder::hardListFile(m_dataFolder), m_hardList.bytes());
     return true;
+}
+
+void PracticeSession::setCreatesDataFolder(bool creates)
+{
+    m_createsDataFolder = creates;
+    std::function<void()> prepare;
+    if (creates)
+        prepare = [folder = m_dataFolder] { DataFolder::ensureExists(folder); };
+    m_memory->setBeforeWriting(std::move(prepare));
 }
 
 void PracticeSession::prepareDataFolderForWriting() const

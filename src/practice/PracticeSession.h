@@ -8,6 +8,7 @@
 #include "bank/TextDecoding.h"
 #include "practice/AnswerShuffler.h"
 #include "practice/AnswerSlot.h"
+#include "practice/LearningMemory.h"
 #include "practice/StudyList.h"
 #include "practice/StudyMode.h"
 
@@ -45,7 +46,8 @@ enum class EmptyBank {
 class PracticeSession
 {
 public:
-    PracticeSession(const QString& dataFolder, AnswerShuffler shuffler);
+    PracticeSession(const QString& dataFolder, AnswerShuffler shuffler,
+                    LearningMemory::Clock clock = LearningMemory::systemClock());
 
     // --- state on show ---------------------------------------------------
     const QList<QByteArray>& allList() const { return m_allList; }
@@ -63,6 +65,15 @@ public:
     bool memorises() const { return m_memorises; }
     // "答错时显示正确答案": a wrong submission marks the right answers too.
     bool showsRightAfterWrong() const { return m_showsRightAfterWrong; }
+    // What the candidate has learnt, and the settings kept with it.
+    const LearningMemory& learningMemory() const { return *m_memory; }
+    LearningMemory& learningMemory() { return *m_memory; }
+    // The question on show is a favourite.
+    bool isFavourite() const;
+    // "已练 120 / 683 题 · 正确率 85% · 今日到期 12 题" for the bank in memory.
+    QString progressLine() const;
+    // What the progress store has to tell the user since the last call; empty for nothing.
+    QString takeStoreNotice() { return m_memory->takeNotice(); }
     // The bank in memory; null when there is no "data.txt".
     const std::shared_ptr<const Bank>& bank() const { return m_bank; }
     bool practisesHardList() const { return m_practisesHardList; }
@@ -113,7 +124,7 @@ public:
     const QString& dataFolder() const { return m_dataFolder; }
     // A per-user data folder is made when the program first writes into it;
     // the folder beside the program never is (off by default).
-    void setCreatesDataFolder(bool creates) { m_createsDataFolder = creates; }
+    void setCreatesDataFolder(bool creates);
     // Called before anything is written into the data folder: makes it when
     // the session may, and throws IoError when it cannot be made.
     void prepareDataFolderForWriting() const;
@@ -134,7 +145,9 @@ public:
     void setMode(StudyMode mode);
     void setChapter(const QString& chapter);
     void setMemorises(bool memorises);
-    void setShowsRightAfterWrong(bool shows) { m_showsRightAfterWrong = shows; }
+    void setShowsRightAfterWrong(bool shows);
+    // "收藏" / "取消收藏" of the question on show.
+    void toggleFavourite();
     // The questions whose code or text holds `typed`.
     BankSearch::Result search(const QString& typed);
     // A hit of the search chosen: shown in the list on show when it is
@@ -174,6 +187,12 @@ private:
     // random order, marking the slots of the right ones.
     void placeAnswers(const Question& question);
     void showMissingEntry(const Entry& entry);
+    void step(bool forward);
+    // The place to resume at: the mode, its chapter and the question on show.
+    void savePlace();
+    void resumeAtSavedPlace();
+    void recordAnswer(bool correct);
+    void bringBackLater();
 
     qsizetype activeListSize() const;
     void restartKeepingHardList();
@@ -198,6 +217,10 @@ private:
     bool m_memorises = false;
     bool m_showsRightAfterWrong = false;
     std::unique_ptr<BankSearch> m_search;
+    std::unique_ptr<LearningMemory> m_memory;
+    QList<QString> m_bankCodes; // each code of the bank in memory once, as text
+    quint64 m_answeredShow = 0; // the showing whose answer was recorded
+    qint64 m_shownAtMs = 0;
 
     QList<QByteArray> m_allList;
     TextEncoding m_bankEncoding = TextEncoding::Utf8;

@@ -56,7 +56,7 @@ struct MockQuestionRecord
 // A handed-in mock exam.
 struct MockRecord
 {
-    qint64 id = 0; // given by the store
+    qint64 id = 0;     // given by the store
     QString examClass; // "A", "B" or "C"
     qint64 startedAtMs = 0;
     qint64 usedMs = 0;
@@ -145,7 +145,15 @@ public:
 
 private:
     struct Connection;
+    Connection* writable();
+    template <typename Body>
+    void inTransaction(Body body);
+    StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice);
+    StoreOpening giveUp(const QString& text, QString* notice);
+
     std::unique_ptr<Connection> m_connection;
     QString m_dataFolder;
     bool m_unusable = false;
+    bool m_openTried = false;
+    QString m_unusableReason;
 };

@@ -101,6 +101,7 @@ public:
     bool ask(const QString&) override { return true; }
     void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
     {

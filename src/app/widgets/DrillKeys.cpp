@@ -1,6 +1,7 @@
 #include "app/widgets/DrillKeys.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,6 +98,9 @@ bool DrillKeys::keyPressed(QWidget* focus, const QKeyEvent& key)
         // Push buttons with autoDefault off leave Enter to their window.
         if (auto* button = qobject_cast<QPushButton*>(focus))
             return press(button);
+        // A list takes Enter for its current item.
+        if (qobject_cast<QAbstractItemView*>(focus))
+            return false;
         return onShow && press(m_controls.enterDefault);
     case Qt::Key_Escape:
         if (!m_controls.escapeCloses)
@@ -124,6 +128,8 @@ bool DrillKeys::keyPressed(QWidget* focus, const QKeyEvent& key)
     default:
         break;
     }
+    if (key.key() == Qt::Key_F && m_controls.favourite)
+        return press(m_controls.favourite);
     if (const int slot = answerSlot(key.key()))
         return press(m_controls.answer ? m_controls.answer(slot) : nullptr);
     return false;

@@ -12,7 +12,7 @@ class QWidget;
 // The keys of a drill in one window: 1 to 4 and A to D choose the answer in
 // slot 1 to 4, → and Page Down press "next", ← and Page Up "previous", Enter
 // the button that has the focus or else the window's default button, and Esc
-// closes the window where asked. A key acts by clicking its control, so it
+// closes the window where asked, and F presses "favourite" where there is one. A key acts by clicking its control, so it
 // runs the same handler as the mouse, and only while that control is shown
 // and enabled. In a box that takes typing every key types as usual; a tab
 // bar keeps ← and →, and ↑ and ↓ are left to the focused control (among the
@@ -29,6 +29,8 @@ public:
         std::function<QAbstractButton*(int slot)> answer;
         QAbstractButton* next = nullptr;
         QAbstractButton* previous = nullptr;
+        // What F presses: "收藏" of the question on show; none where null.
+        QAbstractButton* favourite = nullptr;
         // What Enter presses when the focus is on no push button.
         QAbstractButton* enterDefault = nullptr;
         // Whether the drill is on show (the practice page is the current one);

@@ -27,10 +27,37 @@ const IndicatorKind Radio{QStyle::PM_ExclusiveIndicatorWidth, QStyle::PM_Exclusi
 const IndicatorKind Check{QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight, QStyle::PM_CheckBoxLabelSpacing,
                           QStyle::PE_IndicatorCheckBox};
 
-int textLeft(const QAbstractButton* button, const IndicatorKind& kind)
+const char* const MarkProperty = "answerMark";
+
+QString markText(AnswerMark mark)
+{
+    switch (mark) {
+    case AnswerMark::None:
+        break;
+    case AnswerMark::Right:
+        return QStringLiteral("✓");
+    case AnswerMark::Wrong:
+        return QStringLiteral("✗");
+    }
+    return QString();
+}
+
+int markWidth(const QAbstractButton* button)
+{
+    const QFontMetrics metrics = button->fontMetrics();
+    return std::max(metrics.horizontalAdvance(markText(AnswerMark::Right)),
+                    metrics.horizontalAdvance(markText(AnswerMark::Wrong)));
+}
+
+int markLeft(const QAbstractButton* button, const IndicatorKind& kind)
 {
     const QStyle* style = button->style();
     return Margin + style->pixelMetric(kind.width, nullptr, button) + style->pixelMetric(kind.spacing, nullptr, button);
+}
+
+int textLeft(const QAbstractButton* button, const IndicatorKind& kind)
+{
+    return markLeft(button, kind) + markWidth(button) + button->style()->pixelMetric(kind.spacing, nullptr, button);
 }
 
 int indicatorHeight(const QAbstractButton* button, const IndicatorKind& kind)
@@ -68,6 +95,12 @@ void paint(QAbstractButton* button, const IndicatorKind& kind, QStyleOptionButto
     option.rect = QRect(Margin, Margin + std::max(0, (lineHeight - indicatorTall) / 2), indicatorWidth, indicatorTall);
     painter.drawPrimitive(kind.element, option);
 
+    const QString mark = markText(answerMark(*button));
+    if (!mark.isEmpty()) {
+        painter.drawItemText(QRect(markLeft(button, kind), Margin, markWidth(button), lineHeight), Qt::AlignCenter,
+                             button->palette(), button->isEnabled(), mark, QPalette::WindowText);
+    }
+
     const int left = textLeft(button, kind);
     const QRect textArea(left, Margin, std::max(1, button->width() - left - Margin), button->height() - 2 * Margin);
     painter.drawItemText(textArea, TextFlags, button->palette(), button->isEnabled(), button->text(),
@@ -91,6 +124,30 @@ void showAnswer(QAbstractButton& button, const QString& answer)
     button.setShortcut(QKeySequence());
     button.setAccessibleName(answer);
     button.updateGeometry();
+}
+
+void setAnswerMark(QAbstractButton& button, AnswerMark mark)
+{
+    if (answerMark(button) == mark)
+        return;
+    button.setProperty(MarkProperty, static_cast<int>(mark));
+    switch (mark) {
+    case AnswerMark::None:
+        button.setAccessibleDescription(QString());
+        break;
+    case AnswerMark::Right:
+        button.setAccessibleDescription(QStringLiteral("正确"));
+        break;
+    case AnswerMark::Wrong:
+        button.setAccessibleDescription(QStringLiteral("错误"));
+        break;
+    }
+    button.update();
+}
+
+AnswerMark answerMark(const QAbstractButton& button)
+{
+    return static_cast<AnswerMark>(button.property(MarkProperty).toInt());
 }
 
 WrappingRadioButton::WrappingRadioButton(QWidget* parent)

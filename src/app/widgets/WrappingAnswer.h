@@ -11,6 +11,13 @@
 // it is shown and makes no keyboard shortcut.
 void showAnswer(QAbstractButton& button, const QString& answer);
 
+// A mark drawn between the indicator and the text, "✓" or "✗", so that a
+// right and a wrong answer differ by more than their colour. Its column is
+// always kept, so the text does not move when a mark comes.
+enum class AnswerMark { None, Right, Wrong };
+void setAnswerMark(QAbstractButton& button, AnswerMark mark);
+AnswerMark answerMark(const QAbstractButton& button);
+
 class WrappingRadioButton : public QRadioButton
 {
     Q_OBJECT

@@ -1,0 +1,146 @@
+#include "LearningBenchmarks.h"
+
+#include "RatioReporter.h"
+#include "bank/Bank.h"
+#include "bank/BankSearch.h"
+#include "files/DataFolder.h"
+#include "practice/LearningMemory.h"
+#include "practice/PracticeSession.h"
+#include "practice/ProgressStore.h"
+#include "practice/StudyDay.h"
+#include "practice/StudyList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+std::string named(const char* what, const BenchBank& bank)
+{
+    return std::string(what) + "/" + bank.label();
+}
+
+QList<QString> codesOf(const Bank& bank)
+{
+    QList<QString> codes;
+    for (qsizetype i = 0; i < bank.distinctCodeCount(); ++i) {
+        const Question question = bank.examQuestion(i);
+        codes.append(question.textOf(question.code));
+    }
+    return codes;
+}
+
+// A copy of the bank's data folder whose record holds `answers` answers
+// spread over the last 60 days, four in five right, with their memory.
+QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString& workFolder)
+{
+    const QString folder = QDir(workFolder).filePath(QString::fromStdString("record-" + bank.label()));
+    QDir().mkpath(folder);
+    QFile::remove(DataFolder::bankFile(folder));
+    QFile::copy(bank.path, DataFolder::bankFile(folder));
+    const QList<QString> codes = codesOf(Bank::read(bank.path));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 span = qint64(60) * 24 * 3600 * 1000;
+    std::mt19937_64 random(2026);
+    QList<AnswerRecord> records;
+    records.reserve(answers);
+    for (qsizetype i = 0; i < answers; ++i) {
+        const QString& code = codes.at(qsizetype(random() % quint64(codes.size())));
+        const qint64 at = now - span + qint64(random() % quint64(span));
+        records.append(AnswerRecord{code, at, random() % 5 != 0, QStringLiteral("A"), 6000, AnswerMode::Review, 0});
+    }
+    ProgressStore store(folder);
+    store.open();
+    store.record(records, {});
+    store.replaceAllMemory(LearningMemory::replay(records, LearningMemory::DefaultRetention).values());
+    return folder;
+}
+
+} // namespace
+
+void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, const QString& workFolder)
+{
+    const QString folder = folderWithRecord(bank, storedAnswers, workFolder);
+
+    // A submitted answer, as "提交" records it: the store written and the memory updated.
+    benchmark::RegisterBenchmark(named("RecordAnswer", bank).c_str(), [folder](benchmark::State& state) {
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        LearningMemory memory(folder, [&now] { return now; });
+        memory.open();
+        for (auto _ : state) {
+            ++now;
+            memory.recordAnswer(QStringLiteral("BENCH"), now % 2 == 0, QStringLiteral("B"), 5000, AnswerMode::Practice);
+        }
+    })->Unit(benchmark::kMicrosecond);
+
+    // The review's list: every question's recall today, then the list.
+    benchmark::RegisterBenchmark(named("DueList", bank).c_str(), [folder, bank](benchmark::State& state) {
+        LearningMemory memory(folder, LearningMemory::systemClock());
+        memory.open();
+        const Bank read = Bank::read(bank.path);
+        std::mt19937_64 random(1);
+        for (auto _ : state) {
+            StudyContext context;
+            context.recall = memory.recall();
+            context.today = memory.today();
+            benchmark::DoNotOptimize(studyList(read, StudyMode::Review, context, random).size());
+        }
+    })->Unit(benchmark::kMillisecond);
+
+    // The start of the drill with the record, and without one beside the same bank.
+    benchmark::RegisterBenchmark(named("StartWithRecord", bank).c_str(), [folder](benchmark::State& state) {
+        for (auto _ : state) {
+            PracticeSession session(folder, AnswerShuffler(1));
+            session.startUp();
+            benchmark::DoNotOptimize(session.currentNumber());
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(named("StartWithoutRecord", bank).c_str(), [bank](benchmark::State& state) {
+        for (auto _ : state) {
+            PracticeSession session(bank.dataFolder, AnswerShuffler(1));
+            session.startUp();
+            benchmark::DoNotOptimize(session.currentNumber());
+        }
+    })->Unit(benchmark::kMillisecond);
+
+    // A keystroke in the search box: two characters typed, of a word found in
+    // many questions and of one found in none.
+    benchmark::RegisterBenchmark(named("SearchKeystroke", bank).c_str(), [bank](benchmark::State& state) {
+        const BankSearch search(std::make_shared<const Bank>(Bank::read(bank.path)));
+        const QString typed[] = {QStringLiteral("天线"), QStringLiteral("琴弦")};
+        std::size_t i = 0;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(search.find(typed[i++ % 2]).more);
+    })->Unit(benchmark::kMillisecond);
+    // The first keystroke also decodes the bank for the search.
+    benchmark::RegisterBenchmark(named("SearchIndex", bank).c_str(), [bank](benchmark::State& state) {
+        const auto read = std::make_shared<const Bank>(Bank::read(bank.path));
+        for (auto _ : state) {
+            const BankSearch search(read);
+            benchmark::DoNotOptimize(search.find(QStringLiteral("天")).more);
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
+void printLearningSummary(const RatioReporter& reporter, const BenchBank& national, const BenchBank& large)
+{
+    std::printf("\nThe learning record: median real time in ms (bounds for the national bank with 100,000 answers)\n");
+    std::printf("  %-44s %12s %12s\n", "", national.label().c_str(), large.label().c_str());
+    const auto row = [&](const char* label, const char* name) {
+        std::printf("  %-44s %12.3f %12.3f\n", label, reporter.medianSeconds(named(name, national)) * 1e3,
+                    reporter.medianSeconds(named(name, large)) * 1e3);
+    };
+    row("answer recorded (<= 2 ms)", "RecordAnswer");
+    row("due list (<= 20 ms)", "DueList");
+    row("start with the record", "StartWithRecord");
+    row("start without one (<= 30 ms less)", "StartWithoutRecord");
+    row("search, a keystroke (<= 20 ms)", "SearchKeystroke");
+    row("search, the first keystroke", "SearchIndex");
+}

@@ -1,0 +1,102 @@
+// Merges a progress file given as bytes into an empty store, both in memory,
+// through the checks and the merge that an import runs: a file is either
+// refused with a reason or merged, and what is merged holds together. A
+// second merge of the same file adds nothing.
+
+#include "FuzzSupport.h"
+
+#include "files/IoError.h"
+#include "practice/ProgressMerge.h"
+#include "practice/ProgressSchema.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString SourceName = QStringLiteral("fuzzed.db");
+const QString TargetName = QStringLiteral("progress.db");
+
+qint64 count(QSqlDatabase& target, const char* sql)
+{
+    QSqlQuery query(target);
+    Fuzz::check(query.exec(QString::fromLatin1(sql)) && query.next(), "the target cannot be read",
+                query.lastError().text().toUtf8());
+    return query.value(0).toLongLong();
+}
+
+// The merge, or none when the file was refused or could not be read.
+std::optional<ProgressStore::Merged> merged(sqlite3* source, QSqlDatabase& target)
+{
+    try {
+        ProgressMerge::check(source, SourceName);
+        return ProgressMerge::merge(source, SourceName, target, TargetName);
+    } catch (const IoError& error) {
+        const QString message = error.message();
+        Fuzz::check(message.startsWith(QStringLiteral("无法导入文件")), "a failure that is not the source's",
+                    message.toUtf8());
+        return std::nullopt;
+    }
+}
+
+void checkMerge(sqlite3* source, QSqlDatabase& target)
+{
+    const std::optional<ProgressStore::Merged> first = merged(source, target);
+    if (!first)
+        return;
+    Fuzz::check(count(target, "SELECT count(*) FROM answers") == first->answers, "answers counted wrongly");
+    Fuzz::check(count(target, "SELECT count(*) FROM mocks") == first->mocks, "mocks counted wrongly");
+    Fuzz::check(count(target, "SELECT count(*) FROM favourites") == first->favourites, "favourites counted wrongly");
+    Fuzz::check(count(target,
+                      "SELECT count(*) FROM answers WHERE mock_id IS NOT NULL"
+                      " AND mock_id NOT IN (SELECT id FROM mocks)")
+                    == 0,
+                "an answer linked to no mock");
+    Fuzz::check(count(target, "SELECT count(*) FROM mock_questions WHERE mock_id NOT IN (SELECT id FROM mocks)") == 0,
+                "a question of no mock");
+
+    const std::optional<ProgressStore::Merged> second = merged(source, target);
+    Fuzz::check(second.has_value(), "a file merged once is refused the second time");
+    Fuzz::check(second->answers == 0 && second->mocks == 0 && second->favourites == 0,
+                "the second merge of a file added to the store");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Qt SQL loads its drivers through the application.
+    static QCoreApplication application(*argc, *argv);
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TargetName).setDatabaseName(QStringLiteral(":memory:"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    sqlite3* opened = nullptr;
+    if (sqlite3_open(":memory:", &opened) != SQLITE_OK)
+        Fuzz::fail("no database in memory");
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> source(opened, sqlite3_close);
+    // SQLite reads the input in place and never writes it.
+    auto* bytes = const_cast<unsigned char*>(data);
+    const auto length = static_cast<sqlite3_int64>(size);
+    if (sqlite3_deserialize(source.get(), "main", bytes, length, length, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+        return 0;
+
+    QSqlDatabase target = QSqlDatabase::database(TargetName, false);
+    QSqlError error;
+    Fuzz::check(target.open() && QSqlQuery(target).exec(QStringLiteral("PRAGMA foreign_keys = ON"))
+                    && ProgressSchema::upgrade(target, 0, &error),
+                "no store in memory", error.text().toUtf8());
+    checkMerge(source.get(), target);
+    target.close();
+    return 0;
+}

@@ -1,0 +1,280 @@
+#include "practice/LearningMemory.h"
+
+#include "files/IoError.h"
+#include "practice/StudyDay.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString RetentionKey = QStringLiteral("drill/retention");
+const QString NewPerDayKey = QStringLiteral("drill/newPerDay");
+const QString NewDayKey = QStringLiteral("review/newDay");
+const QString NewCountKey = QStringLiteral("review/newCount");
+
+Fsrs::Rating ratingOf(bool correct)
+{
+    return correct ? Fsrs::Rating::Good : Fsrs::Rating::Again;
+}
+
+} // namespace
+
+LearningMemory::Clock LearningMemory::systemClock()
+{
+    return [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+LearningMemory::LearningMemory(const QString& dataFolder, Clock clock)
+    : m_store(dataFolder)
+    , m_clock(std::move(clock))
+{
+}
+
+void LearningMemory::open()
+{
+    QString notice;
+    m_store.open(&notice);
+    if (!notice.isEmpty())
+        m_notice = notice;
+    try {
+        m_memory = m_store.memory();
+        m_favourites = m_store.favourites();
+        m_settings = m_store.settings();
+    } catch (const IoError& error) {
+        m_notice = error.message();
+    }
+}
+
+QString LearningMemory::takeNotice()
+{
+    return std::exchange(m_notice, QString());
+}
+
+qint64 LearningMemory::today() const
+{
+    return StudyDay::of(now());
+}
+
+MemoryRecord LearningMemory::answered(const QString& code, bool correct, qint64 day) const
+{
+    MemoryRecord record;
+    record.code = code;
+    const auto before = m_memory.constFind(code);
+    if (before == m_memory.constEnd() || before->reviews == 0) {
+        const Fsrs::MemoryState state = m_model.initial(ratingOf(correct));
+        record.stability = state.stability;
+        record.difficulty = state.difficulty;
+    } else {
+        record = *before;
+        const Fsrs::MemoryState state = m_model.next({before->stability, before->difficulty},
+                                                     static_cast<double>(day - before->lastDay), ratingOf(correct));
+        record.stability = state.stability;
+        record.difficulty = state.difficulty;
+    }
+    record.lastDay = day;
+    record.dueDay = day + m_model.nextIntervalDays(record.stability, retention());
+    ++record.reviews;
+    if (!correct)
+        ++record.lapses;
+    return record;
+}
+
+void LearningMemory::recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs,
+                                  AnswerMode mode)
+{
+    const qint64 at = now();
+    const qint64 day = StudyDay::of(at);
+    const bool isNew = !m_memory.contains(code);
+    const MemoryRecord record = answered(code, correct, day);
+    m_memory.insert(code, record);
+    m_pendingMemory.insert(code, record);
+    m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
+    if (isNew && mode == AnswerMode::Review)
+        noteNewToday(day);
+    flush();
+}
+
+void LearningMemory::noteNewToday(qint64 day)
+{
+    const int count = setting(NewDayKey).toLongLong() == day ? setting(NewCountKey).toInt() : 0;
+    m_settings.insert(NewDayKey, QString::number(day));
+    m_settings.insert(NewCountKey, QString::number(count + 1));
+    m_pendingSettings.insert(NewDayKey, QString::number(day));
+    m_pendingSettings.insert(NewCountKey, QString::number(count + 1));
+}
+
+int LearningMemory::newToday() const
+{
+    return setting(NewDayKey).toLongLong() == today() ? setting(NewCountKey).toInt() : 0;
+}
+
+QHash<QString, Recall> LearningMemory::recall() const
+{
+    const qint64 day = today();
+    QHash<QString, Recall> recall;
+    recall.reserve(m_memory.size());
+    for (const MemoryRecord& record : m_memory) {
+        recall.insert(record.code,
+                      Recall{record.reviews > 0, record.dueDay,
+                             m_model.retrievability(double(day - record.lastDay), record.stability)});
+    }
+    return recall;
+}
+
+void LearningMemory::setFavourite(const QString& code, bool favourite)
+{
+    if (favourite)
+        m_favourites.insert(code);
+    else
+        m_favourites.remove(code);
+    m_pendingFavourites.insert(code, favourite);
+    flush();
+}
+
+QString LearningMemory::setting(const QString& key, const QString& byDefault) const
+{
+    return m_settings.value(key, byDefault);
+}
+
+void LearningMemory::setSetting(const QString& key, const QString& value)
+{
+    setSettings({{key, value}});
+}
+
+void LearningMemory::setSettings(const QHash<QString, QString>& values)
+{
+    bool changed = false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (m_settings.value(it.key()) == it.value() && m_settings.contains(it.key()))
+            continue;
+        m_settings.insert(it.key(), it.value());
+        m_pendingSettings.insert(it.key(), it.value());
+        changed = true;
+    }
+    if (changed)
+        flush();
+}
+
+double LearningMemory::retention() const
+{
+    bool ok = false;
+    const double value = setting(RetentionKey).toDouble(&ok);
+    return ok && std::isfinite(value) ? std::clamp(value, MinRetention, MaxRetention) : DefaultRetention;
+}
+
+void LearningMemory::setRetention(double retention)
+{
+    setSetting(RetentionKey, QString::number(std::clamp(retention, MinRetention, MaxRetention)));
+}
+
+int LearningMemory::newPerDay() const
+{
+    bool ok = false;
+    const int value = setting(NewPerDayKey).toInt(&ok);
+    return ok ? std::clamp(value, 0, MaxNewPerDay) : DefaultNewPerDay;
+}
+
+void LearningMemory::setNewPerDay(int count)
+{
+    setSetting(NewPerDayKey, QString::number(std::clamp(count, 0, MaxNewPerDay)));
+}
+
+LearningMemory::Totals LearningMemory::totals(const QList<QString>& codes) const
+{
+    Totals totals;
+    totals.questions = codes.size();
+    const qint64 day = today();
+    for (const QString& code : codes) {
+        const auto record = m_memory.constFind(code);
+        if (record == m_memory.constEnd() || record->reviews == 0)
+            continue;
+        ++totals.practised;
+        totals.answers += record->reviews;
+        totals.right += record->reviews - record->lapses;
+        if (record->dueDay <= day)
+            ++totals.due;
+    }
+    return totals;
+}
+
+bool LearningMemory::flush()
+{
+    if (m_pendingAnswers.isEmpty() && m_pendingMemory.isEmpty() && m_pendingFavourites.isEmpty()
+        && m_pendingSettings.isEmpty())
+        return true;
+    if (!m_store.isUsable())
+        return false;
+    try {
+        if (m_prepare)
+            m_prepare();
+        if (!m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty()) {
+            m_store.record(m_pendingAnswers, m_pendingMemory.values());
+            m_pendingAnswers.clear();
+            m_pendingMemory.clear();
+        }
+        for (auto it = m_pendingFavourites.cbegin(); it != m_pendingFavourites.cend(); ++it)
+            m_store.setFavourite(it.key(), it.value());
+        m_pendingFavourites.clear();
+        if (!m_pendingSettings.isEmpty())
+            m_store.setSettings(m_pendingSettings);
+        m_pendingSettings.clear();
+    } catch (const IoError& error) {
+        if (!m_failing)
+            m_notice = error.message() + QStringLiteral("\n学习记录先留在内存中，能写入时再补上；可以继续练习。");
+        m_failing = true;
+        return false;
+    }
+    m_failing = false;
+    return true;
+}
+
+void LearningMemory::exportTo(const QString& path)
+{
+    flush();
+    m_store.exportTo(path);
+}
+
+ProgressStore::Merged LearningMemory::importFrom(const QString& path)
+{
+    if (m_prepare)
+        m_prepare();
+    if (!flush() && m_store.isUsable())
+        throw IoError(takeNotice());
+    const ProgressStore::Merged merged = m_store.importFrom(path);
+    m_memory = replay(m_store.answers(), retention());
+    m_store.replaceAllMemory(m_memory.values());
+    m_favourites = m_store.favourites();
+    return merged;
+}
+
+QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& answers, double retention)
+{
+    QList<AnswerRecord> ordered = answers;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
+    const Fsrs::Model model;
+    QHash<QString, MemoryRecord> memory;
+    for (const AnswerRecord& answer : ordered) {
+        const qint64 day = StudyDay::of(answer.answeredAtMs);
+        MemoryRecord& record = memory[answer.code];
+        Fsrs::MemoryState state;
+        if (record.reviews == 0) {
+            record.code = answer.code;
+            state = model.initial(ratingOf(answer.correct));
+        } else {
+            state = model.next({record.stability, record.difficulty}, double(day - record.lastDay),
+                               ratingOf(answer.correct));
+        }
+        record.stability = state.stability;
+        record.difficulty = state.difficulty;
+        record.lastDay = std::max(record.lastDay, day);
+        record.dueDay = record.lastDay + model.nextIntervalDays(record.stability, retention);
+        ++record.reviews;
+        if (!answer.correct)
+            ++record.lapses;
+    }
+    return memory;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "practice/Fsrs.h"
+#include "practice/ProgressStore.h"
+#include "practice/StudyList.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+// What the candidate has learnt: every answer, each question's memory and
+// when it is due, the favourites and the settings, kept in the progress
+// store. The store is opened at the start but made only at the first write.
+//
+// A write that fails keeps what it was to write and tries again at the next
+// write; the first failure of a run of them leaves a notice for the window,
+// and drilling goes on.
+class LearningMemory
+{
+public:
+    // Now, in milliseconds since 1970, UTC.
+    using Clock = std::function<qint64()>;
+    static Clock systemClock();
+
+    static constexpr double DefaultRetention = 0.90;
+    static constexpr double MinRetention = 0.80;
+    static constexpr double MaxRetention = 0.97;
+    static constexpr int DefaultNewPerDay = 30;
+    static constexpr int MaxNewPerDay = 500;
+
+    LearningMemory(const QString& dataFolder, Clock clock);
+
+    // Called before the first write, to make the data folder when it is
+    // missing; throws IoError when it cannot.
+    void setBeforeWriting(std::function<void()> prepare) { m_prepare = std::move(prepare); }
+
+    // Reads the store when there is one.
+    void open();
+    // A progress.db existed at the start, or was written since.
+    bool hasRecords() const { return m_store.exists(); }
+    // What the window must tell the user since the last call; empty for nothing.
+    QString takeNotice();
+
+    qint64 now() const { return m_clock(); }
+    qint64 today() const;
+
+    // An answer given now: stored with the question's memory updated. The
+    // code is the question's code as text.
+    void recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs, AnswerMode mode);
+
+    const QHash<QString, MemoryRecord>& memory() const { return m_memory; }
+    // What the study lists need, by code.
+    QHash<QString, Recall> recall() const;
+    // New questions the review mode has introduced today.
+    int newToday() const;
+
+    const QSet<QString>& favourites() const { return m_favourites; }
+    void setFavourite(const QString& code, bool favourite);
+
+    QString setting(const QString& key, const QString& byDefault = QString()) const;
+    void setSetting(const QString& key, const QString& value);
+    void setSettings(const QHash<QString, QString>& values);
+    double retention() const;
+    void setRetention(double retention);
+    int newPerDay() const;
+    void setNewPerDay(int count);
+
+    // Of the questions with the given codes.
+    struct Totals
+    {
+        qsizetype practised = 0; // answered at least once
+        qsizetype questions = 0;
+        qint64 answers = 0;
+        qint64 right = 0;
+        qsizetype due = 0; // answered before and due today or earlier
+    };
+    Totals totals(const QList<QString>& codes) const;
+
+    // A consistent copy of the store; throws IoError.
+    void exportTo(const QString& path);
+    // Merges another store and computes every memory again from all answers;
+    // throws IoError.
+    ProgressStore::Merged importFrom(const QString& path);
+
+    // The memory of each question after `answers`, oldest first, as the
+    // schedule computes it with `retention`. A question's lapses are all its
+    // wrong answers.
+    static QHash<QString, MemoryRecord> replay(const QList<AnswerRecord>& answers, double retention);
+
+private:
+    MemoryRecord answered(const QString& code, bool correct, qint64 day) const;
+    void noteNewToday(qint64 day);
+    // Writes what waits to be written; false when the store refused.
+    bool flush();
+
+    ProgressStore m_store;
+    Clock m_clock;
+    std::function<void()> m_prepare;
+    Fsrs::Model m_model;
+    QHash<QString, MemoryRecord> m_memory;
+    QSet<QString> m_favourites;
+    QHash<QString, QString> m_settings;
+
+    // Waiting to be written.
+    QList<AnswerRecord> m_pendingAnswers;
+    QHash<QString, MemoryRecord> m_pendingMemory;
+    QHash<QString, bool> m_pendingFavourites;
+    QHash<QString, QString> m_pendingSettings;
+    bool m_failing = false;
+    QString m_notice;
+};

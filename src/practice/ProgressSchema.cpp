@@ -1,0 +1,83 @@
+#include "practice/ProgressSchema.h"
+
+#include "practice/ProgressStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <vector>
+
+namespace ProgressSchema {
+
+namespace {
+
+// The statements that bring a file of the version before to `version`.
+struct Step
+{
+    int version;
+    std::vector<const char*> statements;
+};
+
+const std::vector<Step>& steps()
+{
+    static const std::vector<Step> all{
+        {1,
+         {
+             "CREATE TABLE answers(id INTEGER PRIMARY KEY, code TEXT NOT NULL, answered_at INTEGER NOT NULL,"
+             " correct INTEGER NOT NULL, chosen TEXT NOT NULL, duration_ms INTEGER NOT NULL,"
+             " mode TEXT NOT NULL CHECK(mode IN ('practice','review','exam')), mock_id INTEGER,"
+             " UNIQUE(code, answered_at, mode, chosen))",
+             "CREATE INDEX answers_code ON answers(code)",
+             "CREATE TABLE memory(code TEXT PRIMARY KEY, stability REAL, difficulty REAL, last_day INTEGER,"
+             " due_day INTEGER, reviews INTEGER, lapses INTEGER)",
+             "CREATE TABLE favourites(code TEXT PRIMARY KEY)",
+             "CREATE TABLE mocks(id INTEGER PRIMARY KEY, exam_class TEXT, started_at INTEGER, used_ms INTEGER,"
+             " score INTEGER, total INTEGER, passed INTEGER, UNIQUE(exam_class, started_at))",
+             "CREATE TABLE mock_questions(mock_id INTEGER REFERENCES mocks(id), position INTEGER, code TEXT,"
+             " chosen TEXT, correct INTEGER, chapter TEXT, PRIMARY KEY(mock_id, position))",
+             "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)",
+         }},
+    };
+    return all;
+}
+
+bool run(QSqlDatabase& database, const QString& sql, QSqlError* error)
+{
+    QSqlQuery query(database);
+    if (query.exec(sql))
+        return true;
+    *error = query.lastError();
+    return false;
+}
+
+} // namespace
+
+int versionOf(QSqlDatabase& database, QSqlError* error)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        *error = query.lastError();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool upgrade(QSqlDatabase& database, int from, QSqlError* error)
+{
+    for (const Step& step : steps()) {
+        if (step.version <= from)
+            continue;
+        for (const char* statement : step.statements) {
+            if (!run(database, QString::fromLatin1(statement), error))
+                return false;
+        }
+        if (!run(database, QStringLiteral("PRAGMA user_version = %1").arg(step.version), error))
+            return false;
+    }
+    Q_ASSERT(steps().back().version == ProgressStore::SchemaVersion);
+    return true;
+}
+
+} // namespace ProgressSchema

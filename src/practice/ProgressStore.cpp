@@ -1,0 +1,719 @@
+#include "practice/ProgressStore.h"
+
+#include "files/IoError.h"
+#include "files/NativePath.h"
+#include "files/ReplacingFileWriter.h"
+#include "practice/ProgressMerge.h"
+#include "practice/ProgressSchema.h"
+#include "practice/SqliteCalls.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+// The first bytes of every SQLite database file; an empty file is an empty database.
+constexpr QByteArrayView DatabaseHeader("SQLite format 3\0", 16);
+
+// The files SQLite keeps beside a database file, named after it.
+constexpr QLatin1StringView Companions[]
+    = {QLatin1StringView("-wal"), QLatin1StringView("-journal"), QLatin1StringView("-shm")};
+
+QString modeText(AnswerMode mode)
+{
+    switch (mode) {
+    case AnswerMode::Review:
+        return QStringLiteral("review");
+    case AnswerMode::Exam:
+        return QStringLiteral("exam");
+    case AnswerMode::Practice:
+        break;
+    }
+    return QStringLiteral("practice");
+}
+
+AnswerMode modeOf(const QString& text)
+{
+    if (text == u"review")
+        return AnswerMode::Review;
+    if (text == u"exam")
+        return AnswerMode::Exam;
+    return AnswerMode::Practice;
+}
+
+QVariant nullableId(qint64 id)
+{
+    return id != 0 ? QVariant(id) : QVariant(QMetaType::fromType<qint64>());
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString connectionName()
+{
+    static std::atomic<quint64> next{0};
+    return QStringLiteral("drill-progress-%1").arg(++next);
+}
+
+// The first `size` bytes of the file at `path`, or none with `reason` set.
+std::optional<QByteArray> leadingBytes(const QString& path, qint64 size, QString* reason)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = failureReason(file);
+        return std::nullopt;
+    }
+    errno = 0;
+    QByteArray bytes = file.read(size);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = failureReason(file);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void configure(sqlite3* handle)
+{
+    // Where WAL cannot be had (a file system without shared memory, a file
+    // that cannot be written) the rollback journal does.
+    QString mode;
+    if (SqliteCalls::firstValue(handle, "PRAGMA journal_mode = WAL", &mode) == SQLITE_OK && mode == u"wal") {
+        // In WAL mode a killed program loses no committed transaction with
+        // NORMAL; a power cut may lose the last ones but leaves the file whole.
+        sqlite3_exec(handle, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    } else {
+        SqliteCalls::firstValue(handle, "PRAGMA journal_mode = DELETE", &mode);
+        sqlite3_exec(handle, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(handle, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+struct ProgressStore::Connection
+{
+    explicit Connection(const QString& path)
+        : name(connectionName())
+    {
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+    }
+
+    ~Connection()
+    {
+        insertAnswer.reset();
+        saveMemory.reset();
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // False with `reason` set when it does not open.
+    bool open(QString* reason)
+    {
+        if (database.open())
+            handle = SqliteCalls::handleOf(database);
+        else
+            *reason = SqliteCalls::reason(database, database.lastError());
+        if (database.isOpen() && !handle)
+            *reason = QStringLiteral("Qt 的数据库驱动不是 SQLite");
+        return handle != nullptr;
+    }
+
+    QString reason(const QSqlError& error) const { return SqliteCalls::reason(database, error); }
+
+    // Runs `query`, prepared and bound, or throws IoError naming `path`.
+    void run(QSqlQuery& query, FileAction action, const QString& path) const
+    {
+        if (!query.exec())
+            throw IoError::forFile(action, path, reason(query.lastError()));
+    }
+
+    QSqlQuery prepared(const QString& sql, const QString& path) const
+    {
+        QSqlQuery query(database);
+        if (!query.prepare(sql))
+            throw IoError::forFile(FileAction::Write, path, reason(query.lastError()));
+        return query;
+    }
+
+    // A read from the start to the end, or IoError naming `path`.
+    QSqlQuery select(const QString& sql, const QString& path) const
+    {
+        QSqlQuery query(database);
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            throw IoError::forFile(FileAction::Read, path, reason(query.lastError()));
+        return query;
+    }
+
+    void addAnswer(const AnswerRecord& answer, AnswerMode mode, qint64 mockId, const QString& path)
+    {
+        if (!insertAnswer) {
+            insertAnswer = prepared(QStringLiteral("INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen,"
+                                                   " duration_ms, mode, mock_id) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+                                    path);
+        }
+        QSqlQuery& query = *insertAnswer;
+        query.bindValue(0, answer.code);
+        query.bindValue(1, answer.answeredAtMs);
+        query.bindValue(2, answer.correct ? 1 : 0);
+        query.bindValue(3, answer.chosen);
+        query.bindValue(4, answer.durationMs);
+        query.bindValue(5, modeText(mode));
+        query.bindValue(6, nullableId(mockId));
+        run(query, FileAction::Write, path);
+    }
+
+    void addMemory(const MemoryRecord& memory, const QString& path)
+    {
+        if (!saveMemory) {
+            saveMemory = prepared(QStringLiteral("INSERT OR REPLACE INTO memory(code, stability, difficulty, last_day,"
+                                                 " due_day, reviews, lapses) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+                                  path);
+        }
+        QSqlQuery& query = *saveMemory;
+        query.bindValue(0, memory.code);
+        query.bindValue(1, memory.stability);
+        query.bindValue(2, memory.difficulty);
+        query.bindValue(3, memory.lastDay);
+        query.bindValue(4, memory.dueDay);
+        query.bindValue(5, memory.reviews);
+        query.bindValue(6, memory.lapses);
+        run(query, FileAction::Write, path);
+    }
+
+    QString name;
+    QSqlDatabase database;
+    sqlite3* handle = nullptr;
+    std::optional<QSqlQuery> insertAnswer;
+    std::optional<QSqlQuery> saveMemory;
+};
+
+namespace {
+
+QByteArray serialized(sqlite3* handle, const QString& path)
+{
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(handle, "main", &size, 0);
+    if (!bytes) {
+        const int code = sqlite3_errcode(handle);
+        throw IoError::forFile(FileAction::Read, path,
+                               SqliteCalls::reason(handle, code != SQLITE_OK ? code : SQLITE_NOMEM));
+    }
+    QByteArray image(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    sqlite3_free(bytes);
+    // The copy is one file on its own: marked for the rollback journal, it
+    // looks for no -wal beside it.
+    constexpr qsizetype WriteVersion = 18;
+    constexpr qsizetype ReadVersion = 19;
+    if (image.size() > ReadVersion) {
+        image[WriteVersion] = 1;
+        image[ReadVersion] = 1;
+    }
+    return image;
+}
+
+} // namespace
+
+ProgressStore::ProgressStore(const QString& dataFolder)
+    : m_dataFolder(dataFolder)
+{
+}
+
+ProgressStore::~ProgressStore() = default;
+
+QString ProgressStore::fileName()
+{
+    return QStringLiteral("progress.db");
+}
+
+QString ProgressStore::path() const
+{
+    return QDir(m_dataFolder).filePath(fileName());
+}
+
+bool ProgressStore::isUsable() const
+{
+    return !m_unusable;
+}
+
+bool ProgressStore::exists() const
+{
+    return m_connection != nullptr;
+}
+
+StoreOpening ProgressStore::giveUp(const QString& text, QString* notice)
+{
+    m_connection.reset();
+    m_unusable = true;
+    m_unusableReason = text;
+    if (notice)
+        *notice = text;
+    return StoreOpening::Unusable;
+}
+
+StoreOpening ProgressStore::open(QString* notice)
+{
+    if (notice)
+        notice->clear();
+    if (m_unusable)
+        return giveUp(m_unusableReason, notice);
+    if (m_connection)
+        return StoreOpening::Opened;
+    m_openTried = true;
+
+    const QString file = path();
+    const QFileInfo info(file);
+    const auto unreadable = [&](const QString& reason) {
+        return giveUp(QStringLiteral("无法读取进度文件“%1”：%2。本次运行不记录进度。").arg(shown(file), reason),
+                      notice);
+    };
+    if (info.isDir()) {
+        return giveUp(
+            QStringLiteral("“%1”是一个文件夹，而进度要记录在这个名字的文件中。本次运行不记录进度。").arg(shown(file)),
+            notice);
+    }
+    if (!info.exists() && !info.isSymLink())
+        return StoreOpening::NoFile;
+    if (info.exists() && !info.isFile())
+        return unreadable(QStringLiteral("它不是普通文件"));
+
+    QString reason;
+    const std::optional<QByteArray> header = leadingBytes(file, 100, &reason);
+    if (!header)
+        return unreadable(reason);
+    // SQLite never sees a file that is no database: it could take a -journal
+    // beside it for its own and roll it back.
+    if (!header->isEmpty() && !header->startsWith(DatabaseHeader))
+        return renameAside(nullptr, QStringLiteral("它不是 SQLite 数据库文件"), notice);
+
+    auto connection = std::make_unique<Connection>(file);
+    if (!connection->open(&reason))
+        return unreadable(reason);
+
+    // quick_check reads every page and checks every b-tree as
+    // integrity_check does, but does not match each index against its table:
+    // it takes a time in proportion to the file at every start, and an index
+    // that strays from its table loses no answer.
+    QString check;
+    int code = SqliteCalls::firstValue(connection->handle, "PRAGMA quick_check", &check);
+    const int primary = code & 0xff;
+    if (code != SQLITE_OK) {
+        reason = SqliteCalls::reason(connection->handle, code);
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            return renameAside(std::move(connection), reason, notice);
+        return unreadable(reason);
+    }
+    if (check != u"ok")
+        return renameAside(std::move(connection), QStringLiteral("完整性检查没有通过：%1").arg(check), notice);
+
+    QSqlError error;
+    const int version = ProgressSchema::versionOf(connection->database, &error);
+    if (version < 0)
+        return unreadable(connection->reason(error));
+    if (version > SchemaVersion) {
+        return giveUp(QStringLiteral("进度文件“%1”是由更新版本的本程序写入的（数据格式版本 %2，本程序只认识到版本 "
+                                     "%3）。为了不损坏它，本次运行不读取也不记录进度；请使用更新版本的程序。")
+                          .arg(shown(file))
+                          .arg(version)
+                          .arg(SchemaVersion),
+                      notice);
+    }
+
+    configure(connection->handle);
+    if (version < SchemaVersion) {
+        QSqlDatabase& database = connection->database;
+        if (!database.transaction() || !ProgressSchema::upgrade(database, version, &error) || !database.commit()) {
+            if (error.type() == QSqlError::NoError)
+                error = database.lastError();
+            database.rollback();
+            reason = connection->reason(error);
+            // A table of the same name that is not ours: the file is someone else's.
+            if (error.nativeErrorCode().toInt() == SQLITE_ERROR)
+                return renameAside(std::move(connection), reason, notice);
+            return unreadable(reason);
+        }
+    }
+    m_connection = std::move(connection);
+    return StoreOpening::Opened;
+}
+
+StoreOpening ProgressStore::renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice)
+{
+    if (broken) {
+        // Closing would copy the -wal into the broken file and delete it.
+        sqlite3_db_config(broken->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        broken.reset();
+    }
+    const QString file = path();
+    const QString stamp = QStringLiteral("%1.broken-%2")
+                              .arg(file, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString aside = stamp;
+    const auto taken = [](const QString& name) {
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            return true;
+        for (const QLatin1StringView companion : Companions) {
+            if (QFileInfo::exists(name + companion))
+                return true;
+        }
+        return false;
+    };
+    for (int n = 2; taken(aside); ++n)
+        aside = QStringLiteral("%1-%2").arg(stamp).arg(n);
+
+    std::error_code error;
+    std::filesystem::rename(nativePath(file), nativePath(aside), error);
+    if (error) {
+        return giveUp(QStringLiteral("进度文件“%1”已损坏（%2），也无法改名保留：%3。本次运行不记录进度。")
+                          .arg(shown(file), reason, reasonOf(error)),
+                      notice);
+    }
+    for (const QLatin1StringView companion : Companions) {
+        if (QFileInfo::exists(file + companion))
+            std::filesystem::rename(nativePath(file + companion), nativePath(aside + companion), error);
+    }
+    if (notice) {
+        *notice = QStringLiteral("进度文件“%1”已损坏（%2），已改名为“%3”保留。从现在起开始新的记录。")
+                      .arg(shown(file), reason, QFileInfo(aside).fileName());
+    }
+    return StoreOpening::RenamedAside;
+}
+
+ProgressStore::Connection* ProgressStore::writable()
+{
+    if (!m_openTried && !m_unusable)
+        open();
+    if (m_unusable)
+        return nullptr;
+    if (m_connection)
+        return m_connection.get();
+
+    const QString file = path();
+    // Made here, where the system says why it cannot be; SQLite takes an
+    // empty file for an empty database.
+    QFile created(file);
+    errno = 0;
+    if (!created.open(QIODevice::Append))
+        throw IoError::forFile(FileAction::Create, file, failureReason(created));
+    created.close();
+
+    auto connection = std::make_unique<Connection>(file);
+    QString reason;
+    if (!connection->open(&reason))
+        throw IoError::forFile(FileAction::Create, file, reason);
+    configure(connection->handle);
+    QSqlDatabase& database = connection->database;
+    QSqlError error;
+    const int version = ProgressSchema::versionOf(database, &error);
+    if (version < 0 || !database.transaction() || !ProgressSchema::upgrade(database, version, &error)
+        || !database.commit()) {
+        if (error.type() == QSqlError::NoError)
+            error = database.lastError();
+        database.rollback();
+        throw IoError::forFile(FileAction::Create, file, connection->reason(error));
+    }
+    m_connection = std::move(connection);
+    return m_connection.get();
+}
+
+template <typename Body>
+void ProgressStore::inTransaction(Body body)
+{
+    Connection* connection = writable();
+    if (!connection)
+        return;
+    QSqlDatabase& database = connection->database;
+    if (!database.transaction())
+        throw IoError::forFile(FileAction::Write, path(), connection->reason(database.lastError()));
+    try {
+        body(*connection);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) {
+        const QString reason = connection->reason(database.lastError());
+        database.rollback();
+        throw IoError::forFile(FileAction::Write, path(), reason);
+    }
+}
+
+void ProgressStore::record(const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory)
+{
+    inTransaction([&](Connection& connection) {
+        for (const AnswerRecord& answer : answers)
+            connection.addAnswer(answer, answer.mode, answer.mockId, path());
+        for (const MemoryRecord& record : memory)
+            connection.addMemory(record, path());
+    });
+}
+
+void ProgressStore::replaceAllMemory(const QList<MemoryRecord>& memory)
+{
+    inTransaction([&](Connection& connection) {
+        QSqlQuery clear = connection.prepared(QStringLiteral("DELETE FROM memory"), path());
+        connection.run(clear, FileAction::Write, path());
+        for (const MemoryRecord& record : memory)
+            connection.addMemory(record, path());
+    });
+}
+
+void ProgressStore::setFavourite(const QString& code, bool favourite)
+{
+    inTransaction([&](Connection& connection) {
+        QSqlQuery query
+            = connection.prepared(favourite ? QStringLiteral("INSERT OR IGNORE INTO favourites(code) VALUES(?)")
+                                            : QStringLiteral("DELETE FROM favourites WHERE code = ?"),
+                                  path());
+        query.bindValue(0, code);
+        connection.run(query, FileAction::Write, path());
+    });
+}
+
+void ProgressStore::setSetting(const QString& key, const QString& value)
+{
+    setSettings({{key, value}});
+}
+
+void ProgressStore::setSettings(const QHash<QString, QString>& values)
+{
+    inTransaction([&](Connection& connection) {
+        QSqlQuery query
+            = connection.prepared(QStringLiteral("INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)"), path());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            query.bindValue(0, it.key());
+            query.bindValue(1, it.value());
+            connection.run(query, FileAction::Write, path());
+        }
+    });
+}
+
+qint64 ProgressStore::addMock(const MockRecord& mock, const QList<AnswerRecord>& answers,
+                              const QList<MemoryRecord>& memory)
+{
+    qint64 id = 0;
+    inTransaction([&](Connection& connection) {
+        // A mock passed again after a failed write is the one stored before.
+        QSqlQuery find = connection.prepared(
+            QStringLiteral("SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?"), path());
+        find.bindValue(0, mock.examClass);
+        find.bindValue(1, mock.startedAtMs);
+        connection.run(find, FileAction::Write, path());
+        if (find.next()) {
+            id = find.value(0).toLongLong();
+        } else {
+            QSqlQuery insert = connection.prepared(
+                QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
+                               " VALUES(?, ?, ?, ?, ?, ?)"),
+                path());
+            insert.bindValue(0, mock.examClass);
+            insert.bindValue(1, mock.startedAtMs);
+            insert.bindValue(2, mock.usedMs);
+            insert.bindValue(3, mock.score);
+            insert.bindValue(4, mock.total);
+            insert.bindValue(5, mock.passed ? 1 : 0);
+            connection.run(insert, FileAction::Write, path());
+            id = insert.lastInsertId().toLongLong();
+        }
+        find.finish();
+
+        QSqlQuery question
+            = connection.prepared(QStringLiteral("INSERT OR IGNORE INTO mock_questions(mock_id, position, code, chosen,"
+                                                 " correct, chapter) VALUES(?, ?, ?, ?, ?, ?)"),
+                                  path());
+        for (const MockQuestionRecord& record : mock.questions) {
+            question.bindValue(0, id);
+            question.bindValue(1, record.position);
+            question.bindValue(2, record.code);
+            question.bindValue(3, record.chosen);
+            question.bindValue(4, record.correct ? 1 : 0);
+            question.bindValue(5, record.chapter);
+            connection.run(question, FileAction::Write, path());
+        }
+        for (const AnswerRecord& answer : answers)
+            connection.addAnswer(answer, AnswerMode::Exam, id, path());
+        for (const MemoryRecord& record : memory)
+            connection.addMemory(record, path());
+    });
+    return id;
+}
+
+QList<AnswerRecord> ProgressStore::answers() const
+{
+    QList<AnswerRecord> answers;
+    if (!m_connection)
+        return answers;
+    QSqlQuery query
+        = m_connection->select(QStringLiteral("SELECT code, answered_at, correct, chosen, duration_ms, mode,"
+                                              " mock_id FROM answers ORDER BY answered_at, id"),
+                               path());
+    while (query.next()) {
+        AnswerRecord& answer = answers.emplace_back();
+        answer.code = query.value(0).toString();
+        answer.answeredAtMs = query.value(1).toLongLong();
+        answer.correct = query.value(2).toInt() != 0;
+        answer.chosen = query.value(3).toString();
+        answer.durationMs = query.value(4).toLongLong();
+        answer.mode = modeOf(query.value(5).toString());
+        answer.mockId = query.value(6).toLongLong();
+    }
+    return answers;
+}
+
+QHash<QString, MemoryRecord> ProgressStore::memory() const
+{
+    QHash<QString, MemoryRecord> memory;
+    if (!m_connection)
+        return memory;
+    QSqlQuery query = m_connection->select(
+        QStringLiteral("SELECT code, stability, difficulty, last_day, due_day, reviews, lapses FROM memory"), path());
+    while (query.next()) {
+        MemoryRecord record;
+        record.code = query.value(0).toString();
+        record.stability = query.value(1).toDouble();
+        record.difficulty = query.value(2).toDouble();
+        record.lastDay = query.value(3).toLongLong();
+        record.dueDay = query.value(4).toLongLong();
+        record.reviews = query.value(5).toInt();
+        record.lapses = query.value(6).toInt();
+        memory.insert(record.code, record);
+    }
+    return memory;
+}
+
+QSet<QString> ProgressStore::favourites() const
+{
+    QSet<QString> favourites;
+    if (!m_connection)
+        return favourites;
+    QSqlQuery query = m_connection->select(QStringLiteral("SELECT code FROM favourites"), path());
+    while (query.next())
+        favourites.insert(query.value(0).toString());
+    return favourites;
+}
+
+QHash<QString, QString> ProgressStore::settings() const
+{
+    QHash<QString, QString> settings;
+    if (!m_connection)
+        return settings;
+    QSqlQuery query = m_connection->select(QStringLiteral("SELECT key, value FROM settings"), path());
+    while (query.next())
+        settings.insert(query.value(0).toString(), query.value(1).toString());
+    return settings;
+}
+
+QList<MockRecord> ProgressStore::mocks() const
+{
+    QList<MockRecord> mocks;
+    if (!m_connection)
+        return mocks;
+    QHash<qint64, qsizetype> places;
+    QSqlQuery query = m_connection->select(QStringLiteral("SELECT id, exam_class, started_at, used_ms, score, total,"
+                                                          " passed FROM mocks ORDER BY started_at, id"),
+                                           path());
+    while (query.next()) {
+        MockRecord& mock = mocks.emplace_back();
+        mock.id = query.value(0).toLongLong();
+        mock.examClass = query.value(1).toString();
+        mock.startedAtMs = query.value(2).toLongLong();
+        mock.usedMs = query.value(3).toLongLong();
+        mock.score = query.value(4).toInt();
+        mock.total = query.value(5).toInt();
+        mock.passed = query.value(6).toInt() != 0;
+        places.insert(mock.id, mocks.size() - 1);
+    }
+    query = m_connection->select(QStringLiteral("SELECT mock_id, position, code, chosen, correct, chapter"
+                                                " FROM mock_questions ORDER BY mock_id, position"),
+                                 path());
+    while (query.next()) {
+        const auto place = places.constFind(query.value(0).toLongLong());
+        if (place == places.cend())
+            continue;
+        MockQuestionRecord& question = mocks[*place].questions.emplace_back();
+        question.position = query.value(1).toInt();
+        question.code = query.value(2).toString();
+        question.chosen = query.value(3).toString();
+        question.correct = query.value(4).toInt() != 0;
+        question.chapter = query.value(5).toString();
+    }
+    return mocks;
+}
+
+void ProgressStore::exportTo(const QString& target) const
+{
+    if (m_unusable)
+        throw IoError::forFile(FileAction::Write, target, QStringLiteral("本次运行没有可用的进度记录"));
+    QByteArray image;
+    if (m_connection) {
+        image = serialized(m_connection->handle, path());
+    } else {
+        // No answer yet: a store with its tables and nothing in them.
+        Connection empty(QStringLiteral(":memory:"));
+        QString reason;
+        QSqlError error;
+        if (!empty.open(&reason))
+            throw IoError::forFile(FileAction::Write, target, reason);
+        if (!ProgressSchema::upgrade(empty.database, 0, &error))
+            throw IoError::forFile(FileAction::Write, target, empty.reason(error));
+        image = serialized(empty.handle, target);
+    }
+    ReplacingFileWriter writer(target);
+    writer.write(image);
+    writer.commit();
+}
+
+ProgressStore::Merged ProgressStore::importFrom(const QString& sourcePath)
+{
+    const QFileInfo info(sourcePath);
+    if (!info.exists())
+        throw IoError::forFile(FileAction::Import, sourcePath, systemErrorText(ENOENT));
+    if (!info.isFile())
+        throw IoError::forFile(FileAction::Import, sourcePath, QStringLiteral("它不是普通文件"));
+    QString reason;
+    const std::optional<QByteArray> header = leadingBytes(sourcePath, DatabaseHeader.size(), &reason);
+    if (!header)
+        throw IoError::forFile(FileAction::Import, sourcePath, reason);
+    if (*header != DatabaseHeader) {
+        throw IoError::forFile(FileAction::Import, sourcePath,
+                               QStringLiteral("它不是本程序的进度文件（不是 SQLite 数据库文件）"));
+    }
+
+#ifdef Q_OS_WIN
+    const QByteArray name = sourcePath.toUtf8();
+#else
+    const QByteArray name = QFile::encodeName(sourcePath);
+#endif
+    sqlite3* opened = nullptr;
+    const int code = sqlite3_open_v2(name.constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> source(opened, sqlite3_close);
+    if (code != SQLITE_OK)
+        throw IoError::forFile(FileAction::Import, sourcePath, SqliteCalls::reason(source.get(), code));
+    ProgressMerge::check(source.get(), sourcePath);
+
+    Connection* connection = writable();
+    if (!connection)
+        return {};
+    return ProgressMerge::merge(source.get(), sourcePath, connection->database, path());
+}

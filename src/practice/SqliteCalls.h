@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QSqlDatabase;
+class QSqlError;
+
+// SQLite's own calls where Qt SQL has none, and its failures in words.
+namespace SqliteCalls {
+
+// The SQLite connection under an open QSQLITE database.
+sqlite3* handleOf(const QSqlDatabase& database);
+
+// Why a call failed, in Chinese, with the system's reason where the system
+// gave one: SQLite's result code `code` on connection `db` (null when there
+// is none).
+QString reason(sqlite3* db, int code);
+// The same for a failure that Qt SQL reports.
+QString reason(const QSqlDatabase& database, const QSqlError& error);
+
+// A prepared statement of the C interface, finalized at the end of its scope.
+class Statement
+{
+public:
+    // An empty statement when `sql` does not prepare; see code().
+    Statement(sqlite3* db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return m_statement; }
+    // SQLITE_OK when it was prepared.
+    int code() const { return m_code; }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    int m_code = 0;
+};
+
+// Runs `sql` and gives the first column of its first row in `value` (empty
+// or 0 when there is no row). Returns SQLITE_OK or the result code of the
+// failure.
+int firstValue(sqlite3* db, const char* sql, QString* value);
+int firstValue(sqlite3* db, const char* sql, qint64* value);
+
+} // namespace SqliteCalls

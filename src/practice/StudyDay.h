@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The program's day numbers: a day starts at 04:00 local time, so that an
+// evening's study past midnight still counts to that evening's day.
+namespace StudyDay {
+
+// The day of a time given in milliseconds since 1970, UTC.
+qint64 of(qint64 utcMilliseconds);
+
+} // namespace StudyDay

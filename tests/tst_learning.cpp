@@ -1,0 +1,648 @@
+#include "ExamTestBanks.h"
+#include "TestFiles.h"
+#include "bank/Bank.h"
+#include "bank/BankSearch.h"
+#include "practice/LearningMemory.h"
+#include "practice/PracticeSession.h"
+#include "practice/ProgressStore.h"
+#include "practice/StudyDay.h"
+#include "practice/StudyList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(StudyMode)
+
+namespace {
+
+LayoutQuestion question(const char* code, const char* key, const char* section)
+{
+    LayoutQuestion question;
+    question.code = QString::fromLatin1(code);
+    question.key = QString::fromLatin1(key);
+    question.section = QString::fromLatin1(section);
+    return question;
+}
+
+// 2026-12-16 10:00 local time.
+qint64 morning(int daysLater = 0)
+{
+    return QDateTime(QDate(2026, 12, 16).addDays(daysLater), QTime(10, 0)).toMSecsSinceEpoch();
+}
+
+// Chapters 1, 2 and 10; M questions have several right answers.
+QByteArray chapterBank()
+{
+    return layoutBank({
+        question("S1", "A", "1.1.1"),
+        question("M2", "AC", "1.2.1"),
+        question("S3", "B", "10.1.1"),
+        question("S4", "C", "2.1.1"),
+        question("M5", "BD", "2.3.1"),
+        question("S6", "D", "2.1.2"),
+    });
+}
+
+QStringList codesOf(const QList<QByteArray>& entries)
+{
+    QStringList codes;
+    for (const QByteArray& entry : entries)
+        codes.append(QString::fromUtf8(entry.mid(3)));
+    return codes;
+}
+
+// The slot that holds answer `answer` (0 for "[A]").
+int slotOf(const PracticeSession& session, int answer)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (session.answerSlots()[i].answer == answer)
+            return i;
+    }
+    return -1;
+}
+
+void choose(PracticeSession& session, const QList<int>& answers)
+{
+    for (int answer : answers) {
+        if (session.isMultipleAnswer())
+            session.setSlotTicked(slotOf(session, answer), true);
+        else
+            session.selectSlot(slotOf(session, answer));
+    }
+}
+
+QList<AnswerRecord> storedAnswers(const QString& dataFolder)
+{
+    ProgressStore store(dataFolder);
+    store.open();
+    return store.answers();
+}
+
+} // namespace
+
+class LearningTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    qint64 m_now = 0;
+
+    QString dataFolder() const { return m_dir->path(); }
+    QString storePath() const { return m_dir->filePath(QStringLiteral("progress.db")); }
+    void writeBank(const QByteArray& bank) { TestFiles::write(m_dir->filePath(QStringLiteral("data.txt")), bank); }
+    LearningMemory::Clock clock()
+    {
+        return [this] { return m_now; };
+    }
+    std::unique_ptr<PracticeSession> startedSession()
+    {
+        auto session = std::make_unique<PracticeSession>(dataFolder(), AnswerShuffler(20261216), clock());
+        session->startUp();
+        return session;
+    }
+    void goTo(PracticeSession& session, const QString& code)
+    {
+        for (int i = 0; i < 20 && session.questionCodeText() != code; ++i)
+            session.stepQuestion(true);
+        QCOMPARE(session.questionCodeText(), code);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_now = morning();
+    }
+
+    void dayStartsAtFourInTheMorning_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("dayOffset");
+        QTest::newRow("00:00 belongs to the evening before") << QTime(0, 0) << -1;
+        QTest::newRow("03:59") << QTime(3, 59, 59) << -1;
+        QTest::newRow("04:00 starts the day") << QTime(4, 0) << 0;
+        QTest::newRow("23:59") << QTime(23, 59) << 0;
+    }
+    void dayStartsAtFourInTheMorning()
+    {
+        QFETCH(QTime, time);
+        QFETCH(int, dayOffset);
+        const QDate date(2026, 12, 16);
+        QCOMPARE(StudyDay::of(QDateTime(date, time).toMSecsSinceEpoch()), date.toJulianDay() + dayOffset);
+    }
+
+    void chaptersByTheirNumbers()
+    {
+        writeBank(chapterBank());
+        const QList<Chapter> chapters = chaptersOf(*TestFiles::bankIn(dataFolder()));
+        QCOMPARE(chapters.size(), 3);
+        QCOMPARE(chapters[0].name, QStringLiteral("1"));
+        QCOMPARE(chapters[0].questions, 2);
+        QCOMPARE(chapters[1].name, QStringLiteral("2"));
+        QCOMPARE(chapters[1].questions, 3);
+        QCOMPARE(chapters[2].name, QStringLiteral("10"));
+        QCOMPARE(chapters[2].questions, 1);
+    }
+
+    void listOfEachMode_data()
+    {
+        QTest::addColumn<StudyMode>("mode");
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{"S1", "M2", "S3", "S4", "M5", "S6"};
+        QTest::newRow("sequential") << StudyMode::Sequential << QString() << all;
+        QTest::newRow("chapter 2") << StudyMode::Chapter << QStringLiteral("2") << QStringList{"S4", "M5", "S6"};
+        QTest::newRow("chapter 10") << StudyMode::Chapter << QStringLiteral("10") << QStringList{"S3"};
+        QTest::newRow("no such chapter") << StudyMode::Chapter << QStringLiteral("7") << QStringList{};
+        QTest::newRow("multiple answers") << StudyMode::Multiple << QString() << QStringList{"M2", "M5"};
+        QTest::newRow("favourites in bank order") << StudyMode::Favourites << QString() << QStringList{"M2", "S6"};
+    }
+    void listOfEachMode()
+    {
+        QFETCH(StudyMode, mode);
+        QFETCH(QString, chapter);
+        QFETCH(QStringList, expected);
+        writeBank(chapterBank());
+        StudyContext context;
+        context.chapter = chapter;
+        context.favourites = {QStringLiteral("S6"), QStringLiteral("M2"), QStringLiteral("gone")};
+        std::mt19937_64 random(1);
+        QCOMPARE(codesOf(studyList(*TestFiles::bankIn(dataFolder()), mode, context, random)), expected);
+    }
+
+    void randomListHoldsEveryQuestionOnce()
+    {
+        writeBank(chapterBank());
+        std::mt19937_64 random(7);
+        const std::shared_ptr<const Bank> bank = TestFiles::bankIn(dataFolder());
+        QStringList codes = codesOf(studyList(*bank, StudyMode::Random, {}, random));
+        const QStringList again = codesOf(studyList(*bank, StudyMode::Random, {}, random));
+        const QStringList fileOrder{"S1", "M2", "S3", "S4", "M5", "S6"};
+        QVERIFY(codes != fileOrder || again != fileOrder);
+        codes.sort();
+        QCOMPARE(codes, (QStringList{"M2", "M5", "S1", "S3", "S4", "S6"}));
+    }
+
+    // Due ones first, the least likely to be recalled first, then new ones in
+    // bank order up to what is left of the day's allowance.
+    void reviewList_data()
+    {
+        QTest::addColumn<int>("newPerDay");
+        QTest::addColumn<int>("newToday");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("two new allowed") << 2 << 0 << QStringList{"S4", "S1", "S3", "M5"};
+        QTest::newRow("one used already") << 2 << 1 << QStringList{"S4", "S1", "S3"};
+        QTest::newRow("allowance used up") << 2 << 5 << QStringList{"S4", "S1"};
+        QTest::newRow("none a day") << 0 << 0 << QStringList{"S4", "S1"};
+    }
+    void reviewList()
+    {
+        QFETCH(int, newPerDay);
+        QFETCH(int, newToday);
+        QFETCH(QStringList, expected);
+        writeBank(chapterBank());
+        StudyContext context;
+        context.today = 100;
+        context.newPerDay = newPerDay;
+        context.newToday = newToday;
+        context.recall = {
+            {QStringLiteral("S1"), Recall{true, 100, 0.85}},
+            {QStringLiteral("M2"), Recall{true, 101, 0.95}}, // due tomorrow
+            {QStringLiteral("S4"), Recall{true, 90, 0.60}},
+            {QStringLiteral("S6"), Recall{true, 130, 0.99}},
+        };
+        std::mt19937_64 random(1);
+        QCOMPARE(codesOf(studyList(*TestFiles::bankIn(dataFolder()), StudyMode::Review, context, random)), expected);
+    }
+
+    // The first "提交" with something chosen counts; a second one, an empty
+    // one, the same question shown again at the end of the list and the
+    // memorise mode do not. Nothing is written before the first answer.
+    void whatCountsAsAnAnswer()
+    {
+        writeBank(layoutBank(3, 0));
+        auto session = startedSession();
+        QVERIFY(!QFile::exists(storePath()));
+        QCOMPARE(session->questionCodeText(), QStringLiteral("S1"));
+        m_now += 4000;
+        choose(*session, {0});
+        session->commit();
+        session->commit();
+        session->stepQuestion(true); // S2: nothing chosen, then a wrong answer
+        session->commit();
+        choose(*session, {2});
+        session->commit();
+        session->stepQuestion(true); // S3, answered, then shown again at the end
+        choose(*session, {0});
+        session->commit();
+        session->stepQuestion(true);
+        QCOMPARE(session->questionCodeText(), QStringLiteral("S3"));
+        choose(*session, {1});
+        session->commit();
+        session->stepQuestion(false); // S2 again: a new showing
+        session->setMemorises(true);
+        choose(*session, {0});
+        session->commit();
+        session->setMemorises(false);
+        choose(*session, {0});
+        session->commit();
+
+        const QList<AnswerRecord> answers = storedAnswers(dataFolder());
+        QCOMPARE(answers.size(), 4);
+        QCOMPARE(answers[0].code, QStringLiteral("S1"));
+        QVERIFY(answers[0].correct);
+        QCOMPARE(answers[0].chosen, QStringLiteral("A"));
+        QCOMPARE(answers[0].durationMs, 4000);
+        QCOMPARE(answers[0].mode, AnswerMode::Practice);
+        QCOMPARE(answers[1].code, QStringLiteral("S2"));
+        QVERIFY(!answers[1].correct);
+        QCOMPARE(answers[1].chosen, QStringLiteral("C"));
+        QCOMPARE(answers[2].code, QStringLiteral("S3"));
+        QCOMPARE(answers[3].code, QStringLiteral("S2"));
+        QVERIFY(answers[3].correct);
+        QCOMPARE(session->learningMemory().memory().value(QStringLiteral("S2")).reviews, 2);
+        QCOMPARE(session->learningMemory().memory().value(QStringLiteral("S2")).lapses, 1);
+        QCOMPARE(session->progressLine(), QStringLiteral("已练 3 / 3 题 · 正确率 75% · 今日到期 0 题"));
+    }
+
+    void multipleAnswersAreStoredAsTheBanksLetters()
+    {
+        writeBank(layoutBank(0, 2));
+        auto session = startedSession();
+        choose(*session, {2, 0});
+        session->commit();
+        session->stepQuestion(true);
+        choose(*session, {0});
+        session->commit();
+        const QList<AnswerRecord> answers = storedAnswers(dataFolder());
+        QCOMPARE(answers.size(), 2);
+        QCOMPARE(answers[0].chosen, QStringLiteral("AC"));
+        QVERIFY(answers[0].correct);
+        QCOMPARE(answers[1].chosen, QStringLiteral("A"));
+        QVERIFY(!answers[1].correct);
+    }
+
+    void startWithoutStoreIsAsBefore()
+    {
+        writeBank(layoutBank(3, 0));
+        auto session = startedSession();
+        QCOMPARE(session->mode(), StudyMode::Sequential);
+        QCOMPARE(session->currentNumber(), 1);
+        QCOMPARE(session->progressLine(), QStringLiteral("已练 0 / 3 题 · 正确率 — · 今日到期 0 题"));
+        QVERIFY(session->takeStoreNotice().isEmpty());
+        QVERIFY(!QFile::exists(storePath()));
+    }
+
+    // The mode, chapter and question of the last step come back at the next start.
+    void resumesWhereItStopped()
+    {
+        writeBank(chapterBank());
+        {
+            auto session = startedSession();
+            session->setMode(StudyMode::Chapter);
+            session->setChapter(QStringLiteral("2"));
+            QCOMPARE(session->questionCodeText(), QStringLiteral("S4"));
+            session->stepQuestion(true);
+            QCOMPARE(session->questionCodeText(), QStringLiteral("M5"));
+        }
+        auto session = startedSession();
+        QCOMPARE(session->mode(), StudyMode::Chapter);
+        QCOMPARE(session->chapter(), QStringLiteral("2"));
+        QCOMPARE(session->questionCodeText(), QStringLiteral("M5"));
+        QCOMPARE(session->currentNumber(), 2);
+    }
+
+    // A code the new bank lacks resumes at the number it had, or the last one.
+    void resumesNearAQuestionNoLongerInTheBank_data()
+    {
+        QTest::addColumn<QStringList>("newBank");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same number") << QStringList{"S1", "S2", "S9", "S4"} << QStringLiteral("S9");
+        QTest::newRow("list shorter") << QStringList{"S1", "S2"} << QStringLiteral("S2");
+        QTest::newRow("moved") << QStringList{"S3", "S1"} << QStringLiteral("S3");
+    }
+    void resumesNearAQuestionNoLongerInTheBank()
+    {
+        QFETCH(QStringList, newBank);
+        QFETCH(QString, expected);
+        writeBank(layoutBank(4, 0));
+        {
+            auto session = startedSession();
+            goTo(*session, QStringLiteral("S3"));
+        }
+        QList<LayoutQuestion> questions;
+        for (const QString& code : newBank)
+            questions.append(question(qPrintable(code), "A", "1.1.1"));
+        writeBank(layoutBank(questions));
+        auto session = startedSession();
+        QCOMPARE(session->questionCodeText(), expected);
+    }
+
+    void favouritesAreKeptAndListed()
+    {
+        writeBank(chapterBank());
+        {
+            auto session = startedSession();
+            session->setMode(StudyMode::Favourites);
+            QVERIFY(session->isListEmpty());
+            QCOMPARE(session->questionText(), QStringLiteral("没有收藏的题目"));
+            QVERIFY(!session->canSubmit());
+            session->setMode(StudyMode::Sequential);
+            goTo(*session, QStringLiteral("S4"));
+            session->toggleFavourite();
+            QVERIFY(session->isFavourite());
+            goTo(*session, QStringLiteral("S6"));
+            session->toggleFavourite();
+            session->showSearchHit("[I]M2");
+            session->toggleFavourite();
+            session->toggleFavourite(); // and off again
+            QVERIFY(!session->isFavourite());
+        }
+        auto session = startedSession();
+        session->setMode(StudyMode::Favourites);
+        QCOMPARE(codesOf(session->allList()), (QStringList{"S4", "S6"}));
+        QVERIFY(session->isFavourite());
+    }
+
+    // A mode change keeps the hard list; while it is practised the change waits.
+    void modeChangeKeepsTheHardList()
+    {
+        writeBank(chapterBank());
+        auto session = startedSession();
+        choose(*session, {1});
+        session->commit();
+        QCOMPARE(session->hardList().size(), 1);
+        session->setPractisesHardList(true);
+        session->setMode(StudyMode::Multiple);
+        QCOMPARE(session->mode(), StudyMode::Multiple);
+        QCOMPARE(session->allList().size(), 6);
+        QCOMPARE(session->hardList().size(), 1);
+        QCOMPARE(session->questionCodeText(), QStringLiteral("S1"));
+        session->setPractisesHardList(false);
+        QCOMPARE(codesOf(session->allList()), (QStringList{"M2", "M5"}));
+        QCOMPARE(session->hardList().size(), 1);
+        session->practise();
+        QCOMPARE(session->mode(), StudyMode::Multiple);
+        QCOMPARE(session->hardList().size(), 0);
+    }
+
+    void memoriseShowsTheRightAnswers()
+    {
+        writeBank(layoutBank(0, 1));
+        auto session = startedSession();
+        session->setMemorises(true);
+        for (const AnswerSlot& slot : session->answerSlots())
+            QCOMPARE(slot.colour, slot.holdsRightAnswer ? SlotColour::Green : SlotColour::WindowText);
+        QVERIFY(!session->canSubmit());
+        session->setMemorises(false);
+        for (const AnswerSlot& slot : session->answerSlots())
+            QCOMPARE(slot.colour, SlotColour::WindowText);
+    }
+
+    void rightAnswersAfterAWrongOne_data()
+    {
+        QTest::addColumn<bool>("showRight");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void rightAnswersAfterAWrongOne()
+    {
+        QFETCH(bool, showRight);
+        writeBank(layoutBank(1, 0));
+        {
+            auto session = startedSession();
+            session->setShowsRightAfterWrong(showRight);
+        }
+        auto session = startedSession();
+        QCOMPARE(session->showsRightAfterWrong(), showRight);
+        choose(*session, {3});
+        session->commit();
+        QCOMPARE(session->answerSlots()[slotOf(*session, 3)].colour, SlotColour::Red);
+        QCOMPARE(session->answerSlots()[slotOf(*session, 0)].colour,
+                 showRight ? SlotColour::Green : SlotColour::WindowText);
+    }
+
+    // In the review a wrong answer comes again after 3 to 5 other questions.
+    void reviewBringsAWrongAnswerBack()
+    {
+        writeBank(layoutBank(10, 0));
+        auto session = startedSession();
+        session->setMode(StudyMode::Review);
+        QCOMPARE(session->allList().size(), 10);
+        choose(*session, {1});
+        session->commit();
+        const QList<QByteArray> list = session->allList();
+        QCOMPARE(list.size(), 11);
+        const qsizetype again = list.lastIndexOf(QByteArray("[I]S1"));
+        QVERIFY2(again >= 4 && again <= 6, QByteArray::number(again).constData());
+        QCOMPARE(storedAnswers(dataFolder()).constFirst().mode, AnswerMode::Review);
+    }
+
+    // A day later the question answered wrong is due; the one answered right
+    // is not; the new ones follow within the day's allowance, which counts
+    // the new ones answered today.
+    void reviewOfTheNextDay()
+    {
+        writeBank(layoutBank(6, 0));
+        {
+            auto session = startedSession();
+            session->learningMemory().setNewPerDay(3);
+            session->setMode(StudyMode::Review);
+            QCOMPARE(codesOf(session->allList()), (QStringList{"S1", "S2", "S3"}));
+            choose(*session, {0});
+            session->commit();
+            session->stepQuestion(true);
+            choose(*session, {1});
+            session->commit();
+            QCOMPARE(session->learningMemory().newToday(), 2);
+        }
+        m_now = morning(1);
+        auto session = startedSession();
+        QCOMPARE(session->mode(), StudyMode::Review);
+        QCOMPARE(codesOf(session->allList()), (QStringList{"S2", "S3", "S4", "S5"}));
+        QCOMPARE(session->progressLine(), QStringLiteral("已练 2 / 6 题 · 正确率 50% · 今日到期 1 题"));
+    }
+
+    void emptyListsSaySo_data()
+    {
+        QTest::addColumn<StudyMode>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("multiple") << StudyMode::Multiple << QStringLiteral("题库中没有多选题");
+        QTest::newRow("favourites") << StudyMode::Favourites << QStringLiteral("没有收藏的题目");
+        QTest::newRow("review") << StudyMode::Review << QStringLiteral("今天没有到期的题目，可以学习新题");
+    }
+    void emptyListsSaySo()
+    {
+        QFETCH(StudyMode, mode);
+        QFETCH(QString, text);
+        writeBank(layoutBank(2, 0));
+        auto session = startedSession();
+        session->learningMemory().setNewPerDay(0);
+        session->setMode(mode);
+        QVERIFY(session->isListEmpty());
+        QCOMPARE(session->questionText(), text);
+        QVERIFY(!session->canSubmit());
+        QVERIFY(!session->isFavourite());
+        for (const AnswerSlot& slot : session->answerSlots())
+            QVERIFY(slot.text.isEmpty());
+    }
+
+    void searchFindsCodesAndText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("code, other case") << QStringLiteral("m5") << QStringList{"M5"};
+        QTest::newRow("question text") << QStringLiteral("问S3") << QStringList{"S3"};
+        QTest::newRow("answer text") << QStringLiteral("丁S6") << QStringList{"S6"};
+        QTest::newRow("part of many codes") << QStringLiteral("S") << QStringList{"S1", "S3", "S4", "S6"};
+        QTest::newRow("blank") << QStringLiteral("  ") << QStringList{};
+        QTest::newRow("nothing") << QStringLiteral("无此题") << QStringList{};
+    }
+    void searchFindsCodesAndText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        writeBank(chapterBank());
+        const BankSearch search(TestFiles::bankIn(dataFolder()));
+        QStringList codes;
+        for (const BankSearch::Hit& hit : search.find(typed).hits)
+            codes.append(hit.code);
+        QCOMPARE(codes, expected);
+    }
+
+    void searchGivesTheFirstHitsAndHowManyMore()
+    {
+        writeBank(layoutBank(250, 0));
+        const BankSearch search(TestFiles::bankIn(dataFolder()));
+        const BankSearch::Result result = search.find(QStringLiteral("问"));
+        QCOMPARE(result.hits.size(), 200);
+        QCOMPARE(result.more, 50);
+        QCOMPARE(result.hits.constLast().code, QStringLiteral("S200"));
+        QCOMPARE(result.hits.constFirst().question, QStringLiteral("问S1"));
+    }
+
+    // A hit is shown in the list on show when it is there, else in the bank's order.
+    void searchHitIsShown()
+    {
+        writeBank(chapterBank());
+        auto session = startedSession();
+        session->setMode(StudyMode::Multiple);
+        session->showSearchHit("[I]M5");
+        QCOMPARE(session->mode(), StudyMode::Multiple);
+        QCOMPARE(session->currentNumber(), 2);
+        session->showSearchHit("[I]S4");
+        QCOMPARE(session->mode(), StudyMode::Sequential);
+        QCOMPARE(session->questionCodeText(), QStringLiteral("S4"));
+        QCOMPARE(session->currentNumber(), 4);
+    }
+
+    // The memory computed again from all answers, as an import does, is the
+    // memory the answers built one by one.
+    void replayGivesTheMemoryOfTheAnswers()
+    {
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        const struct
+        {
+            int day;
+            int hour;
+            const char* code;
+            bool correct;
+        } answers[] = {{0, 10, "A", true}, {0, 11, "A", false}, {1, 3, "A", true},   {2, 10, "B", false},
+                       {3, 9, "A", true},  {9, 20, "B", true},  {30, 8, "A", false}, {30, 8, "C", true}};
+        for (const auto& answer : answers) {
+            m_now = QDateTime(QDate(2026, 12, 16).addDays(answer.day), QTime(answer.hour, 0)).toMSecsSinceEpoch();
+            memory.recordAnswer(QString::fromLatin1(answer.code), answer.correct, QStringLiteral("A"), 1000,
+                                AnswerMode::Practice);
+        }
+        const QHash<QString, MemoryRecord> replayed
+            = LearningMemory::replay(storedAnswers(dataFolder()), memory.retention());
+        QCOMPARE(replayed.size(), 3);
+        for (const MemoryRecord& record : replayed) {
+            const MemoryRecord kept = memory.memory().value(record.code);
+            QCOMPARE(record.reviews, kept.reviews);
+            QCOMPARE(record.lapses, kept.lapses);
+            QCOMPARE(record.lastDay, kept.lastDay);
+            QCOMPARE(record.dueDay, kept.dueDay);
+            QCOMPARE(record.stability, kept.stability);
+            QCOMPARE(record.difficulty, kept.difficulty);
+        }
+        QCOMPARE(replayed.value(QStringLiteral("A")).reviews, 5);
+        QCOMPARE(replayed.value(QStringLiteral("A")).lapses, 2);
+    }
+
+    // A store that cannot be written says so once; the answers wait in memory
+    // and are written with the next write that succeeds.
+    void failedWritesSayOnceAndCatchUp()
+    {
+        const QString blocked = m_dir->filePath(QStringLiteral("blocked"));
+        TestFiles::write(blocked, "a file where the data folder should be");
+        const QString folder = blocked + QStringLiteral("/data");
+        LearningMemory memory(folder, clock());
+        memory.open();
+        memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+        const QString notice = memory.takeNotice();
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(folder)), qPrintable(notice));
+        memory.recordAnswer(QStringLiteral("S2"), false, QStringLiteral("B"), 10, AnswerMode::Practice);
+        memory.setFavourite(QStringLiteral("S2"), true);
+        QVERIFY(memory.takeNotice().isEmpty());
+        QCOMPARE(memory.memory().size(), 2);
+
+        QVERIFY(QFile::remove(blocked));
+        QVERIFY(QDir().mkpath(folder));
+        memory.recordAnswer(QStringLiteral("S3"), true, QStringLiteral("C"), 10, AnswerMode::Practice);
+        QVERIFY(memory.takeNotice().isEmpty());
+        ProgressStore store(folder);
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.answers().size(), 3);
+        QCOMPARE(store.memory().size(), 3);
+        QCOMPARE(store.favourites(), QSet<QString>{QStringLiteral("S2")});
+    }
+
+    // Two computers' records joined: nothing doubled, the memory computed again.
+    void importJoinsTheRecords()
+    {
+        QTemporaryDir other;
+        {
+            LearningMemory memory(other.path(), clock());
+            memory.open();
+            memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("B"), 10, AnswerMode::Practice);
+            m_now = morning(2);
+            memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+            memory.setFavourite(QStringLiteral("S1"), true);
+        }
+        m_now = morning(1);
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+        memory.setNewPerDay(12);
+        const QString exported = m_dir->filePath(QStringLiteral("学习记录.db"));
+        LearningMemory theirs(other.path(), clock());
+        theirs.open();
+        theirs.exportTo(exported);
+
+        ProgressStore::Merged merged = memory.importFrom(exported);
+        QCOMPARE(merged.answers, 2);
+        QCOMPARE(merged.favourites, 1);
+        merged = memory.importFrom(exported);
+        QCOMPARE(merged.answers, 0);
+        const MemoryRecord record = memory.memory().value(QStringLiteral("S1"));
+        QCOMPARE(record.reviews, 3);
+        QCOMPARE(record.lapses, 1);
+        QCOMPARE(record.lastDay, StudyDay::of(morning(2)));
+        QVERIFY(memory.favourites().contains(QStringLiteral("S1")));
+        QCOMPARE(memory.newPerDay(), 12);
+        ProgressStore store(dataFolder());
+        store.open();
+        QCOMPARE(store.memory().value(QStringLiteral("S1")), record);
+    }
+};
+
+QTEST_GUILESS_MAIN(LearningTest)
+#include "tst_learning.moc"

@@ -1,0 +1,859 @@
+// The progress store on real files: what it keeps, when its file is made,
+// broken and foreign files, failed writes, export, import of hostile files,
+// and a program killed while it records. The killed program is a child
+// process: this test program started again with "--record <folder>", which
+// records answers one by one and prints the index of each once it is stored.
+
+#include "TestFiles.h"
+#include "files/IoError.h"
+#include "practice/ProgressStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int ChildTimeoutMs = 30 * 1000;
+
+AnswerRecord answer(int n, AnswerMode mode = AnswerMode::Practice)
+{
+    AnswerRecord record;
+    record.code = QStringLiteral("Q%1").arg(n);
+    record.answeredAtMs = 1'700'000'000'000 + n * 1000;
+    record.correct = n % 3 != 0;
+    record.chosen = n % 2 == 0 ? QStringLiteral("A") : QStringLiteral("BD");
+    record.durationMs = 1500 + n;
+    record.mode = mode;
+    return record;
+}
+
+MemoryRecord memoryOf(int n, double stability = 2.5)
+{
+    return {QStringLiteral("Q%1").arg(n), stability, 5.25, 20000 + n, 20003 + n, n % 4 + 1, n % 2};
+}
+
+MockRecord mockOf(const QString& examClass, qint64 startedAtMs, const QStringList& codes)
+{
+    MockRecord mock;
+    mock.examClass = examClass;
+    mock.startedAtMs = startedAtMs;
+    mock.usedMs = 40 * 60 * 1000;
+    mock.total = static_cast<int>(codes.size());
+    for (int i = 0; i < codes.size(); ++i) {
+        const bool right = i % 4 != 1;
+        mock.questions.append({i + 1, codes[i], i % 5 == 4 ? QString() : QStringLiteral("C"), right,
+                               QStringLiteral("第%1章").arg(i % 3 + 1)});
+        mock.score += right ? 1 : 0;
+    }
+    mock.passed = mock.score * 10 >= mock.total * 8;
+    return mock;
+}
+
+QList<AnswerRecord> mockAnswers(const MockRecord& mock, qint64 id)
+{
+    QList<AnswerRecord> answers;
+    for (const MockQuestionRecord& question : mock.questions) {
+        if (question.chosen.isEmpty())
+            continue;
+        AnswerRecord& record = answers.emplace_back();
+        record.code = question.code;
+        record.answeredAtMs = mock.startedAtMs + question.position * 1000;
+        record.correct = question.correct;
+        record.chosen = question.chosen;
+        record.durationMs = 1000;
+        record.mode = AnswerMode::Exam;
+        record.mockId = id;
+    }
+    return answers;
+}
+
+// A database file opened with SQLite's own calls, as another program would.
+class RawDatabase
+{
+public:
+    explicit RawDatabase(const QString& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path.toStdString());
+    }
+    ~RawDatabase() { sqlite3_close(m_db); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    void exec(const QString& sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string text = std::string(message ? message : "?") + " in " + sql.toStdString();
+            sqlite3_free(message);
+            throw std::runtime_error(text);
+        }
+    }
+
+    QString value(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        QString result;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        else
+            result = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+QString integrityOf(const QString& path)
+{
+    return RawDatabase(path, SQLITE_OPEN_READONLY).value("PRAGMA integrity_check");
+}
+
+QStringList codesOf(const QList<AnswerRecord>& answers)
+{
+    QStringList codes;
+    for (const AnswerRecord& record : answers)
+        codes.append(record.code);
+    return codes;
+}
+
+// Records answers Q0, Q1, ... one by one and prints each index once record() returned.
+int runRecorder(const QString& dataFolder)
+{
+    ProgressStore store(dataFolder);
+    store.open();
+    for (int i = 0;; ++i) {
+        store.record({answer(i)}, {memoryOf(i)});
+        std::printf("%d\n", i);
+        std::fflush(stdout);
+    }
+}
+
+using Write = std::function<void(ProgressStore&)>;
+
+enum class Broken { Garbage, CorruptedPage, Truncated };
+enum class Hostile { Garbage, Empty, Truncated, Sql };
+enum class Unusable { NewerSchema, Folder, UnreadableFile };
+enum class WriteRefused { FolderIsAFile, ReadOnlyFolder };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+class ProgressStoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
+    QString storePath() const { return dataFolder() + QStringLiteral("/progress.db"); }
+
+    // A store of a few hundred answers, closed, in `folder`.
+    static void fillStore(const QString& folder, int answers)
+    {
+        ProgressStore store(folder);
+        QList<AnswerRecord> records;
+        for (int i = 0; i < answers; ++i)
+            records.append(answer(i));
+        store.record(records, {memoryOf(1)});
+    }
+
+    // Bytes of a whole store file with answers, made in a folder of its own.
+    QByteArray exportedStore() const
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("exported"));
+        QDir().mkpath(folder);
+        fillStore(folder, 300);
+        const QString file = m_dir->filePath(QStringLiteral("exported.db"));
+        ProgressStore(folder).exportTo(file);
+        return TestFiles::read(file);
+    }
+
+    // Everything the store reads, for comparing two stores.
+    static QString contentOf(const ProgressStore& store)
+    {
+        QString text;
+        QDebug(&text) << codesOf(store.answers()) << store.memory().size() << store.favourites() << store.settings()
+                      << store.mocks().size();
+        const QList<MockRecord> mocks = store.mocks();
+        for (const MockRecord& mock : mocks)
+            QDebug(&text) << mock.examClass << mock.startedAtMs << mock.questions.size();
+        return text;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
+    }
+
+    void everyKindOfRecordReadsBack()
+    {
+        QList<AnswerRecord> answers{answer(3, AnswerMode::Review), answer(1), answer(2, AnswerMode::Exam)};
+        answers[2].mockId = 0;
+        const MockRecord paper = mockOf(QStringLiteral("B"), 1'700'100'000'000, {"Q7", "Q8", "Q9", "Q10", "Q11"});
+        qint64 mockId = 0;
+        {
+            ProgressStore store(dataFolder());
+            QCOMPARE(store.open(), StoreOpening::NoFile);
+            store.record(answers, {memoryOf(1), memoryOf(2)});
+            store.record({}, {memoryOf(2, 9.5)});
+            store.setFavourite(QStringLiteral("Q1"), true);
+            store.setFavourite(QStringLiteral("Q2"), true);
+            store.setFavourite(QStringLiteral("Q2"), false);
+            store.setSettings({{QStringLiteral("font"), QStringLiteral("14")}, {QStringLiteral("class"), "A"}});
+            store.setSetting(QStringLiteral("class"), QStringLiteral("C"));
+            mockId = store.addMock(paper, mockAnswers(paper, 0), {memoryOf(7)});
+            QVERIFY(mockId > 0);
+        }
+
+        ProgressStore store(dataFolder());
+        QString notice;
+        QCOMPARE(store.open(&notice), StoreOpening::Opened);
+        QCOMPARE(notice, QString());
+        QList<AnswerRecord> expected{answers[1], answers[2], answers[0]};
+        expected += mockAnswers(paper, mockId);
+        QCOMPARE(store.answers(), expected);
+        const QHash<QString, MemoryRecord> memory{{"Q1", memoryOf(1)}, {"Q2", memoryOf(2, 9.5)}, {"Q7", memoryOf(7)}};
+        QCOMPARE(store.memory(), memory);
+        QCOMPARE(store.favourites(), QSet<QString>{"Q1"});
+        const QHash<QString, QString> settings{{"font", "14"}, {"class", "C"}};
+        QCOMPARE(store.settings(), settings);
+        MockRecord stored = paper;
+        stored.id = mockId;
+        QCOMPARE(store.mocks(), QList<MockRecord>{stored});
+
+        store.replaceAllMemory({memoryOf(5)});
+        QCOMPARE(store.memory(), (QHash<QString, MemoryRecord>{{"Q5", memoryOf(5)}}));
+    }
+
+    void fileMadeAtFirstWrite_data()
+    {
+        QTest::addColumn<bool>("openFirst");
+        QTest::addColumn<Write>("write");
+
+        QTest::newRow("record") << true << Write([](ProgressStore& s) { s.record({answer(1)}, {}); });
+        QTest::newRow("memory") << true << Write([](ProgressStore& s) { s.replaceAllMemory({memoryOf(1)}); });
+        QTest::newRow("favourite") << true << Write([](ProgressStore& s) { s.setFavourite("Q1", true); });
+        QTest::newRow("setting") << true << Write([](ProgressStore& s) { s.setSetting("k", "v"); });
+        QTest::newRow("mock") << true << Write([](ProgressStore& s) { s.addMock(mockOf("A", 1, {"Q1"}), {}, {}); });
+        QTest::newRow("record without open()") << false << Write([](ProgressStore& s) { s.record({answer(1)}, {}); });
+    }
+
+    void fileMadeAtFirstWrite()
+    {
+        QFETCH(bool, openFirst);
+        QFETCH(Write, write);
+
+        ProgressStore store(dataFolder());
+        if (openFirst)
+            QCOMPARE(store.open(), StoreOpening::NoFile);
+        QVERIFY(store.isUsable());
+        QVERIFY(!store.exists());
+        QVERIFY(store.answers().isEmpty());
+        QVERIFY(QDir(dataFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        write(store);
+        QVERIFY(store.exists());
+        QVERIFY(QFileInfo(storePath()).isFile());
+        QCOMPARE(RawDatabase(storePath()).value("PRAGMA journal_mode"), QStringLiteral("wal"));
+        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QStringLiteral("1"));
+    }
+
+    // An answer is the same when its question, time, mode and choice are.
+    void sameAnswerKeptOnce()
+    {
+        const AnswerRecord first = answer(1);
+        QList<AnswerRecord> others;
+        for (int field = 0; field < 4; ++field) {
+            AnswerRecord other = first;
+            if (field == 0)
+                other.code = QStringLiteral("Q2");
+            if (field == 1)
+                other.answeredAtMs += 1;
+            if (field == 2)
+                other.mode = AnswerMode::Review;
+            if (field == 3)
+                other.chosen = QStringLiteral("C");
+            others.append(other);
+        }
+        AnswerRecord sameKey = first;
+        sameKey.correct = !first.correct;
+        sameKey.durationMs += 99;
+
+        ProgressStore store(dataFolder());
+        store.record({first}, {});
+        store.record(QList<AnswerRecord>{first, sameKey} + others, {});
+        store.record(others, {});
+        QCOMPARE(store.answers().size(), 1 + others.size());
+        QCOMPARE(store.answers().value(0), first);
+    }
+
+    void versionZeroFileUpgraded_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+
+        QTest::newRow("empty file") << QStringList();
+        QTest::newRow("database without tables")
+            << QStringList{"CREATE TABLE t(a)", "DROP TABLE t", "PRAGMA user_version = 0"};
+    }
+
+    void versionZeroFileUpgraded()
+    {
+        QFETCH(QStringList, statements);
+        TestFiles::write(storePath(), {});
+        if (!statements.isEmpty()) {
+            RawDatabase raw(storePath());
+            for (const QString& statement : statements)
+                raw.exec(statement);
+        }
+
+        {
+            ProgressStore store(dataFolder());
+            QString notice;
+            QCOMPARE(store.open(&notice), StoreOpening::Opened);
+            QCOMPARE(notice, QString());
+            store.record({answer(1)}, {memoryOf(1)});
+        }
+        RawDatabase raw(storePath());
+        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("1"));
+        QCOMPARE(raw.value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table'"
+                           " ORDER BY name)"),
+                 QStringLiteral("answers,favourites,memory,mock_questions,mocks,settings"));
+        QCOMPARE(raw.value("SELECT code FROM answers"), QStringLiteral("Q1"));
+    }
+
+    void unusableFileLeftAlone_data()
+    {
+        QTest::addColumn<Unusable>("kind");
+        QTest::addColumn<QString>("says");
+
+        QTest::newRow("newer schema") << Unusable::NewerSchema << QStringLiteral("更新版本的本程序");
+        QTest::newRow("folder") << Unusable::Folder << QStringLiteral("是一个文件夹");
+        QTest::newRow("unreadable file") << Unusable::UnreadableFile << QStringLiteral("无法读取进度文件");
+    }
+
+    void unusableFileLeftAlone()
+    {
+        QFETCH(Unusable, kind);
+        QFETCH(QString, says);
+
+        if (kind == Unusable::NewerSchema) {
+            fillStore(dataFolder(), 3);
+            RawDatabase(storePath()).exec(QStringLiteral("PRAGMA user_version = 2"));
+        } else if (kind == Unusable::Folder) {
+            QVERIFY(QDir(dataFolder()).mkdir(ProgressStore::fileName()));
+        } else if (!TestFiles::linkToUnreadableFile(storePath())) {
+            QSKIP("This system has no file that opens and then fails to read");
+        }
+        const QStringList before = QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QByteArray bytes = kind == Unusable::NewerSchema ? TestFiles::read(storePath()) : QByteArray();
+
+        ProgressStore store(dataFolder());
+        QString notice;
+        QCOMPARE(store.open(&notice), StoreOpening::Unusable);
+        QVERIFY2(notice.contains(says), qPrintable(notice));
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(storePath())), qPrintable(notice));
+        QVERIFY(!store.isUsable());
+        QVERIFY(!store.exists());
+
+        store.record({answer(1)}, {memoryOf(1)});
+        store.setFavourite(QStringLiteral("Q1"), true);
+        store.addMock(mockOf("A", 1, {"Q1"}), {answer(2)}, {});
+        QVERIFY(store.answers().isEmpty());
+        QVERIFY(store.favourites().isEmpty());
+        QVERIFY(store.mocks().isEmpty());
+        QCOMPARE(store.open(&notice), StoreOpening::Unusable);
+        QVERIFY2(notice.contains(says), qPrintable(notice));
+
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        if (kind == Unusable::NewerSchema)
+            QCOMPARE(TestFiles::read(storePath()), bytes);
+    }
+
+    void brokenFileRenamedAside_data()
+    {
+        QTest::addColumn<Broken>("kind");
+        QTest::addColumn<QStringList>("companions");
+
+        QTest::newRow("garbage bytes") << Broken::Garbage << QStringList{"-wal", "-journal"};
+        QTest::newRow("corrupted page") << Broken::CorruptedPage << QStringList{"-wal"};
+        QTest::newRow("truncated") << Broken::Truncated << QStringList{};
+    }
+
+    void brokenFileRenamedAside()
+    {
+        QFETCH(Broken, kind);
+        QFETCH(QStringList, companions);
+
+        if (kind == Broken::Garbage) {
+            TestFiles::write(storePath(), QByteArray(5000, '\x5a'));
+        } else {
+            fillStore(dataFolder(), 400);
+            QByteArray bytes = TestFiles::read(storePath());
+            QVERIFY(bytes.size() > 4 * 4096);
+            if (kind == Broken::CorruptedPage)
+                bytes.replace(4096, 4096, QByteArray(4096, '\xa5'));
+            else
+                bytes.truncate(bytes.size() / 2);
+            TestFiles::write(storePath(), bytes);
+        }
+        const QByteArray broken = TestFiles::read(storePath());
+        for (const QString& companion : companions)
+            TestFiles::write(storePath() + companion, "left by a previous run " + companion.toLatin1());
+        // Earlier broken files of this second and the next few: the new one does not replace them.
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList earlier;
+        for (int s = 0; s < 5; ++s) {
+            earlier.append(storePath() + QStringLiteral(".broken-")
+                           + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+            TestFiles::write(earlier.back(), "an earlier broken file");
+        }
+
+        {
+            ProgressStore store(dataFolder());
+            QString notice;
+            QCOMPARE(store.open(&notice), StoreOpening::RenamedAside);
+            QVERIFY2(notice.contains(QDir::toNativeSeparators(storePath())), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("已损坏")), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("开始新的记录")), qPrintable(notice));
+            QVERIFY(store.isUsable());
+            QVERIFY(!store.exists());
+            QVERIFY(!QFileInfo::exists(storePath()));
+
+            const QStringList aside = QDir(dataFolder()).entryList({"progress.db.broken-*-2"}, QDir::Files);
+            QCOMPARE(aside.size(), 1);
+            QVERIFY2(notice.contains(aside.front()), qPrintable(notice));
+            QVERIFY(earlier.contains(dataFolder() + u'/' + aside.front().chopped(2)));
+            const QString asidePath = dataFolder() + u'/' + aside.front();
+            QCOMPARE(TestFiles::read(asidePath), broken);
+            for (const QString& companion : companions) {
+                QVERIFY(!QFileInfo::exists(storePath() + companion));
+                QCOMPARE(TestFiles::read(asidePath + companion), "left by a previous run " + companion.toLatin1());
+            }
+            for (const QString& file : earlier)
+                QCOMPARE(TestFiles::read(file), QByteArray("an earlier broken file"));
+
+            store.record({answer(1)}, {});
+            QVERIFY(store.exists());
+            QCOMPARE(store.answers(), QList<AnswerRecord>{answer(1)});
+        }
+        QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
+    }
+
+    void refusedWriteThrowsAndLaterWorks_data()
+    {
+        QTest::addColumn<WriteRefused>("kind");
+
+        QTest::newRow("data folder is a file") << WriteRefused::FolderIsAFile;
+        QTest::newRow("read-only folder") << WriteRefused::ReadOnlyFolder;
+    }
+
+    void refusedWriteThrowsAndLaterWorks()
+    {
+        QFETCH(WriteRefused, kind);
+        const QString folder = dataFolder();
+        QFile::Permissions permissions = QFileInfo(folder).permissions();
+        if (kind == WriteRefused::FolderIsAFile) {
+            QVERIFY(QDir().rmdir(folder));
+            TestFiles::write(folder, "a file where the folder should be");
+        } else {
+#ifdef Q_OS_UNIX
+            if (geteuid() == 0)
+                QSKIP("Root writes into a read-only folder; the other row fails for root too");
+#endif
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+
+        ProgressStore store(folder);
+        QCOMPARE(store.open(), StoreOpening::NoFile);
+        try {
+            store.record({answer(1)}, {});
+            QFAIL("the write did not fail");
+        } catch (const IoError& error) {
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(storePath())), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith(QStringLiteral("无法创建文件")), qPrintable(error.message()));
+        }
+        QVERIFY(store.isUsable());
+        QVERIFY(store.answers().isEmpty());
+
+        if (kind == WriteRefused::FolderIsAFile) {
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QDir().mkdir(folder));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, permissions));
+        }
+        store.record({answer(1), answer(2)}, {});
+        QCOMPARE(store.answers(), (QList<AnswerRecord>{answer(1), answer(2)}));
+    }
+
+    // A full disk for root too: a child process may write no file beyond a limit.
+    void fullDiskKeepsEarlierAnswers()
+    {
+        fillStore(dataFolder(), 20);
+        const qint64 limit = QFileInfo(storePath()).size() + 64 * 1024;
+        QList<AnswerRecord> batch;
+        for (int i = 100; i < 1100; ++i) {
+            batch.append(answer(i));
+            batch.back().chosen = QString(200, u'A');
+        }
+        const std::optional<int> code = TestFiles::exitCodeUnderFileSizeLimit(limit, [&] {
+            ProgressStore store(dataFolder());
+            store.open();
+            try {
+                store.record(batch, {});
+            } catch (const IoError& error) {
+                return error.message().contains(QDir::toNativeSeparators(storePath())) ? 0 : 2;
+            }
+            return 1;
+        });
+        if (!code)
+            QSKIP("This system has no limit on the size of a process's files");
+        QCOMPARE(*code, 0);
+
+        QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.answers().size(), 20);
+        store.record(batch, {});
+        QCOMPARE(store.answers().size(), 20 + batch.size());
+    }
+
+    void exportIsAWholeCopy_data()
+    {
+        QTest::addColumn<bool>("withAnswers");
+
+        QTest::newRow("store in use") << true;
+        QTest::newRow("no file yet") << false;
+    }
+
+    void exportIsAWholeCopy()
+    {
+        QFETCH(bool, withAnswers);
+        if (withAnswers)
+            fillStore(dataFolder(), 200);
+        ProgressStore store(dataFolder());
+        store.open();
+        if (withAnswers) {
+            store.record({answer(500)}, {memoryOf(500)});
+            const MockRecord paper = mockOf("C", 5, {"Q1", "Q2"});
+            store.addMock(paper, mockAnswers(paper, 0), {});
+            store.setFavourite("Q3", true);
+            store.setSetting("k", "v");
+            // Still in its -wal: the store stays open.
+            QVERIFY(QFileInfo(storePath() + QStringLiteral("-wal")).size() > 0);
+        }
+        const QString copy = m_dir->filePath(QStringLiteral("copy/progress.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        TestFiles::write(copy, "an older copy");
+        store.exportTo(copy);
+
+        QCOMPARE(integrityOf(copy), QStringLiteral("ok"));
+        QCOMPARE(RawDatabase(copy, SQLITE_OPEN_READONLY).value("PRAGMA user_version"), QStringLiteral("1"));
+        QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"progress.db"});
+        ProgressStore copied(QFileInfo(copy).path());
+        QCOMPARE(copied.open(), StoreOpening::Opened);
+        QCOMPARE(contentOf(copied), contentOf(store));
+        QCOMPARE(copied.answers(), store.answers());
+        QCOMPARE(copied.mocks(), store.mocks());
+        QCOMPARE(copied.answers().isEmpty(), !withAnswers);
+        QCOMPARE(QFileInfo::exists(storePath()), withAnswers);
+    }
+
+    void importMergesWithoutDoubles()
+    {
+        const QString otherFolder = m_dir->filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(otherFolder));
+        const MockRecord shared = mockOf("A", 1000, {"Q1", "Q2", "Q3"});
+        const MockRecord onlyThere = mockOf("B", 2000, {"Q4", "Q5", "Q6", "Q7"});
+        const MockRecord onlyHere = mockOf("C", 500, {"Q9"});
+
+        ProgressStore local(dataFolder());
+        local.record({answer(1), answer(2)}, {memoryOf(1)});
+        local.addMock(onlyHere, {}, {});
+        const qint64 sharedHere = local.addMock(shared, mockAnswers(shared, 0), {});
+        local.setFavourite("Q1", true);
+        local.setSettings({{"font", "12"}});
+
+        QString file = m_dir->filePath(QStringLiteral("other.db"));
+        {
+            ProgressStore other(otherFolder);
+            other.record({answer(2), answer(3), answer(4, AnswerMode::Review)}, {memoryOf(3, 99)});
+            other.addMock(shared, mockAnswers(shared, 0), {});
+            QCOMPARE(other.addMock(onlyThere, mockAnswers(onlyThere, 0), {}), qint64(2));
+            other.setFavourite("Q1", true);
+            other.setFavourite("Q8", true);
+            other.setSettings({{"font", "20"}, {"theme", "dark"}});
+            other.exportTo(file);
+        }
+        const QHash<QString, MemoryRecord> memory = local.memory();
+
+        const ProgressStore::Merged merged = local.importFrom(file);
+        QCOMPARE(merged.answers, 2 + static_cast<int>(mockAnswers(onlyThere, 0).size()));
+        QCOMPARE(merged.mocks, 1);
+        QCOMPARE(merged.favourites, 1);
+
+        const QList<MockRecord> mocks = local.mocks();
+        QCOMPARE(mocks.size(), 3);
+        QCOMPARE(mocks[1].id, sharedHere);
+        const MockRecord& added = mocks[2];
+        QCOMPARE(added.examClass, QStringLiteral("B"));
+        QCOMPARE(added.questions, onlyThere.questions);
+        QVERIFY(added.id != 2);
+        QList<AnswerRecord> expected{answer(1), answer(2), answer(3), answer(4, AnswerMode::Review)};
+        expected += mockAnswers(shared, sharedHere);
+        expected += mockAnswers(onlyThere, added.id);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
+        QCOMPARE(local.answers(), expected);
+        QCOMPARE(local.favourites(), (QSet<QString>{"Q1", "Q8"}));
+        QCOMPARE(local.settings(), (QHash<QString, QString>{{"font", "12"}}));
+        QCOMPARE(local.memory(), memory);
+
+        const QString before = contentOf(local);
+        const ProgressStore::Merged again = local.importFrom(file);
+        QCOMPARE(again.answers, 0);
+        QCOMPARE(again.mocks, 0);
+        QCOMPARE(again.favourites, 0);
+        QCOMPARE(contentOf(local), before);
+    }
+
+    void hostileImportRefused_data()
+    {
+        QTest::addColumn<Hostile>("kind");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("says");
+
+        const QString notOurs = QStringLiteral("不是本程序的进度文件");
+        QTest::newRow("not a database") << Hostile::Garbage << QString() << notOurs;
+        QTest::newRow("empty file") << Hostile::Empty << QString() << notOurs;
+        QTest::newRow("truncated") << Hostile::Truncated << QString() << QStringLiteral("文件已损坏");
+        QTest::newRow("newer version") << Hostile::Sql << "PRAGMA user_version = 2" << QStringLiteral("更新版本");
+        QTest::newRow("no version") << Hostile::Sql << "PRAGMA user_version = 0" << notOurs;
+        QTest::newRow("table missing") << Hostile::Sql << "DROP TABLE favourites"
+                                       << QStringLiteral("缺少表“favourites”");
+        QTest::newRow("column missing") << Hostile::Sql << "ALTER TABLE answers DROP COLUMN duration_ms"
+                                        << QStringLiteral("缺少列“duration_ms”");
+        QTest::newRow("column of another type")
+            << Hostile::Sql
+            << "DROP TABLE mock_questions; CREATE TABLE mock_questions(mock_id INTEGER, position TEXT, code TEXT,"
+               " chosen TEXT, correct INTEGER, chapter TEXT)"
+            << QStringLiteral("“position”的类型是“TEXT”");
+        QTest::newRow("generated column")
+            << Hostile::Sql
+            << "DROP TABLE favourites; CREATE TABLE favourites(x TEXT, code TEXT GENERATED ALWAYS AS (x || 'y'))"
+            << QStringLiteral("缺少列“code”");
+        QTest::newRow("trigger") << Hostile::Sql
+                                 << "CREATE TRIGGER t AFTER INSERT ON answers BEGIN DELETE FROM answers; END"
+                                 << QStringLiteral("触发器或视图“t”");
+        QTest::newRow("view") << Hostile::Sql << "CREATE VIEW v AS SELECT * FROM answers"
+                              << QStringLiteral("触发器或视图“v”");
+        QTest::newRow("table replaced by a view")
+            << Hostile::Sql << "DROP TABLE favourites; CREATE VIEW favourites AS SELECT code FROM answers"
+            << QStringLiteral("触发器或视图“favourites”");
+    }
+
+    void hostileImportRefused()
+    {
+        QFETCH(Hostile, kind);
+        QFETCH(QString, sql);
+        QFETCH(QString, says);
+
+        const QString file = m_dir->filePath(QStringLiteral("hostile.db"));
+        const QByteArray whole = exportedStore();
+        if (kind == Hostile::Garbage)
+            TestFiles::write(file, QByteArray(3000, 'x'));
+        else if (kind == Hostile::Empty)
+            TestFiles::write(file, {});
+        else if (kind == Hostile::Truncated)
+            TestFiles::write(file, whole.first(whole.size() / 2));
+        else
+            TestFiles::write(file, whole);
+        if (kind == Hostile::Sql)
+            RawDatabase(file).exec(sql);
+
+        ProgressStore store(dataFolder());
+        store.record({answer(1)}, {});
+        try {
+            store.importFrom(file);
+            QFAIL("the file was merged");
+        } catch (const IoError& error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("无法导入文件“%1”").arg(QDir::toNativeSeparators(file))),
+                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(says), qPrintable(error.message()));
+        }
+        QCOMPARE(store.answers(), QList<AnswerRecord>{answer(1)});
+    }
+
+    // Rows in a file of the right tables whose values a store of ours
+    // never holds are left out; good rows beside them come in.
+    void importSkipsRowsOfWrongValues_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("mocks");
+        QTest::addColumn<int>("favourites");
+
+        const QString answerRow = QStringLiteral("INSERT INTO answers VALUES(1, %1, %2, %3, %4, %5, %6, %7)");
+        const auto answerWith = [&](const char* code, const char* at, const char* correct, const char* chosen,
+                                    const char* duration, const char* mode, const char* mockId) {
+            return answerRow.arg(code, at, correct, chosen, duration, mode, mockId);
+        };
+        QTest::newRow("a good answer") << answerWith("'Q1'", "1000", "1", "'A'", "10", "'practice'", "NULL") << 1 << 0
+                                       << 0;
+        QTest::newRow("answer of a missing mock")
+            << answerWith("'Q1'", "1000", "1", "'A'", "10", "'exam'", "77") << 1 << 0 << 0;
+        QTest::newRow("text in answered_at")
+            << answerWith("'Q1'", "'soon'", "1", "'A'", "10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("real answered_at")
+            << answerWith("'Q1'", "1.5", "1", "'A'", "10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("negative answered_at")
+            << answerWith("'Q1'", "-5", "1", "'A'", "10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("null code") << answerWith("NULL", "1000", "1", "'A'", "10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("empty code") << answerWith("''", "1000", "1", "'A'", "10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("correct neither 0 nor 1")
+            << answerWith("'Q1'", "1000", "7", "'A'", "10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("blob chosen") << answerWith("'Q1'", "1000", "1", "x'41'", "10", "'practice'", "NULL") << 0 << 0
+                                     << 0;
+        QTest::newRow("null chosen") << answerWith("'Q1'", "1000", "1", "NULL", "10", "'practice'", "NULL") << 0 << 0
+                                     << 0;
+        QTest::newRow("negative duration")
+            << answerWith("'Q1'", "1000", "1", "'A'", "-10", "'practice'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("mode not in the set")
+            << answerWith("'Q1'", "1000", "1", "'A'", "10", "'cheat'", "NULL") << 0 << 0 << 0;
+        QTest::newRow("text mock id") << answerWith("'Q1'", "1000", "1", "'A'", "10", "'exam'", "'x'") << 0 << 0 << 0;
+
+        const QString mockRow = QStringLiteral("INSERT INTO mocks VALUES(7, %1, 5000, 60000, %2, %3, 1)");
+        QTest::newRow("a good mock") << mockRow.arg("'A'", "28", "30") << 0 << 1 << 0;
+        QTest::newRow("mock of no class") << mockRow.arg("'Z'", "28", "30") << 0 << 0 << 0;
+        QTest::newRow("mock with null class") << mockRow.arg("NULL", "28", "30") << 0 << 0 << 0;
+        QTest::newRow("score above total") << mockRow.arg("'A'", "31", "30") << 0 << 0 << 0;
+        QTest::newRow("total beyond int") << mockRow.arg("'A'", "1", "9000000000") << 0 << 0 << 0;
+
+        QTest::newRow("a good favourite") << "INSERT INTO favourites VALUES('Q1')" << 0 << 0 << 1;
+        QTest::newRow("blob favourite") << "INSERT INTO favourites VALUES(x'5131')" << 0 << 0 << 0;
+        QTest::newRow("null favourite") << "INSERT INTO favourites VALUES(NULL)" << 0 << 0 << 0;
+    }
+
+    void importSkipsRowsOfWrongValues()
+    {
+        QFETCH(QString, insert);
+        QFETCH(int, answers);
+        QFETCH(int, mocks);
+        QFETCH(int, favourites);
+
+        // Our tables' names, columns and types, without the constraints
+        // that keep such rows out of a store of ours.
+        const QString file = m_dir->filePath(QStringLiteral("lax.db"));
+        {
+            RawDatabase lax(file);
+            lax.exec("CREATE TABLE answers(id INTEGER, code TEXT, answered_at INTEGER, correct INTEGER, chosen TEXT,"
+                     " duration_ms INTEGER, mode TEXT, mock_id INTEGER);"
+                     "CREATE TABLE mocks(id INTEGER, exam_class TEXT, started_at INTEGER, used_ms INTEGER,"
+                     " score INTEGER, total INTEGER, passed INTEGER);"
+                     "CREATE TABLE mock_questions(mock_id INTEGER, position INTEGER, code TEXT, chosen TEXT,"
+                     " correct INTEGER, chapter TEXT);"
+                     "CREATE TABLE favourites(code TEXT);"
+                     "PRAGMA user_version = 1");
+            lax.exec(insert);
+        }
+
+        ProgressStore store(dataFolder());
+        const ProgressStore::Merged merged = store.importFrom(file);
+        QCOMPARE(merged.answers, answers);
+        QCOMPARE(merged.mocks, mocks);
+        QCOMPARE(merged.favourites, favourites);
+        QCOMPARE(store.answers().size(), answers);
+        QCOMPARE(store.mocks().size(), mocks);
+        QCOMPARE(store.favourites().size(), favourites);
+        for (const AnswerRecord& record : store.answers())
+            QCOMPARE(record.mockId, 0);
+    }
+
+    // A program killed at any moment of its writes keeps every answer that
+    // record() had stored, in a whole file.
+    void killedProgramKeepsRecordedAnswers_data()
+    {
+        QTest::addColumn<int>("killAfter");
+
+        for (const quint32 seed : {11u, 23u, 47u, 90u}) {
+            const int killAfter = QRandomGenerator(seed).bounded(1, 400);
+            QTest::addRow("seed %u: after %d answers", seed, killAfter) << killAfter;
+        }
+    }
+
+    void killedProgramKeepsRecordedAnswers()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows kills no process the way SIGKILL does");
+#endif
+        QFETCH(int, killAfter);
+
+        QProcess recorder;
+        recorder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record"), dataFolder()});
+        QVERIFY(recorder.waitForStarted(ChildTimeoutMs));
+        QSet<QString> printed;
+        QByteArray pending;
+        while (printed.size() < killAfter) {
+            if (!recorder.canReadLine())
+                QVERIFY2(recorder.waitForReadyRead(ChildTimeoutMs), qPrintable(recorder.readAllStandardError()));
+            while (recorder.canReadLine())
+                printed.insert(QStringLiteral("Q") + QString::fromLatin1(recorder.readLine().trimmed()));
+        }
+        recorder.kill();
+        QVERIFY(recorder.waitForFinished(ChildTimeoutMs));
+        QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
+        // What it printed after the last read.
+        while (recorder.canReadLine())
+            printed.insert(QStringLiteral("Q") + QString::fromLatin1(recorder.readLine().trimmed()));
+
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        const QStringList stored = codesOf(store.answers());
+        const QSet<QString> storedSet(stored.cbegin(), stored.cend());
+        QCOMPARE(storedSet.size(), stored.size());
+        QVERIFY2(storedSet.contains(printed),
+                 qPrintable(QStringLiteral("%1 printed, %2 stored").arg(printed.size()).arg(stored.size())));
+        QVERIFY(stored.size() <= printed.size() + 1);
+        QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--record") == 0)
+        return runRecorder(QString::fromLocal8Bit(argv[2]));
+    ProgressStoreTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_progressstore.moc"

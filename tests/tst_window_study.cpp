@@ -1,0 +1,260 @@
+#include "ExamTestBanks.h"
+#include "WindowUnderTest.h"
+#include "practice/ProgressStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+LayoutQuestion question(const char* code, const char* key, const char* section)
+{
+    LayoutQuestion question;
+    question.code = QString::fromLatin1(code);
+    question.key = QString::fromLatin1(key);
+    question.section = QString::fromLatin1(section);
+    return question;
+}
+
+QByteArray chapterBank()
+{
+    return layoutBank({
+        question("S1", "A", "1.1.1"),
+        question("M2", "AC", "1.2.1"),
+        question("S3", "B", "2.1.1"),
+    });
+}
+
+} // namespace
+
+// The study modes, search, favourites, marks and progress as the user meets them.
+class WindowStudyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString dataFolder() const { return m_dir->path(); }
+
+    static void chooseMode(WindowUnderTest& w, const QString& name)
+    {
+        auto* modes = w.control<QComboBox>("cbMode");
+        const int row = modes->findText(name);
+        QVERIFY(row >= 0);
+        modes->setCurrentIndex(row);
+        emit modes->activated(row);
+    }
+
+    // Typed as an input method gives text: one key event carrying it.
+    static void type(QWidget* box, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &press);
+    }
+
+    static QAbstractButton* tickBox(const WindowUnderTest& w, const QString& text)
+    {
+        for (const char* name : {"cbA", "cbB", "cbC", "cbD"}) {
+            if (w.text(name) == text)
+                return w.control<QAbstractButton>(name);
+        }
+        throw std::runtime_error("no tick box shows the answer");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        TestFiles::write(m_dir->filePath(QStringLiteral("data.txt")), chapterBank());
+    }
+
+    void modesAndChapters()
+    {
+        WindowUnderTest w(dataFolder());
+        auto* modes = w.control<QComboBox>("cbMode");
+        QStringList names;
+        for (int i = 0; i < modes->count(); ++i)
+            names.append(modes->itemText(i));
+        QCOMPARE(names, (QStringList{"顺序练习", "随机练习", "章节练习", "到期复习", "多选题专项", "收藏题目"}));
+        QCOMPARE(modes->currentText(), QStringLiteral("顺序练习"));
+        QVERIFY(!w.isEnabled("cbChapter"));
+
+        chooseMode(w, QStringLiteral("章节练习"));
+        auto* chapters = w.control<QComboBox>("cbChapter");
+        QVERIFY(chapters->isEnabled());
+        QCOMPARE(chapters->itemText(0), QStringLiteral("第 1 章（2 题）"));
+        QCOMPARE(chapters->itemText(1), QStringLiteral("第 2 章（1 题）"));
+        chapters->setCurrentIndex(1);
+        emit chapters->activated(1);
+        QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+
+        chooseMode(w, QStringLiteral("收藏题目"));
+        QCOMPARE(w.text("mmRemark"), QStringLiteral("没有收藏的题目"));
+        QVERIFY(!w.isEnabled("btCommit"));
+        QVERIFY(!w.isEnabled("btFavorite"));
+    }
+
+    // F and the button toggle the favourite; its text says which it is.
+    void favouriteButtonAndKey()
+    {
+        WindowUnderTest w(dataFolder());
+        QCOMPARE(w.text("btFavorite"), QStringLiteral("收藏"));
+        w.click("btFavorite");
+        QCOMPARE(w.text("btFavorite"), QStringLiteral("取消收藏"));
+        w.control("btCommit")->setFocus();
+        QTest::keyClick(w.control("btCommit"), Qt::Key_F);
+        QCOMPARE(w.text("btFavorite"), QStringLiteral("收藏"));
+        QTest::keyClick(w.control("btCommit"), Qt::Key_F);
+        chooseMode(w, QStringLiteral("收藏题目"));
+        QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
+        QCOMPARE(w.text("btFavorite"), QStringLiteral("取消收藏"));
+    }
+
+    // Typing lists the hits; Enter shows the chosen one, Esc closes the list.
+    void searchAsYouType()
+    {
+        WindowUnderTest w(dataFolder());
+        QApplication::setActiveWindow(&w.window());
+        QTest::keyClick(&w.window(), Qt::Key_F, Qt::ControlModifier);
+        auto* search = w.control<QLineEdit>("edSearch");
+        QCOMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->placeholderText(), QStringLiteral("搜索试题代码或文字"));
+        auto* hits = w.control<QListWidget>("lvSearch");
+        QVERIFY(!hits->isVisible());
+
+        QTest::keyClicks(search, QStringLiteral("s"));
+        QVERIFY(hits->isVisible());
+        QCOMPARE(hits->count(), 2);
+        QCOMPARE(hits->item(0)->text(), QStringLiteral("S1  问S1"));
+        QCOMPARE(hits->item(1)->text(), QStringLiteral("S3  问S3"));
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), hits);
+        QTest::keyClick(hits, Qt::Key_Down);
+        QTest::keyClick(hits, Qt::Key_Return);
+        QVERIFY(!hits->isVisible());
+        QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+        QCOMPARE(w.text("edCurNo"), QStringLiteral("3"));
+
+        search->setFocus();
+        search->clear();
+        type(search, QStringLiteral("乙M2"));
+        QCOMPARE(hits->count(), 1);
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(!hits->isVisible());
+        QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+        type(search, QStringLiteral("无此题"));
+        QCOMPARE(hits->item(0)->text(), QStringLiteral("没有找到"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+    }
+
+    // Marked answers carry ✓ or ✗ besides their colour.
+    void marksBesideColours()
+    {
+        WindowUnderTest w(dataFolder());
+        w.click("cbShowRight");
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 2)));
+        w.click("btCommit");
+        QCOMPARE(answerMark(*w.answerButton(layoutAnswer(QStringLiteral("S1"), 2))), AnswerMark::Wrong);
+        QCOMPARE(answerMark(*w.answerButton(layoutAnswer(QStringLiteral("S1"), 0))), AnswerMark::Right);
+        QCOMPARE(answerMark(*w.answerButton(layoutAnswer(QStringLiteral("S1"), 1))), AnswerMark::None);
+        QVERIFY(!w.answerButton(layoutAnswer(QStringLiteral("S1"), 0))->text().contains(u'✓'));
+        w.click("btNext");
+        for (const char* name : {"rbA", "rbB", "rbC", "rbD"})
+            QCOMPARE(answerMark(*w.control<QAbstractButton>(name)), AnswerMark::None);
+
+        w.click("cbMemorise");
+        QCOMPARE(answerMark(*tickBox(w, layoutAnswer(QStringLiteral("M2"), 0))), AnswerMark::Right);
+        QCOMPARE(answerMark(*tickBox(w, layoutAnswer(QStringLiteral("M2"), 1))), AnswerMark::None);
+        QCOMPARE(answerMark(*tickBox(w, layoutAnswer(QStringLiteral("M2"), 2))), AnswerMark::Right);
+        QVERIFY(!w.isEnabled("btCommit"));
+    }
+
+    void progressLineAndTab()
+    {
+        WindowUnderTest w(dataFolder());
+        QCOMPARE(w.text("lbProgress"), QStringLiteral("已练 0 / 3 题 · 正确率 — · 今日到期 0 题"));
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+        w.click("btCommit");
+        QCOMPARE(w.text("lbProgress"), QStringLiteral("已练 1 / 3 题 · 正确率 100% · 今日到期 0 题"));
+
+        auto* pages = w.control<QTabWidget>("PageControl1");
+        QCOMPARE(pages->tabText(pages->indexOf(w.control("tsProgress"))), QStringLiteral("学习进度"));
+        QCOMPARE(pages->indexOf(w.control("tsProgress")) + 1, pages->indexOf(w.control("TabSheet3")));
+        auto* retention = w.control<QSpinBox>("sbRetention");
+        QCOMPARE(retention->value(), 90);
+        QCOMPARE(retention->minimum(), 80);
+        QCOMPARE(retention->maximum(), 97);
+        auto* newPerDay = w.control<QSpinBox>("sbNewPerDay");
+        QCOMPARE(newPerDay->value(), 30);
+        QCOMPARE(newPerDay->maximum(), 500);
+        retention->setValue(85);
+        newPerDay->setValue(0);
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.settings().value(QStringLiteral("drill/retention")), QStringLiteral("0.85"));
+        QCOMPARE(store.settings().value(QStringLiteral("drill/newPerDay")), QStringLiteral("0"));
+    }
+
+    // Export through the save dialog, import through the open dialog.
+    void exportAndImport()
+    {
+        const QString exported = m_dir->filePath(QStringLiteral("学习记录.db"));
+        {
+            WindowUnderTest w(dataFolder());
+            QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+            w.click("btCommit");
+            w.dialogs.answerFileDialog(exported);
+            w.click("btExportProgress");
+            QVERIFY(w.dialogs.fileDialogStarts.constLast().endsWith(QStringLiteral("学习记录.db")));
+            QVERIFY(w.dialogs.errors.isEmpty());
+            QVERIFY(QFile::exists(exported));
+        }
+        QTemporaryDir second;
+        TestFiles::write(second.filePath(QStringLiteral("data.txt")), chapterBank());
+        WindowUnderTest w(second.path());
+        w.dialogs.answerFileDialog(exported);
+        w.click("btImportProgress");
+        QCOMPARE(w.dialogs.messages.constLast(),
+                 QStringLiteral("导入完毕：新增 1 条答题记录、0 次模拟考试、0 道收藏题目。"));
+        QCOMPARE(w.text("lbProgress"), QStringLiteral("已练 1 / 3 题 · 正确率 100% · 今日到期 0 题"));
+
+        const QString notADatabase = second.filePath(QStringLiteral("notes.txt"));
+        TestFiles::write(notADatabase, "just some words, no database at all");
+        w.dialogs.answerFileDialog(notADatabase);
+        w.click("btImportProgress");
+        QCOMPARE(w.dialogs.errors.size(), 1);
+        QVERIFY2(w.dialogs.errors.constFirst().contains(QDir::toNativeSeparators(notADatabase)),
+                 qPrintable(w.dialogs.errors.constFirst()));
+    }
+
+    // A broken store is renamed aside with a message, and drilling goes on.
+    void brokenStoreIsPutAside()
+    {
+        TestFiles::write(m_dir->filePath(QStringLiteral("progress.db")), QByteArray(4096, 'x'));
+        WindowUnderTest w(dataFolder());
+        QCOMPARE(w.dialogs.errors.size(), 1);
+        QVERIFY2(w.dialogs.errors.constFirst().contains(QStringLiteral("progress.db")),
+                 qPrintable(w.dialogs.errors.constFirst()));
+        QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("progress.db.broken-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+        w.click("btCommit");
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.answers().size(), 1);
+    }
+};
+
+QTEST_MAIN(WindowStudyTest)
+#include "tst_window_study.moc"
