@@ -489,6 +489,9 @@ private slots:
             if (geteuid() == 0)
                 QSKIP("Root writes into a read-only folder; the other row fails for root too");
 #endif
+#ifdef Q_OS_WIN
+            QSKIP("Windows' read-only mark on a folder keeps no file from being made in it");
+#endif
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         }
 
