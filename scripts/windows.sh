@@ -93,7 +93,7 @@ build_windows_sqlite() {
 
 # Qt for Windows: only what the program and its tests use: Core, Gui,
 # Widgets, Test, SQL with the SQLite driver on the SQLite above, the Windows
-# platform plugin and the GIF and JPEG readers (PNG and BMP are part of Gui);
+# platform plugin and the GIF and JPEG readers (Qt Gui reads PNG and BMP);
 # and Qt Charts, built on it into the same folder. Debian's source leaves out
 # the Wintab header, so no tablet events; without ICU, GB18030 goes through
 # the Windows code pages. Debian's qt6-base has no SQLite of its own.
