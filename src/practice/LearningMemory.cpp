@@ -222,6 +222,7 @@ bool LearningMemory::flush()
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
     } catch (const IoError& error) {
+        m_lastFailure = error.message();
         if (!m_failing)
             m_notice = error.message() + QStringLiteral("\n学习记录先留在内存中，能写入时再补上；可以继续练习。");
         m_failing = true;
@@ -231,9 +232,17 @@ bool LearningMemory::flush()
     return true;
 }
 
+// The answers still waiting in memory must be in the copy or in the merge:
+// a store that cannot take them stops both.
+void LearningMemory::writePending()
+{
+    if (!flush() && m_store.isUsable())
+        throw IoError(m_lastFailure);
+}
+
 void LearningMemory::exportTo(const QString& path)
 {
-    flush();
+    writePending();
     m_store.exportTo(path);
 }
 
@@ -241,8 +250,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path)
 {
     if (m_prepare)
         m_prepare();
-    if (!flush() && m_store.isUsable())
-        throw IoError(takeNotice());
+    writePending();
     const ProgressStore::Merged merged = m_store.importFrom(path);
     m_memory = replay(m_store.answers(), retention());
     m_store.replaceAllMemory(m_memory.values());

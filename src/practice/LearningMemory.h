@@ -95,6 +95,7 @@ private:
     void noteNewToday(qint64 day);
     // Writes what waits to be written; false when the store refused.
     bool flush();
+    void writePending();
 
     ProgressStore m_store;
     Clock m_clock;
@@ -110,5 +111,6 @@ private:
     QHash<QString, bool> m_pendingFavourites;
     QHash<QString, QString> m_pendingSettings;
     bool m_failing = false;
+    QString m_lastFailure;
     QString m_notice;
 };
