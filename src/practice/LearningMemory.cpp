@@ -250,10 +250,21 @@ bool LearningMemory::flush()
         if (!m_failing)
             m_notice = error.message() + QStringLiteral("\n学习记录先留在内存中，能写入时再补上；可以继续练习。");
         m_failing = true;
+        noteStoreNotice();
         return false;
     }
     m_failing = false;
+    noteStoreNotice();
     return true;
+}
+
+// A file found broken before the first write was renamed aside; what was
+// written went into a new one.
+void LearningMemory::noteStoreNotice()
+{
+    const QString notice = m_store.takeNotice();
+    if (!notice.isEmpty())
+        m_notice = m_notice.isEmpty() ? notice : notice + u'\n' + m_notice;
 }
 
 // The answers still waiting in memory must be in the copy or in the merge:

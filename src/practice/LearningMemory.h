@@ -101,6 +101,7 @@ private:
     // Writes what waits to be written; false when the store refused.
     bool flush();
     void writePending();
+    void noteStoreNotice();
 
     ProgressStore m_store;
     Clock m_clock;
