@@ -69,16 +69,34 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
 {
     const QString folder = folderWithRecord(bank, storedAnswers, workFolder);
 
-    // A submitted answer, as "提交" records it: the store written and the memory updated.
+    // A submitted answer, as "提交" records it: the store written and the
+    // memory updated. The first write of a run also checks the whole file;
+    // it is measured on its own below.
     benchmark::RegisterBenchmark(named("RecordAnswer", bank).c_str(), [folder](benchmark::State& state) {
         qint64 now = QDateTime::currentMSecsSinceEpoch();
         LearningMemory memory(folder, [&now] { return now; });
         memory.open();
+        memory.recordAnswer(QStringLiteral("BENCH"), true, QStringLiteral("A"), 5000, AnswerMode::Practice);
         for (auto _ : state) {
             ++now;
             memory.recordAnswer(QStringLiteral("BENCH"), now % 2 == 0, QStringLiteral("B"), 5000, AnswerMode::Practice);
         }
     })->Unit(benchmark::kMicrosecond);
+
+    benchmark::RegisterBenchmark(named("FirstAnswerOfRun", bank).c_str(), [folder](benchmark::State& state) {
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto memory = std::make_unique<LearningMemory>(folder, [&now] { return now; });
+            memory->open();
+            ++now;
+            state.ResumeTiming();
+            memory->recordAnswer(QStringLiteral("BENCH"), true, QStringLiteral("A"), 5000, AnswerMode::Practice);
+            state.PauseTiming();
+            memory.reset();
+            state.ResumeTiming();
+        }
+    })->Unit(benchmark::kMillisecond);
 
     // The review's list: every question's recall today, then the list.
     benchmark::RegisterBenchmark(named("DueList", bank).c_str(), [folder, bank](benchmark::State& state) {
@@ -138,6 +156,7 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
                     reporter.medianSeconds(named(name, large)) * 1e3);
     };
     row("answer recorded (<= 2 ms)", "RecordAnswer");
+    row("first answer of a run, the file checked", "FirstAnswerOfRun");
     row("due list (<= 20 ms)", "DueList");
     row("start with the record", "StartWithRecord");
     row("start without one (<= 30 ms less)", "StartWithoutRecord");

@@ -1,8 +1,8 @@
 // Benchmarks of what a user waits for: the bank read into memory, a click on
 // "下一题", a mock exam paper drawn, the window's start, a question shown
 // with its figure, a folder of figures imported, an answer recorded in the
-// progress store and the store read back, the review's list, the start with
-// a learning record and a keystroke of the search.
+// progress store and the store read back. The learning record's benchmarks
+// are drill_learning_bench, a program of their own (see learning_main.cpp).
 //
 // Banks of the 2025 layout are generated into a temporary folder: one of about
 // the size of the national bank and one a hundred times larger, each in GBK
@@ -13,7 +13,6 @@
 #include "BankBenchmarks.h"
 #include "BankGenerator.h"
 #include "FigureBenchmarks.h"
-#include "LearningBenchmarks.h"
 #include "LongTextBenchmarks.h"
 #include "ProgressBenchmarks.h"
 #include "RatioReporter.h"
@@ -131,8 +130,6 @@ int main(int argc, char* argv[])
         registerReadBenchmarks(bank);
     for (const BenchBank& bank : {banks[0], banks[1]})
         registerDrillBenchmarks(bank);
-    registerLearningBenchmarks(banks[0], 100000, folder.path());
-    registerLearningBenchmarks(banks[1], 1000000, folder.path());
     registerWindowBenchmarks(national, folder.filePath(QStringLiteral("empty")));
     registerFigureBenchmarks(folder.path());
     registerLongTextBenchmarks(folder.path());
@@ -142,6 +139,5 @@ int main(int argc, char* argv[])
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary(reporter, banks, national);
-    printLearningSummary(reporter, banks[0], banks[1]);
     return 0;
 }

@@ -75,7 +75,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Qt SQL loads its drivers through the application.
     static QCoreApplication application(*argc, *argv);
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TargetName).setDatabaseName(QStringLiteral(":memory:"));
+    QSqlDatabase target = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TargetName);
+    target.setDatabaseName(QStringLiteral(":memory:"));
+    QSqlError error;
+    Fuzz::check(target.open() && QSqlQuery(target).exec(QStringLiteral("PRAGMA foreign_keys = ON"))
+                    && ProgressSchema::upgrade(target, 0, &error),
+                "no store in memory", error.text().toUtf8());
     return 0;
 }
 
@@ -92,11 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     QSqlDatabase target = QSqlDatabase::database(TargetName, false);
-    QSqlError error;
-    Fuzz::check(target.open() && QSqlQuery(target).exec(QStringLiteral("PRAGMA foreign_keys = ON"))
-                    && ProgressSchema::upgrade(target, 0, &error),
-                "no store in memory", error.text().toUtf8());
     checkMerge(source.get(), target);
-    target.close();
+    // Emptied rather than made again: making the tables costs more than
+    // most merges. Its ids start at 1 again, as in a new store.
+    for (const char* table : {"mock_questions", "answers", "mocks", "favourites"})
+        Fuzz::check(QSqlQuery(target).exec(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(table))),
+                    "the store in memory cannot be emptied");
     return 0;
 }

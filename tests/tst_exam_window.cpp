@@ -4,6 +4,7 @@
 #include "WindowUnderTest.h"
 #include "app/uExam.h"
 #include "app/widgets/SectionChart.h"
+#include "practice/ProgressStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -682,6 +684,34 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     main.dialogs.answerQuestion(true);
     QTest::mouseClick(findControl<QPushButton>(exam, "btHandIn"), Qt::LeftButton);
     QCOMPARE(findControl<QLabel>(exam, "lbScore")->text(), QStringLiteral("2 / 6"));
+
+    // The paper is kept in the learning record; its answered questions count
+    // as answers, by the bank's letters, and the unanswered one does not.
+    {
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        const QList<MockRecord> mocks = store.mocks();
+        QCOMPARE(mocks.size(), 1);
+        QCOMPARE(mocks[0].examClass, QStringLiteral("A"));
+        QCOMPARE(mocks[0].score, 2);
+        QCOMPARE(mocks[0].total, 6);
+        QVERIFY(!mocks[0].passed);
+        QCOMPARE(mocks[0].questions.size(), 6);
+        QMap<QString, QString> chosen;
+        for (const MockQuestionRecord& question : mocks[0].questions)
+            chosen.insert(question.code, question.chosen);
+        QCOMPARE(chosen.value(QStringLiteral("S4")), QString());
+        QCOMPARE(chosen.value(QStringLiteral("S2")), QStringLiteral("B"));
+        QCOMPARE(chosen.value(QStringLiteral("S6")), QStringLiteral("A"));
+        const QList<AnswerRecord> answers = store.answers();
+        QCOMPARE(answers.size(), 5);
+        for (const AnswerRecord& answer : answers) {
+            QCOMPARE(answer.mode, AnswerMode::Exam);
+            QCOMPARE(answer.mockId, mocks[0].id);
+            QCOMPARE(answer.correct, answer.code == QStringLiteral("S5") || answer.code == QStringLiteral("S6"));
+        }
+    }
+    QCOMPARE(main.text("lbProgress"), QStringLiteral("已练 5 / 6 题 · 正确率 40% · 今日到期 0 题"));
 
     // S2 is there already, in another letter case.
     QTest::mouseClick(findControl<QPushButton>(exam, "btAddWrongToHardList"), Qt::LeftButton);

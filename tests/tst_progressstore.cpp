@@ -403,15 +403,18 @@ private slots:
         QTest::addColumn<Broken>("kind");
         QTest::addColumn<QStringList>("companions");
 
-        QTest::newRow("garbage bytes") << Broken::Garbage << QStringList{"-wal", "-journal"};
-        QTest::newRow("corrupted page") << Broken::CorruptedPage << QStringList{"-wal"};
-        QTest::newRow("truncated") << Broken::Truncated << QStringList{};
+        QTest::addColumn<bool>("foundAtOpen");
+
+        QTest::newRow("garbage bytes") << Broken::Garbage << QStringList{"-wal", "-journal"} << true;
+        QTest::newRow("corrupted page") << Broken::CorruptedPage << QStringList{"-wal"} << false;
+        QTest::newRow("truncated") << Broken::Truncated << QStringList{} << true;
     }
 
     void brokenFileRenamedAside()
     {
         QFETCH(Broken, kind);
         QFETCH(QStringList, companions);
+        QFETCH(bool, foundAtOpen);
 
         if (kind == Broken::Garbage) {
             TestFiles::write(storePath(), QByteArray(5000, '\x5a'));
@@ -440,13 +443,32 @@ private slots:
         {
             ProgressStore store(dataFolder());
             QString notice;
-            QCOMPARE(store.open(&notice), StoreOpening::RenamedAside);
+            if (foundAtOpen) {
+                QCOMPARE(store.open(&notice), StoreOpening::RenamedAside);
+            } else {
+                // A file that looks like a database is checked whole before
+                // the first write, not at the start, which reads a few pages.
+                QCOMPARE(store.open(&notice), StoreOpening::Opened);
+                QVERIFY(notice.isEmpty());
+                QVERIFY(store.takeNotice().isEmpty());
+                try {
+                    store.setSetting(QStringLiteral("k"), QStringLiteral("v"));
+                } catch (const IoError& error) {
+                    QFAIL(qPrintable(error.message()));
+                }
+                notice = store.takeNotice();
+                QVERIFY(store.exists());
+                // The write went into a new file.
+                QCOMPARE(store.settings(), (QHash<QString, QString>{{QStringLiteral("k"), QStringLiteral("v")}}));
+            }
             QVERIFY2(notice.contains(QDir::toNativeSeparators(storePath())), qPrintable(notice));
             QVERIFY2(notice.contains(QStringLiteral("已损坏")), qPrintable(notice));
             QVERIFY2(notice.contains(QStringLiteral("开始新的记录")), qPrintable(notice));
             QVERIFY(store.isUsable());
-            QVERIFY(!store.exists());
-            QVERIFY(!QFileInfo::exists(storePath()));
+            if (foundAtOpen) {
+                QVERIFY(!store.exists());
+                QVERIFY(!QFileInfo::exists(storePath()));
+            }
 
             const QStringList aside = QDir(dataFolder()).entryList({"progress.db.broken-*-2"}, QDir::Files);
             QCOMPARE(aside.size(), 1);
@@ -455,7 +477,7 @@ private slots:
             const QString asidePath = dataFolder() + u'/' + aside.front();
             QCOMPARE(TestFiles::read(asidePath), broken);
             for (const QString& companion : companions) {
-                QVERIFY(!QFileInfo::exists(storePath() + companion));
+                QVERIFY(!foundAtOpen || !QFileInfo::exists(storePath() + companion));
                 QCOMPARE(TestFiles::read(asidePath + companion), "left by a previous run " + companion.toLatin1());
             }
             for (const QString& file : earlier)

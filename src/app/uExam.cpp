@@ -144,6 +144,13 @@ template <typename Work>
 void TfrmExam::runHandler(Work work)
 {
     std::optional<QString> error = errorOfHandler(work);
+    if (m_session && m_session->isHandedIn() && !m_mockRecorded) {
+        m_mockRecorded = true;
+        const std::optional<QString> recorded
+            = m_recordMock ? errorOfHandler([this] { m_recordMock(*m_session); }) : std::nullopt;
+        if (!error)
+            error = recorded;
+    }
     const std::optional<QString> shown = errorOfHandler([this] { showExamState(); });
     if (!error)
         error = shown;

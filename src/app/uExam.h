@@ -36,12 +36,16 @@ class TfrmExam : public QDialog
 public:
     // Adds entries to the main window's hard list; returns how many were added.
     using HardListAdder = std::function<qsizetype(const QList<Entry>&)>;
+    // Keeps a handed-in paper in the learning record; called once a paper.
+    using MockRecorder = std::function<void(const ExamSession&)>;
 
     // Papers are drawn from `bank` (null: there is no "data.txt"); figures
     // are looked for in the data folder `dataFolder`.
     TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, UserDialogs& dialogs, ExamSources sources,
              HardListAdder addToHardList, QWidget* parent = nullptr);
     ~TfrmExam() override;
+
+    void setMockRecorder(MockRecorder record) { m_recordMock = std::move(record); }
 
     ExamClass chosenClass() const;
     ExamPlan plan() const { return m_pool.plan(chosenClass()); }
@@ -82,6 +86,8 @@ private:
     UserDialogs& m_dialogs;
     QString m_figuresFolder;
     HardListAdder m_addToHardList;
+    MockRecorder m_recordMock;
+    bool m_mockRecorded = false;
     ExamClock::Source m_clock;
     std::mt19937_64 m_random;
     ExamPool m_pool;

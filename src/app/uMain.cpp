@@ -6,6 +6,7 @@
 #include "app/EmptyBankText.h"
 #include "app/FigureWindow.h"
 #include "app/HandlerError.h"
+#include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
 #include "app/UserDialogs.h"
 #include "app/WindowFont.h"
@@ -412,6 +413,9 @@ void TfrmMain::btExamClick()
         auto* exam = new TfrmExam(
             m_session.bankForExam(), m_session.dataFolder(), m_dialogs, m_examSources.value_or(ExamSources::real()),
             [this](const QList<Entry>& entries) { return addExamWrongAnswers(entries); }, this);
+        exam->setMockRecorder([this](const ExamSession& session) {
+            runHandler([this, &session] { m_session.learningMemory().recordMock(mockRecordOf(session)); });
+        });
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,25 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
     if (isNew && mode == AnswerMode::Review)
         noteNewToday(day);
+    flush();
+}
+
+void LearningMemory::recordMock(MockRecord mock)
+{
+    const qint64 at = now();
+    const qint64 day = StudyDay::of(at);
+    if (mock.startedAtMs == 0)
+        mock.startedAtMs = at - mock.usedMs;
+    QList<AnswerRecord> answers;
+    for (const MockQuestionRecord& question : std::as_const(mock.questions)) {
+        if (question.chosen.isEmpty() || question.code.isEmpty())
+            continue;
+        answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
+        const MemoryRecord record = answered(question.code, question.correct, day);
+        m_memory.insert(question.code, record);
+        m_pendingMemory.insert(question.code, record);
+    }
+    m_pendingMocks.append(PendingMock{std::move(mock), std::move(answers)});
     flush();
 }
 
@@ -203,13 +223,17 @@ LearningMemory::Totals LearningMemory::totals(const QList<QString>& codes) const
 bool LearningMemory::flush()
 {
     if (m_pendingAnswers.isEmpty() && m_pendingMemory.isEmpty() && m_pendingFavourites.isEmpty()
-        && m_pendingSettings.isEmpty())
+        && m_pendingSettings.isEmpty() && m_pendingMocks.isEmpty())
         return true;
     if (!m_store.isUsable())
         return false;
     try {
         if (m_prepare)
             m_prepare();
+        while (!m_pendingMocks.isEmpty()) {
+            m_store.addMock(m_pendingMocks.constFirst().mock, m_pendingMocks.constFirst().answers, {});
+            m_pendingMocks.removeFirst();
+        }
         if (!m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty()) {
             m_store.record(m_pendingAnswers, m_pendingMemory.values());
             m_pendingAnswers.clear();
@@ -222,18 +246,38 @@ bool LearningMemory::flush()
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
     } catch (const IoError& error) {
+        m_lastFailure = error.message();
         if (!m_failing)
             m_notice = error.message() + QStringLiteral("\n学习记录先留在内存中，能写入时再补上；可以继续练习。");
         m_failing = true;
+        noteStoreNotice();
         return false;
     }
     m_failing = false;
+    noteStoreNotice();
     return true;
+}
+
+// A file found broken before the first write was renamed aside; what was
+// written went into a new one.
+void LearningMemory::noteStoreNotice()
+{
+    const QString notice = m_store.takeNotice();
+    if (!notice.isEmpty())
+        m_notice = m_notice.isEmpty() ? notice : notice + u'\n' + m_notice;
+}
+
+// The answers still waiting in memory must be in the copy or in the merge:
+// a store that cannot take them stops both.
+void LearningMemory::writePending()
+{
+    if (!flush() && m_store.isUsable())
+        throw IoError(m_lastFailure);
 }
 
 void LearningMemory::exportTo(const QString& path)
 {
-    flush();
+    writePending();
     m_store.exportTo(path);
 }
 
@@ -241,8 +285,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path)
 {
     if (m_prepare)
         m_prepare();
-    if (!flush() && m_store.isUsable())
-        throw IoError(takeNotice());
+    writePending();
     const ProgressStore::Merged merged = m_store.importFrom(path);
     m_memory = replay(m_store.answers(), retention());
     m_store.replaceAllMemory(m_memory.values());

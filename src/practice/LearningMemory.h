@@ -51,6 +51,11 @@ public:
     // code is the question's code as text.
     void recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs, AnswerMode mode);
 
+    // A handed-in mock exam, its questions filled in, handed in now: every
+    // answered question counts as an answer; unanswered ones are kept in the
+    // mock's record only.
+    void recordMock(MockRecord mock);
+
     const QHash<QString, MemoryRecord>& memory() const { return m_memory; }
     // What the study lists need, by code.
     QHash<QString, Recall> recall() const;
@@ -95,6 +100,8 @@ private:
     void noteNewToday(qint64 day);
     // Writes what waits to be written; false when the store refused.
     bool flush();
+    void writePending();
+    void noteStoreNotice();
 
     ProgressStore m_store;
     Clock m_clock;
@@ -109,6 +116,13 @@ private:
     QHash<QString, MemoryRecord> m_pendingMemory;
     QHash<QString, bool> m_pendingFavourites;
     QHash<QString, QString> m_pendingSettings;
+    struct PendingMock
+    {
+        MockRecord mock;
+        QList<AnswerRecord> answers;
+    };
+    QList<PendingMock> m_pendingMocks;
     bool m_failing = false;
+    QString m_lastFailure;
     QString m_notice;
 };

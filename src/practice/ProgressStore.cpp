@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -312,26 +313,15 @@ StoreOpening ProgressStore::open(QString* notice)
     if (!connection->open(&reason))
         return unreadable(reason);
 
-    // quick_check reads every page and checks every b-tree as
-    // integrity_check does, but does not match each index against its table:
-    // it takes a time in proportion to the file at every start, and an index
-    // that strays from its table loses no answer.
-    QString check;
-    int code = SqliteCalls::firstValue(connection->handle, "PRAGMA quick_check", &check);
-    const int primary = code & 0xff;
-    if (code != SQLITE_OK) {
-        reason = SqliteCalls::reason(connection->handle, code);
+    QSqlError error;
+    const int version = ProgressSchema::versionOf(connection->database, &error);
+    if (version < 0) {
+        const int primary = error.nativeErrorCode().toInt() & 0xff;
+        reason = connection->reason(error);
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
             return renameAside(std::move(connection), reason, notice);
         return unreadable(reason);
     }
-    if (check != u"ok")
-        return renameAside(std::move(connection), QStringLiteral("完整性检查没有通过：%1").arg(check), notice);
-
-    QSqlError error;
-    const int version = ProgressSchema::versionOf(connection->database, &error);
-    if (version < 0)
-        return unreadable(connection->reason(error));
     if (version > SchemaVersion) {
         return giveUp(QStringLiteral("进度文件“%1”是由更新版本的本程序写入的（数据格式版本 %2，本程序只认识到版本 "
                                      "%3）。为了不损坏它，本次运行不读取也不记录进度；请使用更新版本的程序。")
@@ -400,10 +390,45 @@ StoreOpening ProgressStore::renameAside(std::unique_ptr<Connection> broken, cons
     return StoreOpening::RenamedAside;
 }
 
+// quick_check reads every page and checks every b-tree as integrity_check
+// does, but does not match each index against its table (an index that
+// strays from its table loses no answer). It takes a time in proportion to
+// the file, so it runs once a run, before the first write, not at the start.
+// False when the file failed it and was renamed aside.
+bool ProgressStore::checkedBeforeWriting()
+{
+    if (m_checked || !m_connection)
+        return true;
+    m_checked = true;
+    QString check;
+    const int code = SqliteCalls::firstValue(m_connection->handle, "PRAGMA quick_check", &check);
+    const int primary = code & 0xff;
+    if (code != SQLITE_OK) {
+        const QString reason = SqliteCalls::reason(m_connection->handle, code);
+        if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+            throw IoError::forFile(FileAction::Read, path(), reason);
+        renameAside(std::move(m_connection), reason, &m_notice);
+        return false;
+    }
+    if (check != u"ok") {
+        renameAside(std::move(m_connection), QStringLiteral("完整性检查没有通过：%1").arg(check), &m_notice);
+        return false;
+    }
+    return true;
+}
+
+QString ProgressStore::takeNotice()
+{
+    return std::exchange(m_notice, QString());
+}
+
 ProgressStore::Connection* ProgressStore::writable()
 {
     if (!m_openTried && !m_unusable)
         open();
+    if (m_unusable)
+        return nullptr;
+    checkedBeforeWriting();
     if (m_unusable)
         return nullptr;
     if (m_connection)

@@ -96,8 +96,8 @@ public:
     static QString fileName(); // "progress.db"
     QString path() const;
 
-    // Opens progress.db when it exists. A file that is no database or fails
-    // its integrity check is renamed aside
+    // Opens progress.db when it exists. A file that is no database, or fails
+    // its integrity check (run before the first write of the run), is renamed aside
     // ("progress.db.broken-<yyyyMMdd>-<HHmmss>", with its -wal and -journal
     // files) and `notice` says so; one of a newer schema, a folder or an
     // unreadable file is left as it is, `notice` says why, and the store
@@ -105,6 +105,9 @@ public:
     StoreOpening open(QString* notice = nullptr);
     // Open, or made at the first write.
     bool isUsable() const;
+    // What the user must be told since the last call: a file found broken
+    // by the check before the first write, renamed aside. Empty for nothing.
+    QString takeNotice();
     // The file exists and is open.
     bool exists() const;
 
@@ -146,6 +149,7 @@ public:
 private:
     struct Connection;
     Connection* writable();
+    bool checkedBeforeWriting();
     template <typename Body>
     void inTransaction(Body body);
     StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice);
@@ -155,5 +159,7 @@ private:
     QString m_dataFolder;
     bool m_unusable = false;
     bool m_openTried = false;
+    bool m_checked = false;
+    QString m_notice;
     QString m_unusableReason;
 };

@@ -1,0 +1,30 @@
+#include "app/MockRecordOf.h"
+
+#include "exam/ExamClass.h"
+
+#include <algorithm>
+
+MockRecord mockRecordOf(const ExamSession& session)
+{
+    const ExamResult& result = session.result();
+    const ExamPaper& paper = session.paper();
+    MockRecord mock;
+    mock.examClass = QString(QLatin1Char(ExamRules::of(paper.plan.examClass).letter));
+    mock.usedMs = result.usedMs;
+    mock.score = result.right;
+    mock.total = result.total;
+    mock.passed = result.passed();
+    for (qsizetype i = 0; i < paper.questions.size() && i < result.review.size(); ++i) {
+        const PaperQuestion& asked = paper.questions.at(i);
+        const ExamReviewItem& item = result.review.at(i);
+        QString chosen;
+        for (int position = 0; position < 4; ++position) {
+            if (item.chosen.contains(position))
+                chosen += QChar(u'A' + asked.answerAt[std::size_t(position)]);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        mock.questions.append(MockQuestionRecord{item.number, paper.text(asked.question.code), chosen, item.isRight(),
+                                                 paper.text(asked.question.topSection())});
+    }
+    return mock;
+}
