@@ -1,0 +1,20 @@
+#include "practice/Coverage.h"
+
+#include <algorithm>
+
+Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model& model)
+{
+    if (!memory || memory->reviews == 0)
+        return Coverage::Unseen;
+    if (memory->stability < KnownStabilityDays)
+        return Coverage::Learning;
+    const double recall = model.retrievability(double(today - memory->lastDay), memory->stability);
+    return recall >= KnownRecall ? Coverage::Known : Coverage::Slipping;
+}
+
+QList<ChapterChance> weakestChapters(QList<ChapterChance> chapters, qsizetype count)
+{
+    std::stable_sort(chapters.begin(), chapters.end(),
+                     [](const ChapterChance& a, const ChapterChance& b) { return a.meanChance < b.meanChance; });
+    return chapters.mid(0, std::max<qsizetype>(0, count));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "practice/Fsrs.h"
+#include "practice/ProgressStore.h"
+
+#include <QList>
+#include <QString>
+
+// What the candidate's record says of one question today.
+enum class Coverage {
+    Unseen,   // never answered
+    Learning, // answered, not yet known
+    Known,    // predicted recall at least 0.9 and stability at least 21 days
+    Slipping, // was known (stability of 21 days or more), recall now below 0.9
+};
+
+inline constexpr double KnownRecall = 0.9;
+inline constexpr double KnownStabilityDays = 21;
+
+// `memory` is null for a question never answered.
+Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model& model = Fsrs::Model());
+
+// A chapter and the mean chance of a right answer over its questions.
+struct ChapterChance
+{
+    QString chapter;
+    double meanChance = 0;
+};
+
+// The `count` chapters of the lowest mean chance, lowest first; ties in the
+// order given.
+QList<ChapterChance> weakestChapters(QList<ChapterChance> chapters, qsizetype count = 3);
