@@ -598,8 +598,7 @@ void TfrmMain::showStudyControls()
     m_ui->cbChapter->setEnabled(m_session.mode() == StudyMode::Chapter && !chapters.isEmpty());
     m_ui->cbMemorise->setChecked(m_session.memorises());
     m_ui->cbShowRight->setChecked(m_session.showsRightAfterWrong());
-    m_ui->btFavorite->setEnabled(m_session.canStep() && !m_session.isEntryMissing() && !m_session.isListEmpty()
-                                 && m_session.bank());
+    m_ui->btFavorite->setEnabled(m_session.canToggleFavourite());
     m_ui->btFavorite->setText(m_session.isFavourite() ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
     m_ui->lbProgress->setText(m_session.bank() ? m_session.progressLine() : QString());
 }

@@ -1,5 +1,7 @@
 #include "exam/ExamResult.h"
 
+#include "bank/SectionOrder.h"
+
 #include <algorithm>
 #include <map>
 
@@ -11,15 +13,7 @@ bool sectionBefore(const QByteArray& a, const QByteArray& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return !a.isEmpty() && b.isEmpty();
-    bool aIsNumber = false;
-    bool bIsNumber = false;
-    const qlonglong aNumber = a.toLongLong(&aIsNumber);
-    const qlonglong bNumber = b.toLongLong(&bIsNumber);
-    if (aIsNumber && bIsNumber && aNumber != bNumber)
-        return aNumber < bNumber;
-    if (aIsNumber != bIsNumber)
-        return aIsNumber;
-    return a < b;
+    return sectionNumberBefore(a, b);
 }
 
 } // namespace

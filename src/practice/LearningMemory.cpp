@@ -59,28 +59,30 @@ qint64 LearningMemory::today() const
     return StudyDay::of(now());
 }
 
-MemoryRecord LearningMemory::answered(const QString& code, bool correct, qint64 day) const
+// The memory after one more answer on `day`. An answer dated before the last
+// one counts as given on that day.
+MemoryRecord LearningMemory::afterAnswer(MemoryRecord record, bool correct, qint64 day, const Fsrs::Model& model,
+                                         double retention)
 {
-    MemoryRecord record;
-    record.code = code;
-    const auto before = m_memory.constFind(code);
-    if (before == m_memory.constEnd() || before->reviews == 0) {
-        const Fsrs::MemoryState state = m_model.initial(ratingOf(correct));
-        record.stability = state.stability;
-        record.difficulty = state.difficulty;
-    } else {
-        record = *before;
-        const Fsrs::MemoryState state = m_model.next({before->stability, before->difficulty},
-                                                     static_cast<double>(day - before->lastDay), ratingOf(correct));
-        record.stability = state.stability;
-        record.difficulty = state.difficulty;
-    }
-    record.lastDay = day;
-    record.dueDay = day + m_model.nextIntervalDays(record.stability, retention());
+    const Fsrs::MemoryState state = record.reviews == 0
+        ? model.initial(ratingOf(correct))
+        : model.next({record.stability, record.difficulty}, double(std::max<qint64>(day - record.lastDay, 0)),
+                     ratingOf(correct));
+    record.stability = state.stability;
+    record.difficulty = state.difficulty;
+    record.lastDay = record.reviews == 0 ? day : std::max(record.lastDay, day);
+    record.dueDay = record.lastDay + model.nextIntervalDays(record.stability, retention);
     ++record.reviews;
     if (!correct)
         ++record.lapses;
     return record;
+}
+
+MemoryRecord LearningMemory::answered(const QString& code, bool correct, qint64 day) const
+{
+    MemoryRecord before = m_memory.value(code);
+    before.code = code;
+    return afterAnswer(before, correct, day, m_model, retention());
 }
 
 void LearningMemory::recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs,
@@ -301,23 +303,9 @@ QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& a
     const Fsrs::Model model;
     QHash<QString, MemoryRecord> memory;
     for (const AnswerRecord& answer : ordered) {
-        const qint64 day = StudyDay::of(answer.answeredAtMs);
         MemoryRecord& record = memory[answer.code];
-        Fsrs::MemoryState state;
-        if (record.reviews == 0) {
-            record.code = answer.code;
-            state = model.initial(ratingOf(answer.correct));
-        } else {
-            state = model.next({record.stability, record.difficulty}, double(day - record.lastDay),
-                               ratingOf(answer.correct));
-        }
-        record.stability = state.stability;
-        record.difficulty = state.difficulty;
-        record.lastDay = std::max(record.lastDay, day);
-        record.dueDay = record.lastDay + model.nextIntervalDays(record.stability, retention);
-        ++record.reviews;
-        if (!answer.correct)
-            ++record.lapses;
+        record.code = answer.code;
+        record = afterAnswer(record, answer.correct, StudyDay::of(answer.answeredAtMs), model, retention);
     }
     return memory;
 }

@@ -96,6 +96,8 @@ public:
     static QHash<QString, MemoryRecord> replay(const QList<AnswerRecord>& answers, double retention);
 
 private:
+    static MemoryRecord afterAnswer(MemoryRecord record, bool correct, qint64 day, const Fsrs::Model& model,
+                                    double retention);
     MemoryRecord answered(const QString& code, bool correct, qint64 day) const;
     void noteNewToday(qint64 day);
     // Writes what waits to be written; false when the store refused.

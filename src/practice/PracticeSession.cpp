@@ -78,7 +78,6 @@ void PracticeSession::startUp()
     m_mode = StudyModeInfo::fromKey(m_memory->setting(PlaceModeKey));
     m_chapter = m_memory->setting(PlaceChapterKey);
     m_showsRightAfterWrong = m_memory->setting(ShowRightKey) == QLatin1String("1");
-    m_favourites = m_memory->favourites();
     loadHardList(m_dataFolder, m_hardList);
     if (!m_hardList.isEmpty()) {
         const TextEncoding encoding = m_hardList.at(0).encoding;
@@ -128,19 +127,18 @@ void PracticeSession::setShowsRightAfterWrong(bool shows)
 
 bool PracticeSession::isFavourite() const
 {
-    return !m_entryMissing && !m_listEmpty && m_favourites.contains(m_questionCodeText);
+    return canToggleFavourite() && m_memory->favourites().contains(m_questionCodeText);
+}
+
+bool PracticeSession::canToggleFavourite() const
+{
+    return m_canStep && m_bank && !m_entryMissing && !m_listEmpty && !m_questionCodeText.isEmpty();
 }
 
 void PracticeSession::toggleFavourite()
 {
-    if (m_entryMissing || m_listEmpty || !m_bank || m_questionCodeText.isEmpty())
-        return;
-    const bool favourite = !m_favourites.contains(m_questionCodeText);
-    if (favourite)
-        m_favourites.insert(m_questionCodeText);
-    else
-        m_favourites.remove(m_questionCodeText);
-    m_memory->setFavourite(m_questionCodeText, favourite);
+    if (canToggleFavourite())
+        m_memory->setFavourite(m_questionCodeText, !m_memory->favourites().contains(m_questionCodeText));
 }
 
 QString PracticeSession::progressLine() const
@@ -158,19 +156,24 @@ QString PracticeSession::progressLine() const
 
 void PracticeSession::practise()
 {
-    startPractice();
+    practiseFrom(BankSource::File);
+}
+
+void PracticeSession::practiseFrom(BankSource source)
+{
+    startPractice(source);
     m_canStep = true;
 }
 
 void PracticeSession::setPractisesHardList(bool checked)
 {
     m_practisesHardList = checked;
-    restartKeepingHardList();
+    restartKeepingHardList(BankSource::File);
 }
 
-void PracticeSession::restartKeepingHardList()
+void PracticeSession::restartKeepingHardList(BankSource source)
 {
-    keepingHardList([this] { practise(); });
+    keepingHardList([this, source] { practiseFrom(source); });
 }
 
 void PracticeSession::setMode(StudyMode mode)
@@ -178,7 +181,7 @@ void PracticeSession::setMode(StudyMode mode)
     m_mode = mode;
     if (m_practisesHardList)
         return;
-    restartKeepingHardList();
+    restartKeepingHardList(BankSource::Memory);
     savePlace();
 }
 
@@ -187,7 +190,7 @@ void PracticeSession::setChapter(const QString& chapter)
     m_chapter = chapter;
     if (m_mode != StudyMode::Chapter || m_practisesHardList)
         return;
-    restartKeepingHardList();
+    restartKeepingHardList(BankSource::Memory);
     savePlace();
 }
 
@@ -230,7 +233,7 @@ void PracticeSession::showSearchHit(const QByteArray& entry)
     if (number == 0) {
         m_practisesHardList = false;
         m_mode = StudyMode::Sequential;
-        restartKeepingHardList();
+        restartKeepingHardList(BankSource::Memory);
         number = numberIn();
         if (number == 0)
             return;
@@ -254,6 +257,7 @@ void PracticeSession::readBankAgain()
         const Question question = m_bank->examQuestion(i);
         m_bankCodes.append(question.textOf(question.code));
     }
+    m_chapters = chaptersOf(*m_bank);
     // A UTF-16 bank has no line of text at all; the start says so in its own words.
     if (!m_bank->startsWithUtf16ByteOrderMark())
         noteUndecodable({path, m_bank->encoding(), m_bank->undecodableLines()});
@@ -279,7 +283,7 @@ std::shared_ptr<const Bank> PracticeSession::bankForExam()
     return m_bank;
 }
 
-void PracticeSession::startPractice()
+void PracticeSession::startPractice(BankSource source)
 {
     m_allList.clear();
     m_hardList.clear();
@@ -288,11 +292,11 @@ void PracticeSession::startPractice()
     ++m_questionShows;
     m_emptyBank = EmptyBank::No;
     m_listEmpty = false;
-    readBankAgain();
+    if (source == BankSource::File || !m_bank)
+        readBankAgain();
     if (!m_bank)
         return;
     m_bankEncoding = m_bank->encoding();
-    m_chapters = chaptersOf(*m_bank);
     if (m_mode == StudyMode::Chapter
         && std::none_of(m_chapters.begin(), m_chapters.end(),
                         [this](const Chapter& chapter) { return chapter.name == m_chapter; }))
@@ -301,7 +305,7 @@ void PracticeSession::startPractice()
         m_emptyBank = m_bank->startsWithUtf16ByteOrderMark() ? EmptyBank::Utf16 : EmptyBank::Plain;
     StudyContext context;
     context.chapter = m_chapter;
-    context.favourites = m_favourites;
+    context.favourites = m_memory->favourites();
     if (m_mode == StudyMode::Review) {
         context.recall = m_memory->recall();
         context.today = m_memory->today();
@@ -323,12 +327,19 @@ void PracticeSession::showEmptyList()
     m_questionCode.clear();
     m_questionCodeText.clear();
     m_questionText = StudyModeInfo::of(m_mode).emptyText();
+    clearAnswers();
+}
+
+// No figure, no answers, nothing to score.
+void PracticeSession::clearAnswers()
+{
     m_figureName.clear();
     for (AnswerSlot& slot : m_slots)
         slot = AnswerSlot{};
     m_rightAnswers = AnswerSet();
     m_rightAnswersMissing = false;
     m_keyUnreadable = false;
+    m_unreadableKey.clear();
 }
 
 void PracticeSession::stepQuestion(bool forward)
@@ -396,13 +407,7 @@ void PracticeSession::showMissingEntry(const Entry& entry)
     m_questionCodeText = decodeText(m_questionCode, entry.encoding);
     m_questionCodeEncoding = entry.encoding;
     m_questionText = QStringLiteral("题库中没有这道题：") + m_currentEntryText;
-    m_figureName.clear();
-    for (AnswerSlot& slot : m_slots)
-        slot = AnswerSlot{};
-    m_rightAnswers = AnswerSet();
-    m_rightAnswersMissing = false;
-    m_keyUnreadable = false;
-    m_unreadableKey.clear();
+    clearAnswers();
 }
 
 void PracticeSession::placeAnswers(const Question& question)

@@ -70,6 +70,8 @@ public:
     LearningMemory& learningMemory() { return *m_memory; }
     // The question on show is a favourite.
     bool isFavourite() const;
+    // There is a question of the bank on show to add to the favourites or take out.
+    bool canToggleFavourite() const;
     // "已练 120 / 683 题 · 正确率 85% · 今日到期 12 题" for the bank in memory.
     QString progressLine() const;
     // What the progress store has to tell the user since the last call; empty for nothing.
@@ -178,15 +180,20 @@ public:
     std::shared_ptr<const Bank> bankForExam();
 
 private:
+    // Where a practice start takes the bank from: "data.txt" read again, or
+    // the bank in memory (a mode, a chapter or a search hit chosen).
+    enum class BankSource { File, Memory };
     // Read the bank, reload the all list, empty the hard list, number 0,
     // then step forward when the bank exists.
-    void startPractice();
+    void startPractice(BankSource source = BankSource::File);
+    void practiseFrom(BankSource source);
     // Show the question at the current number of the active list.
     void showCurrentQuestion();
     // Clear the four slots and put the answers of `question` into them in
     // random order, marking the slots of the right ones.
     void placeAnswers(const Question& question);
     void showMissingEntry(const Entry& entry);
+    void clearAnswers();
     void step(bool forward);
     // The place to resume at: the mode, its chapter and the question on show.
     void savePlace();
@@ -195,7 +202,7 @@ private:
     void bringBackLater();
 
     qsizetype activeListSize() const;
-    void restartKeepingHardList();
+    void restartKeepingHardList(BankSource source);
     void showEmptyList();
     void markRightAnswersGreen();
     Entry activeEntry(qsizetype at) const;
@@ -212,7 +219,6 @@ private:
     StudyMode m_mode = StudyMode::Sequential;
     QString m_chapter;
     QList<Chapter> m_chapters;
-    QSet<QString> m_favourites;
     bool m_listEmpty = false;
     bool m_memorises = false;
     bool m_showsRightAfterWrong = false;

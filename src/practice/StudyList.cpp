@@ -1,24 +1,8 @@
 #include "practice/StudyList.h"
 
+#include "bank/SectionOrder.h"
+
 #include <algorithm>
-
-namespace {
-
-// Chapters sort by their numbers ("2" before "10"), others after them by their text.
-bool chapterBefore(const QString& a, const QString& b)
-{
-    bool aIsNumber = false;
-    bool bIsNumber = false;
-    const qlonglong aNumber = a.toLongLong(&aIsNumber);
-    const qlonglong bNumber = b.toLongLong(&bIsNumber);
-    if (aIsNumber && bIsNumber && aNumber != bNumber)
-        return aNumber < bNumber;
-    if (aIsNumber != bIsNumber)
-        return aIsNumber;
-    return a < b;
-}
-
-} // namespace
 
 QList<Chapter> chaptersOf(const Bank& bank)
 {
@@ -33,7 +17,7 @@ QList<Chapter> chaptersOf(const Bank& bank)
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         chapters.append(Chapter{it.key(), it.value()});
     std::sort(chapters.begin(), chapters.end(),
-              [](const Chapter& a, const Chapter& b) { return chapterBefore(a.name, b.name); });
+              [](const Chapter& a, const Chapter& b) { return sectionNumberBefore(a.name, b.name); });
     return chapters;
 }
 
