@@ -5,13 +5,38 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 bool near(double actual, double expected)
 {
     return std::abs(actual - expected) <= 1e-9;
+}
+
+// The score's distribution over every set of `drawn` questions, each set
+// alike likely, by going through the sets one by one.
+QList<double> everySet(const QList<double>& chances, int drawn)
+{
+    QList<double> sum(drawn + 1, 0.0);
+    std::vector<bool> inSet(std::size_t(chances.size()), false);
+    std::fill(inSet.end() - drawn, inSet.end(), true);
+    int sets = 0;
+    do {
+        QList<double> chosen;
+        for (qsizetype i = 0; i < chances.size(); ++i)
+            if (inSet[std::size_t(i)])
+                chosen.append(chances.at(i));
+        const QList<double> p = ScoreChance::distribution(chosen);
+        for (qsizetype k = 0; k < p.size(); ++k)
+            sum[k] += p.at(k);
+        ++sets;
+    } while (std::next_permutation(inSet.begin(), inSet.end()));
+    for (double& p : sum)
+        p /= sets;
+    return sum;
 }
 
 } // namespace
@@ -97,6 +122,59 @@ private Q_SLOTS:
         QVERIFY2(near(ScoreChance::atLeast(p, passMark), expected),
                  qPrintable(QString::number(ScoreChance::atLeast(p, passMark), 'g', 17)));
         QVERIFY(near(ScoreChance::mean(p), questions * chance));
+    }
+
+    void drawnPapers_data()
+    {
+        QTest::addColumn<QList<double>>("chances");
+        QTest::addColumn<int>("drawn");
+        const QList<double> mixed{0.9, 0.2, 0.5, 0.7, 0.1, 1.0, 0.25};
+        for (int drawn = 0; drawn <= mixed.size(); ++drawn)
+            QTest::addRow("%d of seven", drawn) << mixed << drawn;
+        QTest::newRow("one of a sure and a hopeless one") << QList<double>{1.0, 0.0} << 1;
+    }
+    void drawnPapers()
+    {
+        QFETCH(QList<double>, chances);
+        QFETCH(int, drawn);
+        const QList<double> actual = ScoreChance::drawnPaper(chances, drawn);
+        const QList<double> expected = everySet(chances, drawn);
+        QCOMPARE(actual.size(), expected.size());
+        for (qsizetype k = 0; k < expected.size(); ++k)
+            QVERIFY2(near(actual.at(k), expected.at(k)), qPrintable(QStringLiteral("score %1").arg(k)));
+    }
+
+    void aPaperOfTwoKinds()
+    {
+        const QList<double> sum = ScoreChance::convolve({0.5, 0.5}, {0.25, 0.75});
+        QCOMPARE(sum.size(), 3);
+        QVERIFY(near(sum.at(0), 0.125));
+        QVERIFY(near(sum.at(1), 0.5));
+        QVERIFY(near(sum.at(2), 0.375));
+    }
+
+    void likelyScores_data()
+    {
+        QTest::addColumn<QList<double>>("distribution");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<double>("chance");
+        QTest::newRow("exactly 80 % around the middle") << QList<double>{0.1, 0.2, 0.4, 0.2, 0.1} << 1 << 3 << 0.8;
+        QTest::newRow("one score holds it") << QList<double>{0.05, 0.05, 0.8, 0.05, 0.05} << 2 << 2 << 0.8;
+        QTest::newRow("70 % is nearer than 100 %") << QList<double>{0.3, 0.4, 0.3} << 0 << 1 << 0.7;
+        QTest::newRow("grows towards the likelier side") << QList<double>{0.0, 0.1, 0.3, 0.6} << 2 << 3 << 0.9;
+        QTest::newRow("a sure score") << QList<double>{0.0, 0.0, 1.0} << 2 << 2 << 1.0;
+    }
+    void likelyScores()
+    {
+        QFETCH(QList<double>, distribution);
+        QFETCH(int, low);
+        QFETCH(int, high);
+        QFETCH(double, chance);
+        const ScoreChance::Interval interval = ScoreChance::interval(distribution, 0.8);
+        QCOMPARE(interval.low, low);
+        QCOMPARE(interval.high, high);
+        QVERIFY(near(interval.chance, chance));
     }
 };
 

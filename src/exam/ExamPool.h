@@ -31,6 +31,11 @@ public:
 
     ExamPlan plan(ExamClass examClass) const;
 
+    // The questions a paper can hold, by their number among the bank's
+    // distinct codes (as Bank::examQuestion counts them).
+    const std::vector<qsizetype>& singleNumbers() const { return m_single; }
+    const std::vector<qsizetype>& multipleNumbers() const { return m_multiple; }
+
     // Draws a paper of `plan` (made by plan() of this pool): questions at
     // random without repeats, single-answer ones first, each with its answers
     // in a random arrangement. An empty paper when the plan cannot start.

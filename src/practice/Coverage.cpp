@@ -1,5 +1,7 @@
 #include "practice/Coverage.h"
 
+#include "practice/ScoreChance.h"
+
 #include <algorithm>
 
 Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model& model)
@@ -10,6 +12,15 @@ Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model&
         return Coverage::Learning;
     const double recall = model.retrievability(double(today - memory->lastDay), memory->stability);
     return recall >= KnownRecall ? Coverage::Known : Coverage::Slipping;
+}
+
+double chanceOn(const MemoryRecord* memory, bool multiple, qint64 day, int firstAnswers, int firstRight,
+                const Fsrs::Model& model)
+{
+    if (!memory || memory->reviews == 0)
+        return ScoreChance::unseen(firstAnswers, firstRight);
+    const double recall = model.retrievability(double(std::max<qint64>(day - memory->lastDay, 0)), memory->stability);
+    return ScoreChance::seen(recall, multiple);
 }
 
 QList<ChapterChance> weakestChapters(QList<ChapterChance> chapters, qsizetype count)

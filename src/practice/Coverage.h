@@ -20,6 +20,12 @@ inline constexpr double KnownStabilityDays = 21;
 // `memory` is null for a question never answered.
 Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model& model = Fsrs::Model());
 
+// The chance of a right answer on `day`: recalled, or else guessed, for a
+// question answered before; the candidate's accuracy at first sight for one
+// never answered.
+double chanceOn(const MemoryRecord* memory, bool multiple, qint64 day, int firstAnswers, int firstRight,
+                const Fsrs::Model& model = Fsrs::Model());
+
 // A chapter and the mean chance of a right answer over its questions.
 struct ChapterChance
 {

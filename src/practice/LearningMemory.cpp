@@ -95,6 +95,7 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     m_memory.insert(code, record);
     m_pendingMemory.insert(code, record);
     m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
+    noteFirstSight(isNew, correct);
     if (isNew && mode == AnswerMode::Review)
         noteNewToday(day);
     flush();
@@ -111,6 +112,7 @@ void LearningMemory::recordMock(MockRecord mock)
         if (question.chosen.isEmpty() || question.code.isEmpty())
             continue;
         answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
+        noteFirstSight(!m_memory.contains(question.code), question.correct);
         const MemoryRecord record = answered(question.code, question.correct, day);
         m_memory.insert(question.code, record);
         m_pendingMemory.insert(question.code, record);
@@ -126,6 +128,61 @@ void LearningMemory::noteNewToday(qint64 day)
     m_settings.insert(NewCountKey, QString::number(count + 1));
     m_pendingSettings.insert(NewDayKey, QString::number(day));
     m_pendingSettings.insert(NewCountKey, QString::number(count + 1));
+}
+
+void LearningMemory::noteFirstSight(bool isNew, bool correct)
+{
+    if (!isNew || !m_firstSight)
+        return;
+    ++m_firstSight->answers;
+    if (correct)
+        ++m_firstSight->right;
+}
+
+LearningMemory::FirstSight LearningMemory::firstSight() const
+{
+    if (m_firstSight)
+        return *m_firstSight;
+    QHash<QString, bool> first = m_store.firstAnswers();
+    // Answers not written yet, oldest first.
+    for (const AnswerRecord& answer : m_pendingAnswers)
+        first.insert(answer.code, first.value(answer.code, answer.correct));
+    for (const PendingMock& mock : m_pendingMocks)
+        for (const AnswerRecord& answer : mock.answers)
+            first.insert(answer.code, first.value(answer.code, answer.correct));
+    FirstSight sight;
+    for (const bool right : std::as_const(first)) {
+        ++sight.answers;
+        if (right)
+            ++sight.right;
+    }
+    m_firstSight = sight;
+    return sight;
+}
+
+QList<AnswerRecord> LearningMemory::lastAnswers(const QString& code, int count) const
+{
+    QList<AnswerRecord> answers;
+    auto pending = [&answers, &code](const QList<AnswerRecord>& list) {
+        for (const AnswerRecord& answer : list)
+            if (answer.code == code)
+                answers.append(answer);
+    };
+    pending(m_pendingAnswers);
+    for (const PendingMock& mock : m_pendingMocks)
+        pending(mock.answers);
+    answers.append(m_store.lastAnswers(code, count));
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs > b.answeredAtMs; });
+    return answers.mid(0, count);
+}
+
+QList<MockRecord> LearningMemory::mocks() const
+{
+    QList<MockRecord> mocks = m_store.mocks();
+    for (const PendingMock& pending : m_pendingMocks)
+        mocks.append(pending.mock);
+    return mocks;
 }
 
 int LearningMemory::newToday() const
@@ -290,6 +347,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path)
     writePending();
     const ProgressStore::Merged merged = m_store.importFrom(path);
     m_memory = replay(m_store.answers(), retention());
+    m_firstSight.reset();
     m_store.replaceAllMemory(m_memory.values());
     m_favourites = m_store.favourites();
     return merged;

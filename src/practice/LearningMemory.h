@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What the candidate has learnt: every answer, each question's memory and
 // when it is due, the favourites and the settings, kept in the progress
@@ -62,6 +63,19 @@ public:
     // New questions the review mode has introduced today.
     int newToday() const;
 
+    // The candidate's first answers to questions: how many, how many right.
+    struct FirstSight
+    {
+        int answers = 0;
+        int right = 0;
+    };
+    // Read from the store at the first call; throws IoError.
+    FirstSight firstSight() const;
+    // The last `count` answers to one question, newest first; throws IoError.
+    QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
+    // The mock exams handed in, oldest first; throws IoError.
+    QList<MockRecord> mocks() const;
+
     const QSet<QString>& favourites() const { return m_favourites; }
     void setFavourite(const QString& code, bool favourite);
 
@@ -100,6 +114,7 @@ private:
                                     double retention);
     MemoryRecord answered(const QString& code, bool correct, qint64 day) const;
     void noteNewToday(qint64 day);
+    void noteFirstSight(bool isNew, bool correct);
     // Writes what waits to be written; false when the store refused.
     bool flush();
     void writePending();
@@ -124,6 +139,7 @@ private:
         QList<AnswerRecord> answers;
     };
     QList<PendingMock> m_pendingMocks;
+    mutable std::optional<FirstSight> m_firstSight;
     bool m_failing = false;
     QString m_lastFailure;
     QString m_notice;

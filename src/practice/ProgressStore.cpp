@@ -606,6 +606,45 @@ QList<AnswerRecord> ProgressStore::answers() const
     return answers;
 }
 
+QHash<QString, bool> ProgressStore::firstAnswers() const
+{
+    QHash<QString, bool> first;
+    if (!m_connection)
+        return first;
+    // SQLite takes the other columns of an aggregate query with min() from the row of the minimum.
+    QSqlQuery query = m_connection->select(
+        QStringLiteral("SELECT code, correct, min(answered_at) FROM answers GROUP BY code"), path());
+    while (query.next())
+        first.insert(query.value(0).toString(), query.value(1).toInt() != 0);
+    return first;
+}
+
+QList<AnswerRecord> ProgressStore::lastAnswers(const QString& code, int count) const
+{
+    QList<AnswerRecord> answers;
+    if (!m_connection)
+        return answers;
+    QSqlQuery query = m_connection->prepared(QStringLiteral("SELECT answered_at, correct, chosen, duration_ms, mode,"
+                                                            " mock_id FROM answers WHERE code = ?"
+                                                            " ORDER BY answered_at DESC, id DESC LIMIT ?"),
+                                             path());
+    query.setForwardOnly(true);
+    query.bindValue(0, code);
+    query.bindValue(1, count);
+    m_connection->run(query, FileAction::Read, path());
+    while (query.next()) {
+        AnswerRecord& answer = answers.emplace_back();
+        answer.code = code;
+        answer.answeredAtMs = query.value(0).toLongLong();
+        answer.correct = query.value(1).toInt() != 0;
+        answer.chosen = query.value(2).toString();
+        answer.durationMs = query.value(3).toLongLong();
+        answer.mode = modeOf(query.value(4).toString());
+        answer.mockId = query.value(5).toLongLong();
+    }
+    return answers;
+}
+
 QHash<QString, MemoryRecord> ProgressStore::memory() const
 {
     QHash<QString, MemoryRecord> memory;

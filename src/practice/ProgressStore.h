@@ -127,6 +127,10 @@ public:
     QSet<QString> favourites() const;
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const; // oldest first, with their questions
+    // Whether the first answer to each question was right, by code.
+    QHash<QString, bool> firstAnswers() const;
+    // The last `count` answers to one question, newest first.
+    QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
 
     // A consistent copy of the whole store as one file at `path`, replacing
     // it only when the copy is whole.

@@ -22,6 +22,14 @@ double unseen(int firstAnswers, int firstRight);
 // P(score = k) for k = 0 … chances.size(), by dynamic programming.
 QList<double> distribution(const QList<double>& chances);
 
+// P(score = k) for k = 0 … drawn, when `drawn` of the questions with these
+// chances are drawn at random without repeats, each set alike likely, as a
+// paper draws them: the mean of distribution() over every such set, exactly.
+QList<double> drawnPaper(const QList<double>& chances, int drawn);
+
+// The distribution of the sum of two independent scores.
+QList<double> convolve(const QList<double>& a, const QList<double>& b);
+
 // P(score ≥ passMark) of a distribution.
 double atLeast(const QList<double>& distribution, int passMark);
 
@@ -30,5 +38,15 @@ double mean(const QList<double>& distribution);
 
 // The smallest score whose cumulative chance reaches `quantile` (0 to 1).
 int quantile(const QList<double>& distribution, double quantile);
+
+// The scores low … high, both included, around the middle of a distribution
+// whose chance together comes closest to `share`.
+struct Interval
+{
+    int low = 0;
+    int high = 0;
+    double chance = 0;
+};
+Interval interval(const QList<double>& distribution, double share);
 
 } // namespace ScoreChance

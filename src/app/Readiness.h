@@ -1,0 +1,93 @@
+#pragma once
+
+#include "bank/Bank.h"
+#include "exam/ExamClass.h"
+#include "exam/ExamPool.h"
+#include "practice/Coverage.h"
+#include "practice/LearningMemory.h"
+#include "practice/ScoreChance.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+// What readiness needs of a bank, read once: each question (the first of
+// equal codes, in file order) with its chapter and kind, and the papers of
+// every class the bank can give.
+class ReadinessOutline
+{
+public:
+    struct Question
+    {
+        QString code;
+        QByteArray entry; // "[I]" and the code, as the drill shows a question
+        QString chapter;  // empty when the question has no section code
+        bool multiple = false;
+    };
+
+    // No bank: no question, and no class's paper.
+    ReadinessOutline() = default;
+    explicit ReadinessOutline(std::shared_ptr<const Bank> bank);
+
+    const QList<Question>& questions() const { return m_questions; }
+    const ExamPool& pool() const { return m_pool; }
+    // The chapters in the order of their numbers.
+    const QList<QString>& chapters() const { return m_chapters; }
+
+private:
+    QList<Question> m_questions;
+    QList<QString> m_chapters;
+    ExamPool m_pool;
+};
+
+// A class's paper as the candidate would sit it today.
+struct ClassOutlook
+{
+    ExamClass examClass = ExamClass::A;
+    bool canFill = false; // the bank holds enough questions for the real paper
+    int questions = 0;
+    int passMark = 0;
+    double passChance = 0;
+    double meanScore = 0;
+    ScoreChance::Interval likely; // the scores of about 80 % chance
+};
+
+struct ChapterState
+{
+    QString chapter;
+    int questions = 0;
+    int known = 0;
+    double meanChance = 0;
+};
+
+struct Readiness
+{
+    bool hasAnswers = false;
+    std::array<ClassOutlook, 3> classes;
+    // By the outline's questions, in their order.
+    QList<Coverage> coverage;
+    QList<double> chance;
+    QList<ChapterState> chapters; // in the outline's order of chapters
+    QList<ChapterChance> weakest; // the three of the lowest mean chance, lowest first
+};
+
+// The share of the score held within the likely scores.
+inline constexpr double LikelyShare = 0.8;
+
+// Readiness on `day` from each question's memory and the candidate's accuracy at first sight.
+Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, MemoryRecord>& memory, qint64 day,
+                      LearningMemory::FirstSight firstSight);
+
+// A handed-in mock as the history chart shows it.
+struct MockPoint
+{
+    ExamClass examClass = ExamClass::A;
+    qint64 startedAtMs = 0;
+    double share = 0; // of the paper answered right, 0 to 1
+    bool passed = false;
+};
+QList<MockPoint> mockHistory(const QList<MockRecord>& mocks);
