@@ -3,6 +3,8 @@
 #include "WindowUnderTest.h"
 #include "app/AppIdentity.h"
 #include "app/OpenFileDialog.h"
+#include "app/widgets/CoverageGrid.h"
+#include "app/widgets/ReadinessCharts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,9 +16,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
@@ -165,6 +169,17 @@ void WindowTest::controlsCarryTheirNames()
         {findControl<QWidget>(&form, "sbNewPerDay"), "sbNewPerDay"},
         {findControl<QPushButton>(&form, "btExportProgress"), "btExportProgress"},
         {findControl<QPushButton>(&form, "btImportProgress"), "btImportProgress"},
+        {findControl<QLabel>(&form, "lbNoAnswers"), "lbNoAnswers"},
+        {findControl<QLabel>(&form, "lbPassA"), "lbPassA"},
+        {findControl<QLabel>(&form, "lbPassB"), "lbPassB"},
+        {findControl<QLabel>(&form, "lbPassC"), "lbPassC"},
+        {findControl<QLabel>(&form, "lbWeak"), "lbWeak"},
+        {findControl<QListWidget>(&form, "lvWeak"), "lvWeak"},
+        {findControl<QPushButton>(&form, "btDrillWeak"), "btDrillWeak"},
+        {findControl<QScrollArea>(&form, "saCoverage"), "saCoverage"},
+        {findControl<CoverageGrid>(&form, "wgCoverage"), "wgCoverage"},
+        {findControl<ChapterBarsView>(&form, "chChapters"), "chChapters"},
+        {findControl<MockHistoryView>(&form, "chHistory"), "chHistory"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -188,6 +203,7 @@ void WindowTest::controlsCarryTheirNames()
         controls.insert(findControl<QTabWidget>(&form, "PageControl1")->widget(page)->objectName());
     for (const OpenFileDialog* dialog : form.findChildren<OpenFileDialog*>())
         controls.insert(dialog->objectName());
+    controls.insert(findControl<QScrollArea>(&form, "saCoverage")->widget()->objectName());
     QCOMPARE(controls, fieldNames);
 }
 

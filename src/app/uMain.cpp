@@ -8,10 +8,13 @@
 #include "app/HandlerError.h"
 #include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
+#include "app/ReadinessText.h"
 #include "app/UserDialogs.h"
 #include "app/WindowFont.h"
 #include "app/uExam.h"
 #include "app/widgets/AnswerWidgetSwap.h"
+#include "app/widgets/CoverageGrid.h"
+#include "app/widgets/ReadinessCharts.h"
 #include "app/widgets/DrillKeys.h"
 #include "app/widgets/FigureImage.h"
 #include "app/widgets/ListMemo.h"
@@ -23,6 +26,7 @@
 #include "files/IoError.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -162,6 +166,13 @@ void TfrmMain::completeStudyControls()
     });
     connect(m_ui->sbNewPerDay, &QSpinBox::valueChanged, this,
             [this](int count) { runHandler([this, count] { m_session.learningMemory().setNewPerDay(count); }); });
+    connect(m_ui->btDrillWeak, &QPushButton::clicked, this, &TfrmMain::btDrillWeakClick);
+    m_ui->wgCoverage->setToolTipOf([this](int question) { return coverageToolTip(question); });
+    connect(m_ui->wgCoverage, &CoverageGrid::questionClicked, this, &TfrmMain::coverageClicked);
+    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (m_ui->PageControl1->currentWidget() == m_ui->tsProgress)
+            runHandler([] {});
+    });
 
     connect(m_ui->edSearch, &QLineEdit::textEdited, this, &TfrmMain::searchTyped);
     connect(m_ui->edSearch, &QLineEdit::returnPressed, this, &TfrmMain::showSearchHit);
@@ -610,6 +621,113 @@ void TfrmMain::showProgressTab()
     const QSignalBlocker newPerDay(m_ui->sbNewPerDay);
     m_ui->sbRetention->setValue(qRound(memory.retention() * 100));
     m_ui->sbNewPerDay->setValue(memory.newPerDay());
+    if (m_ui->PageControl1->currentWidget() == m_ui->tsProgress)
+        showReadiness();
+}
+
+void TfrmMain::showReadiness()
+{
+    LearningMemory& memory = m_session.learningMemory();
+    const ReadinessShown now{m_session.bank().get(), memory.revision(), memory.today()};
+    if (m_readinessShown == now)
+        return;
+    m_readinessShown.reset();
+    if (m_outlineBank != m_session.bank()) {
+        m_outline = ReadinessOutline(m_session.bank());
+        m_outlineBank = m_session.bank();
+    }
+    m_readiness = readinessOf(m_outline, memory.memory(), now.day, memory.firstSight());
+    const QList<MockPoint> history = mockHistory(memory.mocks());
+    const bool any = m_readiness.hasAnswers || !history.isEmpty();
+
+    m_ui->lbNoAnswers->setVisible(!any);
+    QLabel* const passLabels[] = {m_ui->lbPassA, m_ui->lbPassB, m_ui->lbPassC};
+    for (const ClassOutlook& outlook : m_readiness.classes) {
+        QLabel* label = passLabels[static_cast<int>(outlook.examClass)];
+        label->setText(any && m_session.bank() ? passLine(outlook) : QString());
+        label->setToolTip(any ? likelyLine(outlook) : QString());
+    }
+
+    QList<CoverageGrid::Group> groups;
+    QHash<QString, qsizetype> groupOf;
+    for (const QString& chapter : m_outline.chapters()) {
+        groupOf.insert(chapter, groups.size());
+        groups.append(CoverageGrid::Group{chapter, {}, {}});
+    }
+    const QList<ReadinessOutline::Question>& questions = m_outline.questions();
+    for (qsizetype i = 0; i < questions.size(); ++i) {
+        auto found = groupOf.constFind(questions.at(i).chapter);
+        if (found == groupOf.cend()) {
+            found = groupOf.insert(questions.at(i).chapter, groups.size());
+            groups.append(CoverageGrid::Group{questions.at(i).chapter, {}, {}});
+        }
+        CoverageGrid::Group& group = groups[found.value()];
+        group.questions.append(int(i));
+        group.states.append(m_readiness.coverage.at(i));
+    }
+    for (CoverageGrid::Group& group : groups)
+        group.title = chapterTitle(group.title, group.questions.size());
+    m_ui->wgCoverage->setGroups(groups);
+
+    m_ui->chChapters->setChapters(m_readiness.chapters);
+    m_ui->chHistory->setHistory(history);
+    m_ui->lvWeak->clear();
+    if (m_readiness.hasAnswers) {
+        for (const ChapterChance& chapter : m_readiness.weakest)
+            m_ui->lvWeak->addItem(weakLine(chapter));
+    }
+    m_ui->btDrillWeak->setEnabled(m_readiness.hasAnswers && !m_readiness.weakest.isEmpty());
+    m_readinessShown = now;
+}
+
+QString TfrmMain::coverageToolTip(int question) const
+{
+    const QList<ReadinessOutline::Question>& questions = m_outline.questions();
+    if (question < 0 || question >= questions.size() || question >= m_readiness.coverage.size())
+        return QString();
+    const LearningMemory& memory = m_session.learningMemory();
+    QuestionFacts facts;
+    facts.code = questions.at(question).code;
+    facts.coverage = m_readiness.coverage.at(question);
+    facts.chance = m_readiness.chance.at(question);
+    const auto record = memory.memory().constFind(facts.code);
+    if (record != memory.memory().cend()) {
+        facts.stability = record->stability;
+        facts.dueDay = record->dueDay;
+        facts.recall = Fsrs::Model().retrievability(double(std::max<qint64>(memory.today() - record->lastDay, 0)),
+                                                    record->stability);
+    }
+    if (const std::optional<QString> error = errorOfHandler([&] {
+            for (const AnswerRecord& answer : memory.lastAnswers(facts.code, 5))
+                facts.lastRight.append(answer.correct);
+        })) {
+        return questionToolTip(facts) + u'\n' + *error;
+    }
+    return questionToolTip(facts);
+}
+
+void TfrmMain::coverageClicked(int question)
+{
+    if (question < 0 || question >= m_outline.questions().size())
+        return;
+    const QByteArray entry = m_outline.questions().at(question).entry;
+    m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet1);
+    runHandler([this, &entry] { m_session.showSearchHit(entry); });
+    m_ui->btCommit->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::btDrillWeakClick()
+{
+    if (m_readiness.weakest.isEmpty())
+        return;
+    const QString chapter = m_readiness.weakest.constFirst().chapter;
+    m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet1);
+    runHandler([this, &chapter] {
+        m_session.setMode(StudyMode::Chapter);
+        m_session.setChapter(chapter);
+    });
+    reportEmptyBank();
+    m_ui->btCommit->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::showChoices()

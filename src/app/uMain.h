@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Readiness.h"
 #include "bank/Entry.h"
 #include "exam/ExamSources.h"
 #include "files/DataFolderChoice.h"
@@ -61,6 +62,7 @@ public Q_SLOTS:
     void btFavoriteClick();
     void btExportProgressClick();
     void btImportProgressClick();
+    void btDrillWeakClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +93,11 @@ private:
     void showLists();
     void showStudyControls();
     void showProgressTab();
+    // The readiness of the progress page, computed again when the bank, the
+    // memory or the day changed since it was last shown.
+    void showReadiness();
+    QString coverageToolTip(int question) const;
+    void coverageClicked(int question);
     void modeChosen(int row);
     void chapterChosen(int row);
     void searchTyped(const QString& text);
@@ -120,4 +127,15 @@ private:
     std::optional<quint64> m_shownListsRevision;
     std::optional<ExamSources> m_examSources;
     QList<QByteArray> m_searchEntries; // of the rows of lvSearch
+    std::shared_ptr<const Bank> m_outlineBank;
+    ReadinessOutline m_outline;
+    Readiness m_readiness;
+    struct ReadinessShown
+    {
+        const Bank* bank = nullptr;
+        quint64 revision = 0;
+        qint64 day = 0;
+        friend bool operator==(const ReadinessShown&, const ReadinessShown&) = default;
+    };
+    std::optional<ReadinessShown> m_readinessShown;
 };

@@ -96,6 +96,7 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     m_pendingMemory.insert(code, record);
     m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
     noteFirstSight(isNew, correct);
+    ++m_revision;
     if (isNew && mode == AnswerMode::Review)
         noteNewToday(day);
     flush();
@@ -118,6 +119,7 @@ void LearningMemory::recordMock(MockRecord mock)
         m_pendingMemory.insert(question.code, record);
     }
     m_pendingMocks.append(PendingMock{std::move(mock), std::move(answers)});
+    ++m_revision;
     flush();
 }
 
@@ -348,6 +350,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path)
     const ProgressStore::Merged merged = m_store.importFrom(path);
     m_memory = replay(m_store.answers(), retention());
     m_firstSight.reset();
+    ++m_revision;
     m_store.replaceAllMemory(m_memory.values());
     m_favourites = m_store.favourites();
     return merged;

@@ -58,6 +58,8 @@ public:
     void recordMock(MockRecord mock);
 
     const QHash<QString, MemoryRecord>& memory() const { return m_memory; }
+    // Changes whenever an answer, a mock or an import changes the memory.
+    quint64 revision() const { return m_revision; }
     // What the study lists need, by code.
     QHash<QString, Recall> recall() const;
     // New questions the review mode has introduced today.
@@ -140,6 +142,7 @@ private:
     };
     QList<PendingMock> m_pendingMocks;
     mutable std::optional<FirstSight> m_firstSight;
+    quint64 m_revision = 0;
     bool m_failing = false;
     QString m_lastFailure;
     QString m_notice;

@@ -1,0 +1,85 @@
+#include "app/ReadinessText.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+QString percent(double share)
+{
+    return QString::number(qRound(100 * share)) + u'%';
+}
+
+} // namespace
+
+QString coverageName(Coverage coverage)
+{
+    switch (coverage) {
+    case Coverage::Unseen:
+        return QStringLiteral("未做过");
+    case Coverage::Learning:
+        return QStringLiteral("学习中");
+    case Coverage::Known:
+        return QStringLiteral("已掌握");
+    case Coverage::Slipping:
+        return QStringLiteral("在遗忘");
+    }
+    return {};
+}
+
+QString passLine(const ClassOutlook& outlook)
+{
+    const QString name = ExamRules::of(outlook.examClass).name();
+    if (!outlook.canFill)
+        return QStringLiteral("%1：题库不足以组成试卷").arg(name);
+    return QStringLiteral("%1：通过概率 %2，预计得分 %3 / %4")
+        .arg(name, percent(outlook.passChance))
+        .arg(qRound(outlook.meanScore))
+        .arg(outlook.questions);
+}
+
+QString likelyLine(const ClassOutlook& outlook)
+{
+    if (!outlook.canFill)
+        return QString();
+    const QString range = outlook.likely.low == outlook.likely.high
+        ? QStringLiteral("多半得 %1 分").arg(outlook.likely.low)
+        : QStringLiteral("多半在 %1 到 %2 分之间").arg(outlook.likely.low).arg(outlook.likely.high);
+    return QStringLiteral("%1（%2 的把握），及格 %3 分").arg(range, percent(outlook.likely.chance)).arg(outlook.passMark);
+}
+
+QString weakLine(const ChapterChance& chapter)
+{
+    return QStringLiteral("第 %1 章：平均答对把握 %2").arg(chapter.chapter, percent(chapter.meanChance));
+}
+
+QString chapterTitle(const QString& chapter, qsizetype questions)
+{
+    if (chapter.isEmpty())
+        return QStringLiteral("无章节（%1 题）").arg(questions);
+    return QStringLiteral("第 %1 章（%2 题）").arg(chapter).arg(questions);
+}
+
+QString questionToolTip(const QuestionFacts& facts)
+{
+    QStringList lines{facts.code + QStringLiteral("：") + coverageName(facts.coverage)};
+    if (facts.coverage == Coverage::Unseen) {
+        lines << QStringLiteral("还没做过；按首次作答的正确率，答对把握 %1").arg(percent(facts.chance));
+    } else {
+        lines << QStringLiteral("记得的把握 %1，稳定性 %2 天")
+                     .arg(percent(facts.recall))
+                     .arg(facts.stability < 10 ? QString::number(facts.stability, 'f', 1)
+                                               : QString::number(qRound(facts.stability)));
+        lines << QStringLiteral("下次复习：%1").arg(QDate::fromJulianDay(facts.dueDay).toString(QStringLiteral("yyyy-MM-dd")));
+        lines << QStringLiteral("考试时答对的把握 %1").arg(percent(facts.chance));
+    }
+    if (!facts.lastRight.isEmpty()) {
+        QStringList marks;
+        for (const bool right : facts.lastRight)
+            marks << (right ? QStringLiteral("✓ 对") : QStringLiteral("✗ 错"));
+        lines << QStringLiteral("最近作答（新的在前）：") + marks.join(QStringLiteral("、"));
+    }
+    return lines.join(u'\n');
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/Readiness.h"
+
+#include <QList>
+#include <QString>
+
+// "未做过", "学习中", "已掌握", "在遗忘"
+QString coverageName(Coverage coverage);
+
+// "A类：通过概率 83%，预计得分 34 / 40"; "C类：题库不足以组成试卷" when the
+// bank cannot fill the class's paper.
+QString passLine(const ClassOutlook& outlook);
+// "多半在 31 到 37 分之间（80% 的把握），及格 30 分"
+QString likelyLine(const ClassOutlook& outlook);
+// "第 3 章：平均答对把握 62%"
+QString weakLine(const ChapterChance& chapter);
+// "第 3 章（112 题）"
+QString chapterTitle(const QString& chapter, qsizetype questions);
+
+// What the coverage grid says of one question when pointed at.
+struct QuestionFacts
+{
+    QString code;
+    Coverage coverage = Coverage::Unseen;
+    double chance = 0;      // of a right answer on exam day
+    double recall = 0;      // predicted today; for a question answered before
+    double stability = 0;   // days
+    qint64 dueDay = 0;      // a day number (Julian day)
+    QList<bool> lastRight;  // the last answers, newest first
+};
+QString questionToolTip(const QuestionFacts& facts);

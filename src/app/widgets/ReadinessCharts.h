@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/Readiness.h"
+
+#include <QList>
+
+#ifdef DRILL_WITH_CHARTS
+#include <QChartView>
+using ReadinessChartBase = QChartView;
+#else
+#include <QWidget>
+using ReadinessChartBase = QWidget;
+#endif
+
+// Per chapter, the share of its questions known, as bars.
+class ChapterBarsView : public ReadinessChartBase
+{
+    Q_OBJECT
+
+public:
+    explicit ChapterBarsView(QWidget* parent = nullptr);
+    void setChapters(const QList<ChapterState>& chapters);
+    const QList<ChapterState>& chapters() const { return m_chapters; }
+    QSize minimumSizeHint() const override;
+
+    // The share of a chapter's questions known, 0 to 100.
+    static double knownPercent(const ChapterState& chapter);
+
+#ifndef DRILL_WITH_CHARTS
+protected:
+    void paintEvent(QPaintEvent* event) override;
+#endif
+
+private:
+    QList<ChapterState> m_chapters;
+};
+
+// The mock exams over time, as the share of the paper answered right, one
+// line per class with its pass line.
+class MockHistoryView : public ReadinessChartBase
+{
+    Q_OBJECT
+
+public:
+    explicit MockHistoryView(QWidget* parent = nullptr);
+    void setHistory(const QList<MockPoint>& history);
+    const QList<MockPoint>& history() const { return m_history; }
+    QSize minimumSizeHint() const override;
+
+    static QColor colourOf(ExamClass examClass);
+    // The share of a class's paper needed to pass, 0 to 100.
+    static double passPercent(ExamClass examClass);
+
+#ifndef DRILL_WITH_CHARTS
+protected:
+    void paintEvent(QPaintEvent* event) override;
+#endif
+
+private:
+    QList<MockPoint> m_history;
+};
