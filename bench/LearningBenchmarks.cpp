@@ -1,6 +1,9 @@
 #include "LearningBenchmarks.h"
 
 #include "RatioReporter.h"
+#ifdef DRILL_BENCH_READINESS
+#include "app/Readiness.h"
+#endif
 #include "bank/Bank.h"
 #include "bank/BankSearch.h"
 #include "files/DataFolder.h"
@@ -68,6 +71,21 @@ QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString
 void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, const QString& workFolder)
 {
     const QString folder = folderWithRecord(bank, storedAnswers, workFolder);
+
+#ifdef DRILL_BENCH_READINESS
+    // What the progress page computes again after an answer: every question's
+    // chance and coverage, each chapter, and the pass chance of every class.
+    benchmark::RegisterBenchmark(named("Readiness", bank).c_str(), [folder](benchmark::State& state) {
+        LearningMemory memory(folder, LearningMemory::systemClock());
+        memory.open();
+        const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
+        const LearningMemory::FirstSight firstSight = memory.firstSight();
+        for (auto _ : state) {
+            const Readiness readiness = readinessOf(outline, memory.memory(), memory.today(), firstSight);
+            benchmark::DoNotOptimize(readiness.classes);
+        }
+    });
+#endif
 
     // A submitted answer, as "提交" records it: the store written and the
     // memory updated. The first write of a run also checks the whole file;
@@ -162,4 +180,7 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
     row("start without one (<= 30 ms less)", "StartWithoutRecord");
     row("search, a keystroke (<= 20 ms)", "SearchKeystroke");
     row("search, the first keystroke", "SearchIndex");
+#ifdef DRILL_BENCH_READINESS
+    row("readiness of all three classes (<= 30 ms)", "Readiness");
+#endif
 }

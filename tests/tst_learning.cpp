@@ -605,6 +605,56 @@ private Q_SLOTS:
         QCOMPARE(store.favourites(), QSet<QString>{QStringLiteral("S2")});
     }
 
+    // The first answers to questions, counted from the store, from answers
+    // not written yet and from the answers of a mock; and a question's last answers.
+    void firstSightAndLastAnswers()
+    {
+        {
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("B"), 10, AnswerMode::Practice);
+            m_now += 1000;
+            memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+            m_now += 1000;
+            memory.recordAnswer(QStringLiteral("S2"), true, QStringLiteral("A"), 10, AnswerMode::Review);
+        }
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        const quint64 before = memory.revision();
+        QCOMPARE(memory.firstSight().answers, 2);
+        QCOMPARE(memory.firstSight().right, 1);
+
+        m_now += 1000;
+        memory.recordAnswer(QStringLiteral("S3"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+        m_now += 1000;
+        memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("C"), 10, AnswerMode::Practice);
+        MockRecord mock;
+        mock.examClass = QStringLiteral("A");
+        mock.total = 2;
+        mock.score = 1;
+        mock.questions = {{1, QStringLiteral("S4"), QStringLiteral("B"), false, QStringLiteral("1")},
+                          {2, QStringLiteral("S2"), QStringLiteral("A"), true, QStringLiteral("1")}};
+        m_now += 1000;
+        memory.recordMock(mock);
+        QVERIFY(memory.revision() != before);
+        QCOMPARE(memory.firstSight().answers, 4);
+        QCOMPARE(memory.firstSight().right, 2);
+        QCOMPARE(memory.mocks().size(), 1);
+        QCOMPARE(memory.mocks().at(0).questions.size(), 2);
+
+        const QList<AnswerRecord> last = memory.lastAnswers(QStringLiteral("S1"), 2);
+        QCOMPARE(last.size(), 2);
+        QCOMPARE(last.at(0).chosen, QStringLiteral("C"));
+        QCOMPARE(last.at(1).chosen, QStringLiteral("A"));
+
+        // Read again from the file alone.
+        LearningMemory reread(dataFolder(), clock());
+        reread.open();
+        QCOMPARE(reread.firstSight().answers, 4);
+        QCOMPARE(reread.firstSight().right, 2);
+        QCOMPARE(reread.lastAnswers(QStringLiteral("S1"), 5).size(), 3);
+    }
+
     // Two computers' records joined: nothing doubled, the memory computed again.
     void importJoinsTheRecords()
     {

@@ -1,14 +1,20 @@
 #include "ExamTestBanks.h"
 #include "WindowUnderTest.h"
+#include "app/widgets/CoverageGrid.h"
+#include "app/widgets/ReadinessCharts.h"
+#include "practice/LearningMemory.h"
 #include "practice/ProgressStore.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <stdexcept>
@@ -204,6 +210,82 @@ private Q_SLOTS:
         QCOMPARE(store.open(), StoreOpening::Opened);
         QCOMPARE(store.settings().value(QStringLiteral("drill/retention")), QStringLiteral("0.85"));
         QCOMPARE(store.settings().value(QStringLiteral("drill/newPerDay")), QStringLiteral("0"));
+    }
+
+    // The readiness on the progress page: empty with a note before any
+    // answer; then the classes, the coverage grid, the weakest chapters and
+    // the mocks, and the ways from there back to the questions.
+    void readinessPage()
+    {
+        WindowUnderTest w(dataFolder());
+        auto* pages = w.control<QTabWidget>("PageControl1");
+        pages->setCurrentWidget(w.control("tsProgress"));
+        QVERIFY(!w.control("lbNoAnswers")->isHidden());
+        QCOMPARE(w.text("lbNoAnswers"), QStringLiteral("还没有答题记录"));
+        for (const char* name : {"lbPassA", "lbPassB", "lbPassC"})
+            QCOMPARE(w.text(name), QString());
+        QCOMPARE(w.control<QListWidget>("lvWeak")->count(), 0);
+        QVERIFY(!w.control("btDrillWeak")->isEnabled());
+        auto* grid = w.control<CoverageGrid>("wgCoverage");
+        QCOMPARE(grid->groups().size(), 2);
+        QCOMPARE(grid->groups().at(0).title, QStringLiteral("第 1 章（2 题）"));
+        QCOMPARE(grid->groups().at(1).states, QList<Coverage>{Coverage::Unseen});
+        QCOMPARE(w.control<ChapterBarsView>("chChapters")->chapters().size(), 2);
+        QVERIFY(w.control<MockHistoryView>("chHistory")->history().isEmpty());
+
+        pages->setCurrentWidget(w.control("TabSheet1"));
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+        w.click("btCommit");
+        pages->setCurrentWidget(w.control("tsProgress"));
+        QVERIFY(w.control("lbNoAnswers")->isHidden());
+        QCOMPARE(w.text("lbPassA"), QStringLiteral("A类：题库不足以组成试卷"));
+        QCOMPARE(grid->groups().at(0).states, (QList<Coverage>{Coverage::Learning, Coverage::Unseen}));
+        auto* weak = w.control<QListWidget>("lvWeak");
+        QCOMPARE(weak->count(), 2);
+        QCOMPARE(weak->item(0)->text(), QStringLiteral("第 2 章：平均答对把握 50%"));
+
+        // Pointing at a square tells what the record says of its question.
+        grid->resize(300, grid->heightForWidth(300));
+        QHelpEvent help(QEvent::ToolTip, grid->squareOf(0).center(), grid->mapToGlobal(grid->squareOf(0).center()));
+        QApplication::sendEvent(grid, &help);
+        QVERIFY2(QToolTip::text().startsWith(QStringLiteral("S1：学习中\n记得的把握 100%")),
+                 qPrintable(QToolTip::text()));
+        QVERIFY2(QToolTip::text().endsWith(QStringLiteral("最近作答（新的在前）：✓ 对")), qPrintable(QToolTip::text()));
+
+        // A click on a square shows its question.
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->squareOf(2).center());
+        QCOMPARE(pages->currentWidget(), w.control("TabSheet1"));
+        QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+
+        // "练习薄弱章节" drills the weakest chapter.
+        pages->setCurrentWidget(w.control("tsProgress"));
+        w.click("btDrillWeak");
+        QCOMPARE(pages->currentWidget(), w.control("TabSheet1"));
+        QCOMPARE(w.control<QComboBox>("cbMode")->currentText(), QStringLiteral("章节练习"));
+        QCOMPARE(w.window().session().chapter(), QStringLiteral("2"));
+        QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+    }
+
+    // A handed-in mock stands in the history chart with its class and share.
+    void readinessShowsTheMocks()
+    {
+        {
+            LearningMemory memory(dataFolder(), LearningMemory::systemClock());
+            memory.open();
+            MockRecord mock;
+            mock.examClass = QStringLiteral("B");
+            mock.total = 60;
+            mock.score = 48;
+            mock.passed = true;
+            memory.recordMock(mock);
+        }
+        WindowUnderTest w(dataFolder());
+        w.control<QTabWidget>("PageControl1")->setCurrentWidget(w.control("tsProgress"));
+        QVERIFY(w.control("lbNoAnswers")->isHidden());
+        const QList<MockPoint> history = w.control<MockHistoryView>("chHistory")->history();
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.at(0).examClass, ExamClass::B);
+        QCOMPARE(history.at(0).share, 0.8);
     }
 
     // Export through the save dialog, import through the open dialog.

@@ -68,8 +68,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, Memo
         const auto found = memory.constFind(question.code);
         const MemoryRecord* record = found == memory.cend() ? nullptr : &found.value();
         const Coverage coverage = coverageOf(record, day, model);
-        const double chance
-            = chanceOn(record, question.multiple, day, firstSight.answers, firstSight.right, model);
+        const double chance = chanceOn(record, question.multiple, day, firstSight.answers, firstSight.right, model);
         readiness.coverage.append(coverage);
         readiness.chance.append(chance);
         const auto chapter = chapterAt.constFind(question.chapter);
@@ -103,8 +102,8 @@ QList<MockPoint> mockHistory(const QList<MockRecord>& mocks)
             continue;
         for (const ExamRules& rules : ExamClasses) {
             if (mock.examClass == QLatin1Char(rules.letter)) {
-                points.append(MockPoint{rules.examClass, mock.startedAtMs, double(mock.score) / mock.total,
-                                        mock.passed});
+                points.append(
+                    MockPoint{rules.examClass, mock.startedAtMs, double(mock.score) / mock.total, mock.passed});
             }
         }
     }

@@ -47,7 +47,9 @@ QString likelyLine(const ClassOutlook& outlook)
     const QString range = outlook.likely.low == outlook.likely.high
         ? QStringLiteral("多半得 %1 分").arg(outlook.likely.low)
         : QStringLiteral("多半在 %1 到 %2 分之间").arg(outlook.likely.low).arg(outlook.likely.high);
-    return QStringLiteral("%1（%2 的把握），及格 %3 分").arg(range, percent(outlook.likely.chance)).arg(outlook.passMark);
+    return QStringLiteral("%1（%2 的把握），及格 %3 分")
+        .arg(range, percent(outlook.likely.chance))
+        .arg(outlook.passMark);
 }
 
 QString weakLine(const ChapterChance& chapter)
@@ -72,7 +74,8 @@ QString questionToolTip(const QuestionFacts& facts)
                      .arg(percent(facts.recall))
                      .arg(facts.stability < 10 ? QString::number(facts.stability, 'f', 1)
                                                : QString::number(qRound(facts.stability)));
-        lines << QStringLiteral("下次复习：%1").arg(QDate::fromJulianDay(facts.dueDay).toString(QStringLiteral("yyyy-MM-dd")));
+        lines << QStringLiteral("下次复习：%1")
+                     .arg(QDate::fromJulianDay(facts.dueDay).toString(QStringLiteral("yyyy-MM-dd")));
         lines << QStringLiteral("考试时答对的把握 %1").arg(percent(facts.chance));
     }
     if (!facts.lastRight.isEmpty()) {

@@ -23,10 +23,10 @@ struct QuestionFacts
 {
     QString code;
     Coverage coverage = Coverage::Unseen;
-    double chance = 0;      // of a right answer on exam day
-    double recall = 0;      // predicted today; for a question answered before
-    double stability = 0;   // days
-    qint64 dueDay = 0;      // a day number (Julian day)
-    QList<bool> lastRight;  // the last answers, newest first
+    double chance = 0;     // of a right answer on exam day
+    double recall = 0;     // predicted today; for a question answered before
+    double stability = 0;  // days
+    qint64 dueDay = 0;     // a day number (Julian day)
+    QList<bool> lastRight; // the last answers, newest first
 };
 QString questionToolTip(const QuestionFacts& facts);

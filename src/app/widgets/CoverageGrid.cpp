@@ -173,7 +173,8 @@ void CoverageGrid::paintEvent(QPaintEvent*)
         const QRect& place = m_legend.at(i);
         const Coverage coverage = LegendOrder.at(std::size_t(i));
         painter.fillRect(QRect(place.left(), place.top() + (line - side) / 2, side, side), colourOf(coverage));
-        painter.drawText(place.adjusted(side + Gap * 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, coverageName(coverage));
+        painter.drawText(place.adjusted(side + Gap * 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         coverageName(coverage));
     }
     for (qsizetype g = 0; g < m_placed.size(); ++g) {
         const Placed& place = m_placed.at(g);

@@ -19,9 +19,9 @@ class CoverageGrid : public QWidget
 public:
     struct Group
     {
-        QString title;           // "第 3 章（112 题）"
-        QList<int> questions;    // numbers the window knows them by
-        QList<Coverage> states;  // one per question
+        QString title;          // "第 3 章（112 题）"
+        QList<int> questions;   // numbers the window knows them by
+        QList<Coverage> states; // one per question
     };
 
     explicit CoverageGrid(QWidget* parent = nullptr);

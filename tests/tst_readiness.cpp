@@ -1,0 +1,209 @@
+// Expected pass chances come from the binomial sum in Python's math.comb, not
+// from the code's own dynamic programming.
+#include "ExamTestBanks.h"
+#include "app/Readiness.h"
+#include "app/ReadinessText.h"
+#include "practice/StudyDay.h"
+
+#include <QDate>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// 50 single-answer questions in chapters 1 and 2 (S1 … S50) and 10
+// multiple-answer ones in chapter 3 (M1 … M10): enough for the papers of
+// classes A and B (B with singles in five of its multiple places), not C.
+std::shared_ptr<const Bank> sixtyQuestions()
+{
+    QList<LayoutQuestion> questions;
+    for (int i = 1; i <= 50; ++i) {
+        LayoutQuestion& question = questions.emplace_back();
+        question.code = QStringLiteral("S%1").arg(i);
+        question.key = QStringLiteral("A");
+        question.section = i <= 25 ? QStringLiteral("1.1.1") : QStringLiteral("2.1.1");
+    }
+    for (int i = 1; i <= 10; ++i) {
+        LayoutQuestion& question = questions.emplace_back();
+        question.code = QStringLiteral("M%1").arg(i);
+        question.key = QStringLiteral("AC");
+        question.section = QStringLiteral("3.1.1");
+    }
+    return std::make_shared<const Bank>(Bank::fromContent(layoutBank(questions)));
+}
+
+constexpr qint64 Today = 2461000;
+
+// Recalled for sure today: answered today, with a stability of years.
+MemoryRecord known(const QString& code)
+{
+    return MemoryRecord{code, 3650, 5, Today, Today + 3000, 5, 0};
+}
+
+bool near(double actual, double expected, double within = 1e-9)
+{
+    return std::abs(actual - expected) <= within;
+}
+
+} // namespace
+
+class ReadinessTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outlineOfABank()
+    {
+        const ReadinessOutline outline(sixtyQuestions());
+        QCOMPARE(outline.questions().size(), 60);
+        QCOMPARE(outline.chapters(), (QList<QString>{"1", "2", "3"}));
+        QCOMPARE(outline.questions().at(0).code, QStringLiteral("S1"));
+        QCOMPARE(outline.questions().at(0).entry, QByteArray("[I]S1"));
+        QCOMPARE(outline.questions().at(30).chapter, QStringLiteral("2"));
+        QVERIFY(!outline.questions().at(0).multiple);
+        QVERIFY(outline.questions().at(55).multiple);
+        QVERIFY(ReadinessOutline().questions().isEmpty());
+    }
+
+    void passChanceOfEachClass()
+    {
+        const ReadinessOutline outline(sixtyQuestions());
+
+        // Nothing answered: every question at the prior of one in two.
+        const Readiness fresh = readinessOf(outline, {}, Today, {});
+        QVERIFY(!fresh.hasAnswers);
+        const ClassOutlook& a = fresh.classes[0];
+        QVERIFY(a.canFill);
+        QCOMPARE(a.questions, 40);
+        QCOMPARE(a.passMark, 30);
+        // sum(comb(40, k) for k in range(30, 41)) / 2**40
+        QVERIFY2(near(a.passChance, 0.0011107168866146822), qPrintable(QString::number(a.passChance, 'g', 17)));
+        QVERIFY(near(a.meanScore, 20));
+        const ClassOutlook& b = fresh.classes[1];
+        QVERIFY(b.canFill);
+        QCOMPARE(b.questions, 60);
+        QCOMPARE(b.passMark, 45);
+        // sum(comb(60, k) for k in range(45, 61)) / 2**60
+        QVERIFY2(near(b.passChance, 6.725704046424766e-05), qPrintable(QString::number(b.passChance, 'g', 17)));
+        QVERIFY(!fresh.classes[2].canFill);
+
+        // Everything recalled: a sure pass with a full score.
+        QHash<QString, MemoryRecord> memory;
+        for (const ReadinessOutline::Question& question : outline.questions())
+            memory.insert(question.code, known(question.code));
+        const Readiness learnt = readinessOf(outline, memory, Today, {});
+        QVERIFY(learnt.hasAnswers);
+        QVERIFY(near(learnt.classes[0].passChance, 1));
+        QVERIFY(near(learnt.classes[0].meanScore, 40));
+        QCOMPARE(learnt.classes[0].likely.low, 40);
+        QCOMPARE(learnt.classes[0].likely.high, 40);
+
+        // The candidate's first sight right three times in four: the unseen questions take it.
+        const Readiness sighted = readinessOf(outline, {}, Today, LearningMemory::FirstSight{40, 30});
+        QVERIFY(near(sighted.chance.at(0), 0.75));
+        QVERIFY(near(sighted.classes[0].meanScore, 30));
+    }
+
+    // Known and unseen questions by chapter; the weakest is the one left unseen.
+    void chaptersAndTheWeakest()
+    {
+        const ReadinessOutline outline(sixtyQuestions());
+        QHash<QString, MemoryRecord> memory;
+        for (int i = 1; i <= 25; ++i)
+            memory.insert(QStringLiteral("S%1").arg(i), known(QStringLiteral("S%1").arg(i)));
+        for (int i = 1; i <= 10; ++i)
+            memory.insert(QStringLiteral("M%1").arg(i), known(QStringLiteral("M%1").arg(i)));
+        // Learning: seen today once, a stability of a day.
+        memory.insert(QStringLiteral("S26"), MemoryRecord{QStringLiteral("S26"), 1, 5, Today, Today + 1, 1, 0});
+        const Readiness readiness = readinessOf(outline, memory, Today, {});
+
+        QCOMPARE(readiness.coverage.at(0), Coverage::Known);
+        QCOMPARE(readiness.coverage.at(25), Coverage::Learning);
+        QCOMPARE(readiness.coverage.at(26), Coverage::Unseen);
+        QCOMPARE(readiness.chapters.size(), 3);
+        QCOMPARE(readiness.chapters.at(0).known, 25);
+        QCOMPARE(readiness.chapters.at(1).known, 0);
+        QCOMPARE(readiness.chapters.at(1).questions, 25);
+        QCOMPARE(readiness.chapters.at(2).known, 10);
+        QVERIFY(near(readiness.chapters.at(0).meanChance, 1));
+        QCOMPARE(readiness.weakest.size(), 3);
+        QCOMPARE(readiness.weakest.at(0).chapter, QStringLiteral("2"));
+        QVERIFY(readiness.weakest.at(0).meanChance < 0.6);
+    }
+
+    void historyOfMocks()
+    {
+        QList<MockRecord> mocks(4);
+        mocks[0].examClass = QStringLiteral("A");
+        mocks[0].startedAtMs = 1000;
+        mocks[0].score = 30;
+        mocks[0].total = 40;
+        mocks[0].passed = true;
+        mocks[1].examClass = QStringLiteral("C");
+        mocks[1].score = 45;
+        mocks[1].total = 90;
+        mocks[2].examClass = QStringLiteral("Z"); // of no class: left out
+        mocks[2].total = 40;
+        mocks[3].examClass = QStringLiteral("B"); // an empty paper: left out
+        const QList<MockPoint> points = mockHistory(mocks);
+        QCOMPARE(points.size(), 2);
+        QCOMPARE(points.at(0).examClass, ExamClass::A);
+        QCOMPARE(points.at(0).startedAtMs, 1000);
+        QVERIFY(near(points.at(0).share, 0.75));
+        QVERIFY(points.at(0).passed);
+        QCOMPARE(points.at(1).examClass, ExamClass::C);
+        QVERIFY(near(points.at(1).share, 0.5));
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        ClassOutlook a;
+        a.canFill = true;
+        a.questions = 40;
+        a.passMark = 30;
+        a.passChance = 0.826;
+        a.meanScore = 33.6;
+        a.likely = {31, 37, 0.81};
+        QTest::newRow("pass line") << passLine(a) << QStringLiteral("A类：通过概率 83%，预计得分 34 / 40");
+        QTest::newRow("likely scores") << likelyLine(a)
+                                       << QStringLiteral("多半在 31 到 37 分之间（81% 的把握），及格 30 分");
+        ClassOutlook c;
+        c.examClass = ExamClass::C;
+        QTest::newRow("a bank too small") << passLine(c) << QStringLiteral("C类：题库不足以组成试卷");
+        QTest::newRow("weak chapter") << weakLine({QStringLiteral("3"), 0.615})
+                                      << QStringLiteral("第 3 章：平均答对把握 62%");
+        QTest::newRow("chapter title") << chapterTitle(QStringLiteral("3"), 112) << QStringLiteral("第 3 章（112 题）");
+        QTest::newRow("no chapter") << chapterTitle(QString(), 4) << QStringLiteral("无章节（4 题）");
+
+        QuestionFacts unseen;
+        unseen.code = QStringLiteral("MC1-0001");
+        unseen.chance = 0.5;
+        QTest::newRow("tooltip, unseen") << questionToolTip(
+            unseen) << QStringLiteral("MC1-0001：未做过\n还没做过；按首次作答的正确率，答对把握 50%");
+        QuestionFacts slipping;
+        slipping.code = QStringLiteral("MC1-0002");
+        slipping.coverage = Coverage::Slipping;
+        slipping.chance = 0.88;
+        slipping.recall = 0.84;
+        slipping.stability = 25.4;
+        slipping.dueDay = QDate(2026, 12, 20).toJulianDay();
+        slipping.lastRight = {false, true};
+        QTest::newRow("tooltip, slipping")
+            << questionToolTip(slipping)
+            << QStringLiteral("MC1-0002：在遗忘\n记得的把握 84%，稳定性 25 天\n下次复习：2026-12-20\n"
+                              "考试时答对的把握 88%\n最近作答（新的在前）：✗ 错、✓ 对");
+    }
+    void texts()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(ReadinessTest)
+#include "tst_readiness.moc"
