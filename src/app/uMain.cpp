@@ -167,6 +167,8 @@ void TfrmMain::completeStudyControls()
     connect(m_ui->sbNewPerDay, &QSpinBox::valueChanged, this,
             [this](int count) { runHandler([this, count] { m_session.learningMemory().setNewPerDay(count); }); });
     connect(m_ui->btDrillWeak, &QPushButton::clicked, this, &TfrmMain::btDrillWeakClick);
+    // Room for the three weakest chapters, and no more.
+    m_ui->lvWeak->setMaximumHeight(m_ui->lvWeak->fontMetrics().height() * 4 + 2 * m_ui->lvWeak->frameWidth());
     m_ui->wgCoverage->setToolTipOf([this](int question) { return coverageToolTip(question); });
     connect(m_ui->wgCoverage, &CoverageGrid::questionClicked, this, &TfrmMain::coverageClicked);
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, [this] {

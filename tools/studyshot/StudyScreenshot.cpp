@@ -2,16 +2,20 @@
 // few questions and saves pictures into FOLDER: a wrong answer marked with
 // the right one beside it (study-marks.png), "章节练习" (study-chapter.png),
 // a search with its hits (study-search.png) and the progress page
-// (study-progress.png).
+// (study-progress.png); then the progress page of a candidate two weeks
+// into a bank of 683 questions, with mocks sat (readiness.png).
 //   study-screenshot FOLDER
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
 #include "app/uMain.h"
 #include "app/widgets/WrappingAnswer.h"
+#include "practice/LearningMemory.h"
+#include "practice/StudyList.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -23,6 +27,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -73,6 +79,70 @@ bool save(QWidget& window, const QDir& folder, const char* name)
     }
     std::printf("wrote %s\n", qPrintable(path));
     return true;
+}
+
+// A bank of the size of the class A bank: nine chapters, one question in
+// five with several right answers.
+QByteArray classABank()
+{
+    QString bank;
+    constexpr int Questions = 683;
+    for (int i = 1; i <= Questions; ++i) {
+        const int chapter = 1 + (i - 1) * 9 / Questions;
+        bank += QStringLiteral("[J]LK%1\n[P]%2.1.1\n[I]MC%2-%1\n[Q]第 %3 题：关于第 %2 章的问题\n[T]%4\n")
+                    .arg(i, 4, 10, QLatin1Char('0'))
+                    .arg(chapter)
+                    .arg(i)
+                    .arg(i % 5 == 0 ? QStringLiteral("AC") : QStringLiteral("A"));
+        for (const QChar letter : QStringLiteral("ABCD"))
+            bank += QStringLiteral("[%1]答案%1\n").arg(letter);
+        bank += u'\n';
+    }
+    return bank.toUtf8();
+}
+
+// Two weeks of "到期复习", 150 answers a day and 35 new questions, a class A
+// mock every third day and one of class B, the candidate getting better as
+// they go; the chapters they find hard are 7 to 9.
+void studyTwoWeeks(const QString& folder, const Bank& bank)
+{
+    constexpr qint64 Day = 24 * 3600 * 1000;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 14 * Day;
+    qint64 now = start;
+    LearningMemory memory(folder, [&now] { return now; });
+    memory.open();
+    memory.setNewPerDay(35);
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> chance(0, 1);
+    for (int day = 0; day < 14; ++day) {
+        now = start + day * Day + 19 * 3600 * 1000;
+        StudyContext context;
+        context.recall = memory.recall();
+        context.today = memory.today();
+        context.newPerDay = memory.newPerDay();
+        context.newToday = memory.newToday();
+        const QList<QByteArray> list = studyList(bank, StudyMode::Review, context, random);
+        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 150); ++i) {
+            const QString code = QString::fromUtf8(list.at(i).sliced(3));
+            const bool hard = code.startsWith(QStringLiteral("MC7")) || code.startsWith(QStringLiteral("MC8"))
+                || code.startsWith(QStringLiteral("MC9"));
+            const bool seen = context.recall.contains(code);
+            const bool right = chance(random) < (seen ? (hard ? 0.6 : 0.92) : 0.55);
+            memory.recordAnswer(code, right, right ? QStringLiteral("A") : QStringLiteral("B"), 6000,
+                                AnswerMode::Review);
+            now += 6000;
+        }
+        if (day % 3 == 2 || day == 10) {
+            MockRecord mock;
+            const bool classB = day == 10;
+            mock.examClass = classB ? QStringLiteral("B") : QStringLiteral("A");
+            mock.total = classB ? 60 : 40;
+            mock.score = int(mock.total * (0.5 + 0.025 * day + 0.05 * chance(random)));
+            mock.passed = mock.score >= (classB ? 45 : 30);
+            mock.usedMs = 25 * 60 * 1000;
+            memory.recordMock(mock);
+        }
+    }
 }
 
 } // namespace
@@ -138,5 +208,20 @@ int main(int argc, char* argv[])
 
     auto* pages = controlOf<QTabWidget>(&window, "PageControl1");
     pages->setCurrentWidget(controlOf(&window, "tsProgress"));
-    return save(window, out, "study-progress.png") ? 0 : 1;
+    if (!save(window, out, "study-progress.png"))
+        return 1;
+
+    QTemporaryDir candidate;
+    const QByteArray bankText = classABank();
+    QFile bankFile(candidate.filePath(QStringLiteral("data.txt")));
+    if (!candidate.isValid() || !bankFile.open(QIODevice::WriteOnly) || bankFile.write(bankText) != bankText.size()) {
+        std::fputs("cannot write the class A bank\n", stderr);
+        return 1;
+    }
+    bankFile.close();
+    studyTwoWeeks(candidate.path(), Bank::fromContent(bankText));
+    TfrmMain studied(candidate.path(), dialogs, AnswerShuffler(2026));
+    studied.show();
+    controlOf<QTabWidget>(&studied, "PageControl1")->setCurrentWidget(controlOf(&studied, "tsProgress"));
+    return save(studied, out, "readiness.png") ? 0 : 1;
 }

@@ -76,9 +76,10 @@ void MockHistoryView::setHistory(const QList<MockPoint>& history)
         first = std::min(first, point.startedAtMs);
         last = std::max(last, point.startedAtMs);
     }
-    // Room on both sides, and a day at the least, so that a single mock stands inside the chart.
+    // Room on both sides, two days at the least, so that a single mock stands inside the chart
+    // and no two ticks name the same day.
     constexpr qint64 Day = 24 * 60 * 60 * 1000;
-    const qint64 margin = std::max<qint64>((last - first) / 20, Day / 2);
+    const qint64 margin = std::max<qint64>((last - first) / 20, 2 * Day);
     first -= margin;
     last += margin;
 
