@@ -7,7 +7,9 @@
 #                                       # show no window, and those window tests
 #                                       # that pass there, on Xvfb
 #   bash scripts/windows.sh screenshot  # the above, then the program under Wine
-#                                       # on Xvfb: docs/screenshot-windows*.png
+#                                       # on Xvfb: docs/screenshot-windows.png, and
+#                                       # after six answers the progress page,
+#                                       # docs/screenshot-windows-progress.png
 # The first run builds, from Debian's own sources, SQLite and Qt (with Qt SQL
 # and Qt Charts) for Windows into build/windows-qt/, and later runs reuse them.
 # Each is kept in a folder named by a hash of how it was built (the source
@@ -279,7 +281,8 @@ case "${1:-}" in
     rm -rf "$unpacked"
     mkdir -p "$unpacked"
     (cd "$unpacked" && unzip -q "$zipfile")
-    export PROGRAM_FOLDER="$unpacked/radio-exam-drill" OUT="$root/docs/screenshot-windows.png"
+    export PROGRAM_FOLDER="$unpacked/radio-exam-drill" OUT="$root/docs/screenshot-windows.png" \
+      OUT_PROGRESS="$root/docs/screenshot-windows-progress.png"
     # Wine's own desktop draws the frames and title bars as Windows does; it
     # is as large as a common laptop screen, since the window opens at 328, 163.
     # The picture is cut to the program's window, title bar included.
@@ -300,7 +303,18 @@ case "${1:-}" in
       sleep 3
       import -window root "$OUT"
       convert "$OUT" -crop "$geometry" +repage "$OUT"
+      # Six questions answered from the keyboard (1, Enter, →), then
+      # Ctrl+Tab to the page "学习进度".
+      for _ in 1 2 3 4 5 6; do
+        xdotool key 1 Return Right
+        sleep 0.5
+      done
+      xdotool key ctrl+Tab
+      sleep 3
+      import -window root "$OUT_PROGRESS"
+      convert "$OUT_PROGRESS" -crop "$geometry" +repage "$OUT_PROGRESS"
     '
     echo "wrote $OUT"
+    echo "wrote $OUT_PROGRESS"
     ;;
 esac
