@@ -137,11 +137,15 @@ private Q_SLOTS:
     {
         QFETCH(QList<double>, chances);
         QFETCH(int, drawn);
-        const QList<double> actual = ScoreChance::drawnPaper(chances, drawn);
         const QList<double> expected = everySet(chances, drawn);
-        QCOMPARE(actual.size(), expected.size());
-        for (qsizetype k = 0; k < expected.size(); ++k)
-            QVERIFY2(near(actual.at(k), expected.at(k)), qPrintable(QStringLiteral("score %1").arg(k)));
+        // Alone, and as one of the papers of every size up to all the questions.
+        const QList<QList<double>> all = ScoreChance::drawnPapers(chances, int(chances.size()));
+        QCOMPARE(all.size(), chances.size() + 1);
+        for (const QList<double>& actual : {ScoreChance::drawnPaper(chances, drawn), all.at(drawn)}) {
+            QCOMPARE(actual.size(), expected.size());
+            for (qsizetype k = 0; k < expected.size(); ++k)
+                QVERIFY2(near(actual.at(k), expected.at(k)), qPrintable(QStringLiteral("score %1").arg(k)));
+        }
     }
 
     void aPaperOfTwoKinds()

@@ -2,6 +2,7 @@
 
 #include "practice/StudyList.h"
 
+#include <algorithm>
 #include <utility>
 
 ReadinessOutline::ReadinessOutline(std::shared_ptr<const Bank> bank)
@@ -21,30 +22,50 @@ ReadinessOutline::ReadinessOutline(std::shared_ptr<const Bank> bank)
 
 namespace {
 
-ClassOutlook outlookOf(const ReadinessOutline& outline, ExamClass examClass, const QList<double>& chance)
+QList<double> chancesOf(const std::vector<qsizetype>& numbers, const QList<double>& chance)
 {
-    ClassOutlook outlook;
-    outlook.examClass = examClass;
-    const ExamPlan plan = outline.pool().plan(examClass);
-    outlook.canFill = plan.canStart() && !plan.shortPaper;
-    outlook.questions = plan.questions();
-    outlook.passMark = plan.passMark;
-    if (!outlook.canFill)
-        return outlook;
-    auto chancesOf = [&chance](const std::vector<qsizetype>& numbers) {
-        QList<double> chances;
-        chances.reserve(qsizetype(numbers.size()));
-        for (const qsizetype number : numbers)
-            chances.append(chance.at(number));
-        return chances;
-    };
-    const QList<double> score
-        = ScoreChance::convolve(ScoreChance::drawnPaper(chancesOf(outline.pool().singleNumbers()), plan.single),
-                                ScoreChance::drawnPaper(chancesOf(outline.pool().multipleNumbers()), plan.multiple));
-    outlook.passChance = ScoreChance::atLeast(score, plan.passMark);
-    outlook.meanScore = ScoreChance::mean(score);
-    outlook.likely = ScoreChance::interval(score, LikelyShare);
-    return outlook;
+    QList<double> chances;
+    chances.reserve(qsizetype(numbers.size()));
+    for (const qsizetype number : numbers)
+        chances.append(chance.at(number));
+    return chances;
+}
+
+// The classes' papers from one pass over each kind of question: the pass for
+// the largest paper gives the smaller ones too.
+void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chance, Readiness& readiness)
+{
+    std::array<ExamPlan, ExamClasses.size()> plans;
+    int mostSingle = 0;
+    int mostMultiple = 0;
+    for (const ExamRules& rules : ExamClasses) {
+        ExamPlan& plan = plans[std::size_t(rules.examClass)];
+        plan = outline.pool().plan(rules.examClass);
+        if (plan.canStart() && !plan.shortPaper) {
+            mostSingle = std::max(mostSingle, plan.single);
+            mostMultiple = std::max(mostMultiple, plan.multiple);
+        }
+    }
+    const QList<QList<double>> singles
+        = ScoreChance::drawnPapers(chancesOf(outline.pool().singleNumbers(), chance), mostSingle);
+    const QList<QList<double>> multiples
+        = ScoreChance::drawnPapers(chancesOf(outline.pool().multipleNumbers(), chance), mostMultiple);
+
+    for (const ExamRules& rules : ExamClasses) {
+        const ExamPlan& plan = plans[std::size_t(rules.examClass)];
+        ClassOutlook& outlook = readiness.classes[std::size_t(rules.examClass)];
+        outlook.examClass = rules.examClass;
+        outlook.canFill
+            = plan.canStart() && !plan.shortPaper && plan.single < singles.size() && plan.multiple < multiples.size();
+        outlook.questions = plan.questions();
+        outlook.passMark = plan.passMark;
+        if (!outlook.canFill)
+            continue;
+        const QList<double> score = ScoreChance::convolve(singles.at(plan.single), multiples.at(plan.multiple));
+        outlook.passChance = ScoreChance::atLeast(score, plan.passMark);
+        outlook.meanScore = ScoreChance::mean(score);
+        outlook.likely = ScoreChance::interval(score, LikelyShare);
+    }
 }
 
 } // namespace
@@ -89,8 +110,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, Memo
     }
     readiness.weakest = weakestChapters(std::move(chapterChances), 3);
 
-    for (const ExamRules& rules : ExamClasses)
-        readiness.classes[std::size_t(rules.examClass)] = outlookOf(outline, rules.examClass, readiness.chance);
+    outlookOfClasses(outline, readiness.chance, readiness);
     return readiness;
 }
 

@@ -1,6 +1,8 @@
 #include "practice/ScoreChance.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace ScoreChance {
 
@@ -44,29 +46,41 @@ QList<double> distribution(const QList<double>& chances)
     return p;
 }
 
-QList<double> drawnPaper(const QList<double>& chances, int drawn)
+QList<QList<double>> drawnPapers(const QList<double>& chances, int mostDrawn)
 {
-    const qsizetype wanted = std::clamp<qsizetype>(drawn, 0, chances.size());
+    const qsizetype wanted = std::clamp<qsizetype>(mostDrawn, 0, chances.size());
     // g[j][s]: the chance of score s on j questions drawn from those seen so
     // far, each set of j alike likely. Adding question i + 1, a set of j holds
-    // it with the chance j / (i + 1).
-    const qsizetype width = wanted + 1;
-    QList<double> g(width * width, 0.0);
-    auto at = [&g, width](qsizetype j, qsizetype s) -> double& { return g[j * width + s]; };
-    at(0, 0) = 1;
+    // it with the chance j / (i + 1). Row j is made from row j - 1 before
+    // that row takes question i + 1, hence the rows from the bottom up.
+    const std::size_t width = std::size_t(wanted) + 1;
+    std::vector<double> g(width * width, 0.0);
+    g[0] = 1;
     for (qsizetype i = 0; i < chances.size(); ++i) {
         const double right = clampChance(chances.at(i));
         const double seenNow = double(i + 1);
-        for (qsizetype j = std::min(i + 1, wanted); j >= 1; --j) {
-            const double without = (seenNow - double(j)) / seenNow;
+        for (std::size_t j = std::size_t(std::min(i + 1, wanted)); j >= 1; --j) {
             const double with = double(j) / seenNow;
-            for (qsizetype s = j; s >= 0; --s) {
-                const double added = (s > 0 ? at(j - 1, s - 1) * right : 0.0) + at(j - 1, s) * (1 - right);
-                at(j, s) = at(j, s) * without + added * with;
-            }
+            const double without = 1 - with;
+            double* row = g.data() + j * width;
+            const double* below = row - width;
+            row[0] = row[0] * without + below[0] * (1 - right) * with;
+            for (std::size_t s = 1; s <= j; ++s)
+                row[s] = row[s] * without + (below[s - 1] * right + below[s] * (1 - right)) * with;
         }
     }
-    return QList<double>(g.begin() + wanted * width, g.end());
+    QList<QList<double>> papers;
+    papers.reserve(qsizetype(width));
+    for (std::size_t j = 0; j < width; ++j) {
+        const auto row = g.begin() + std::ptrdiff_t(j * width);
+        papers.append(QList<double>(row, row + std::ptrdiff_t(j) + 1));
+    }
+    return papers;
+}
+
+QList<double> drawnPaper(const QList<double>& chances, int drawn)
+{
+    return drawnPapers(chances, drawn).constLast();
 }
 
 QList<double> convolve(const QList<double>& a, const QList<double>& b)

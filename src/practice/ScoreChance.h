@@ -26,6 +26,9 @@ QList<double> distribution(const QList<double>& chances);
 // chances are drawn at random without repeats, each set alike likely, as a
 // paper draws them: the mean of distribution() over every such set, exactly.
 QList<double> drawnPaper(const QList<double>& chances, int drawn);
+// drawnPaper() for every number of questions from 0 to `mostDrawn` (or to
+// all of them, when fewer), at the cost of the largest.
+QList<QList<double>> drawnPapers(const QList<double>& chances, int mostDrawn);
 
 // The distribution of the sum of two independent scores.
 QList<double> convolve(const QList<double>& a, const QList<double>& b);
