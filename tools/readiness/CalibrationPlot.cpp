@@ -11,11 +11,11 @@ namespace ReadinessSim {
 QImage calibrationPlot(const QList<Decile>& deciles, const QString& title)
 {
     constexpr int Width = 760;
-    constexpr int Height = 860;
+    constexpr int Height = 900;
     constexpr int Left = 100;
     constexpr int Top = 70;
     constexpr int Side = 600;
-    constexpr int BarsTop = Top + Side + 60;
+    constexpr int BarsTop = Top + Side + 90;
     constexpr int BarsHeight = 90;
 
     QImage image(Width, Height, QImage::Format_RGB32);
@@ -116,7 +116,7 @@ QImage calibrationPlot(const QList<Decile>& deciles, const QString& title)
         painter.drawText(QRectF(bar.left() - 10, BarsTop + BarsHeight + 2, bar.width() + 20, 18), Qt::AlignCenter,
                          QString::number(decile.count));
     }
-    painter.drawText(QRectF(x(0), BarsTop + BarsHeight + 22, Side, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(10, BarsTop + BarsHeight + 24, Width - 20, 20), Qt::AlignCenter,
                      QStringLiteral("Dashed: perfect calibration. Green: within ±10 points. Red: a decile of "
                                     "≥ %1 mocks outside it.")
                          .arg(DecileMinimum));
