@@ -32,7 +32,7 @@ MockOutcome mockOf(double predicted, bool passed, double truePass, bool inside)
 // The committed parameters, made small enough to play in a few seconds under the sanitizers.
 Params smallRun(std::uint64_t seed)
 {
-    Params params = Params::read(QStringLiteral(DRILL_READINESS_PARAMS));
+    Params params = Params::read(QStringLiteral(DRILL_READINESS_PARAMS), QStringLiteral(DRILL_READINESS_CHOICES));
     params.seed = seed;
     params.candidates = 2;
     params.studyDays = 4;
@@ -117,28 +117,52 @@ private Q_SLOTS:
 
     void changedRulesAreRefused_data()
     {
+        QTest::addColumn<bool>("inChoices");
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
-        QTest::newRow("a memory rule") << QByteArray("max(0.2, 0.35 * stability)")
+        QTest::newRow("a memory rule") << false << QByteArray("max(0.2, 0.35 * stability)")
                                        << QByteArray("max(0.2, 0.5 * stability)");
-        QTest::newRow("new questions a day") << QByteArray("ceil(questions / 25)") << QByteArray("questions / 25");
-        QTest::newRow("the class of the mocks") << QByteArray("\"class\": \"A\"") << QByteArray("\"class\": \"B\"");
+        QTest::newRow("new questions a day")
+            << false << QByteArray("ceil(questions / 25)") << QByteArray("questions / 25");
+        QTest::newRow("the class of the mocks")
+            << false << QByteArray("\"class\": \"A\"") << QByteArray("\"class\": \"B\"");
+        QTest::newRow("the first answer") << true << QByteArray("right or wrong") << QByteArray("right only");
+        QTest::newRow("a mock before the session")
+            << true << QByteArray("\"mock_hour\": 20") << QByteArray("\"mock_hour\": 18");
     }
     void changedRulesAreRefused()
     {
+        QFETCH(bool, inChoices);
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
-        QFile committed(QStringLiteral(DRILL_READINESS_PARAMS));
-        QVERIFY(committed.open(QIODevice::ReadOnly));
-        QByteArray json = committed.readAll();
-        QVERIFY(json.contains(from));
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("params.json"));
-        QFile changed(path);
-        QVERIFY(changed.open(QIODevice::WriteOnly));
-        changed.write(json.replace(from, to));
-        changed.close();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Params::read(path));
+        auto copy = [&folder](const char* committedPath, const QString& name, const QByteArray& before,
+                              const QByteArray& after) {
+            QFile committed(QString::fromUtf8(committedPath));
+            if (!committed.open(QIODevice::ReadOnly))
+                return QString();
+            QByteArray json = committed.readAll();
+            if (!before.isEmpty()) {
+                if (!json.contains(before))
+                    return QString();
+                json.replace(before, after);
+            }
+            const QString path = folder.filePath(name);
+            QFile changed(path);
+            if (!changed.open(QIODevice::WriteOnly) || changed.write(json) != json.size())
+                return QString();
+            return path;
+        };
+        const QString params = copy(DRILL_READINESS_PARAMS, QStringLiteral("params.json"), QByteArray(), QByteArray());
+        const QString choices
+            = copy(DRILL_READINESS_CHOICES, QStringLiteral("choices.json"), QByteArray(), QByteArray());
+        QVERIFY(!params.isEmpty() && !choices.isEmpty());
+        QCOMPARE(Params::read(params, choices).mockHour, 20);
+        const QString changed = inChoices ? copy(DRILL_READINESS_CHOICES, QStringLiteral("changed.json"), from, to)
+                                          : copy(DRILL_READINESS_PARAMS, QStringLiteral("changed.json"), from, to);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 inChoices ? Params::read(params, changed) : Params::read(changed, choices));
     }
 
     void aSeedGivesTheSameFigures()
@@ -149,6 +173,7 @@ private Q_SLOTS:
         const Results second = simulate(params, work.path());
         QCOMPARE(first.mocks.size(), 4); // two candidates, a mock every other of four days
         QCOMPARE(first.review.size(), 2);
+        QCOMPARE(first.reviewFull.size(), 2);
         QCOMPARE(first.sequential.size(), 2);
         QVERIFY(first.studyAnswers > 0);
         QVERIFY(first == second);

@@ -122,6 +122,9 @@ QString markdownOf(const Results& results, const Params& params)
     out += QStringLiteral("| Figure | Program | Simulated truth | Bound | |\n|---|---|---|---|---|\n");
     out += QStringLiteral("| Brier score of the pass chance | %1 | %2 | ≤ %3 | %4 |\n")
                .arg(fixed(brier, 4), fixed(trueBrier, 4), fixed(BrierBound, 2), verdict(brier <= BrierBound));
+    QList<double> shareEverywhere(passed.size(), meanOf(mocks, [](const MockOutcome& m) { return m.passed ? 1 : 0; }));
+    out += QStringLiteral("| Brier score of always saying the share passed | %1 | | | |\n")
+               .arg(fixed(brierScore(shareEverywhere, passed), 4));
     out += QStringLiteral("| Mean pass chance vs share passed | %1 | %2 | %3 passed | |\n")
                .arg(percent(meanOf(mocks, [](const MockOutcome& m) { return m.predicted; })),
                     percent(meanOf(mocks, [](const MockOutcome& m) { return m.truePass; })),
@@ -189,16 +192,19 @@ QString markdownOf(const Results& results, const Params& params)
     out += QStringLiteral("\n### 到期复习 against 顺序练习\n\n");
     out += QStringLiteral("%1 sessions of %2 minutes (%3 answers each at most), one an evening; a class A mock the "
                           "evening after the last. 到期复习 with %4 new questions a day, the fewest that bring in "
-                          "all %5 within the sessions; a session of it ends early when its list, made again, is "
-                          "empty. 顺序练习 goes on in file order where the last session stopped.\n\n")
+                          "all %5 within the sessions, and again with %3, a session's answers; a session of it ends "
+                          "early when its list, made again, is empty. 顺序练习 goes on in file order where the last "
+                          "session stopped.\n\n")
                .arg(params.comparisonSessions)
                .arg(fixed(params.comparisonSessionMinutes, 0))
-               .arg(int(std::floor(params.comparisonSessionMinutes * 60 / params.secondsPerAnswer)))
+               .arg(params.comparisonAnswersPerSession())
                .arg(params.comparisonNewPerDay())
                .arg(params.questions);
     out += QStringLiteral("| Mode | Candidates | Mean answers | Passed the mock | Mean true pass chance | Mean "
                           "predicted pass chance | Mean score |\n|---|---:|---:|---:|---:|---:|---:|\n");
-    out += comparisonRow(QStringLiteral("到期复习"), results.review);
+    out += comparisonRow(QStringLiteral("到期复习, %1 new a day").arg(params.comparisonNewPerDay()), results.review);
+    out += comparisonRow(QStringLiteral("到期复习, %1 new a day").arg(params.comparisonAnswersPerSession()),
+                         results.reviewFull);
     out += comparisonRow(QStringLiteral("顺序练习"), results.sequential);
     return out;
 }

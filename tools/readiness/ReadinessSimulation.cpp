@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -259,14 +260,11 @@ Traits traitsOf(const Params& params, int candidate)
     return traits;
 }
 
-// The simulated evenings start on a fixed date, in local time as the
-// program's days are; a day's session at 19:00, its mock at 20:00.
-qint64 timeOf(int day, int hour)
+// In local time, as the program's days are.
+qint64 timeOf(const Params& params, int day, int hour)
 {
-    return QDateTime(QDate(2027, 3, 1).addDays(day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    return QDateTime(params.firstDay.addDays(day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
-constexpr int SessionHour = 19;
-constexpr int MockHour = 20;
 
 // One candidate with the program: the learning record in its own folder and
 // the simulated clock it reads, driven as the drill drives it.
@@ -446,10 +444,11 @@ void calibrationRun(const World& world, const Params& params, int candidate, con
         const double minutes
             = std::uniform_real_distribution<double>(params.sessionMinutesLow, params.sessionMinutesHigh)(study);
         if (studies)
-            results.studyAnswers += drill.reviewSession(timeOf(day, SessionHour), answersIn(params, minutes));
+            results.studyAnswers
+                += drill.reviewSession(timeOf(params, day, params.sessionHour), answersIn(params, minutes));
         if ((day + 1) % params.mockEveryDays != 0)
             continue;
-        MockOutcome outcome = drill.mock(timeOf(day, MockHour));
+        MockOutcome outcome = drill.mock(timeOf(params, day, params.mockHour));
         outcome.candidate = candidate;
         outcome.mock = ++mocks;
         outcome.day = day;
@@ -458,25 +457,26 @@ void calibrationRun(const World& world, const Params& params, int candidate, con
 }
 
 // The comparison's sessions, one an evening, then a mock the evening after the last.
-ComparisonOutcome comparisonRun(const World& world, const Params& params, int candidate, StudyMode mode,
+// `newPerDay` 0 for 顺序练习.
+ComparisonOutcome comparisonRun(const World& world, const Params& params, int candidate, int newPerDay,
                                 const QString& workFolder)
 {
-    const bool review = mode == StudyMode::Review;
+    const bool review = newPerDay > 0;
     const std::unique_ptr<QTemporaryDir> folder = folderIn(workFolder);
     Drill drill(world, params, traitsOf(params, candidate), folder->path(),
                 engine(params.seed, candidate, review ? Stream::ReviewAnswers : Stream::SequentialAnswers),
                 engine(params.seed, candidate, review ? Stream::ReviewDrill : Stream::SequentialDrill),
                 engine(params.seed, candidate, review ? Stream::ReviewPaper : Stream::SequentialPaper));
     if (review)
-        drill.memory().setNewPerDay(params.comparisonNewPerDay());
+        drill.memory().setNewPerDay(newPerDay);
     ComparisonOutcome outcome;
     outcome.candidate = candidate;
-    const int perSession = answersIn(params, params.comparisonSessionMinutes);
+    const int perSession = params.comparisonAnswersPerSession();
     for (int session = 0; session < params.comparisonSessions; ++session) {
-        const qint64 start = timeOf(session, SessionHour);
+        const qint64 start = timeOf(params, session, params.sessionHour);
         outcome.answers += review ? drill.reviewSession(start, perSession) : drill.sequentialSession(start, perSession);
     }
-    const MockOutcome mock = drill.mock(timeOf(params.comparisonSessions, MockHour));
+    const MockOutcome mock = drill.mock(timeOf(params, params.comparisonSessions, params.mockHour));
     outcome.predicted = mock.predicted;
     outcome.truePass = mock.truePass;
     outcome.score = mock.score;
@@ -496,7 +496,14 @@ int Params::comparisonNewPerDay() const
     return (questions + comparisonSessions - 1) / std::max(comparisonSessions, 1);
 }
 
-Params Params::read(const QString& path)
+int Params::comparisonAnswersPerSession() const
+{
+    return answersIn(*this, comparisonSessionMinutes);
+}
+
+namespace {
+
+QJsonObject jsonObjectOf(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -505,8 +512,46 @@ Params Params::read(const QString& path)
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (!document.isObject())
         fail(QStringLiteral("%1 is no JSON object: %2").arg(path, error.errorString()));
-    const QJsonObject json = document.object();
+    return document.object();
+}
 
+void readChoices(const QString& path, Params& params)
+{
+    const QJsonObject json = jsonObjectOf(path);
+    const QString clock = QStringLiteral("clock");
+    const QString memory = QStringLiteral("memory");
+    const QString comparison = QStringLiteral("comparison");
+    expectText(json, clock, QStringLiteral("time_zone"), QStringLiteral("UTC"));
+    params.firstDay = QDate::fromString(field(json, clock, QStringLiteral("first_day")).toString(), Qt::ISODate);
+    params.sessionHour = whole(json, clock, QStringLiteral("session_hour"));
+    params.mockHour = whole(json, clock, QStringLiteral("mock_hour"));
+    if (!params.firstDay.isValid() || params.sessionHour < 4 || params.mockHour > 23
+        || params.mockHour <= params.sessionHour)
+        fail(QStringLiteral("clock.first_day is no date, or the hours do not put the mock after the session on "
+                            "one day of the program"));
+    expectText(json, memory, QStringLiteral("first_answer"),
+               QStringLiteral("sets initial_stability_days, right or wrong"));
+    expectText(json, memory, QStringLiteral("update_follows"),
+               QStringLiteral("the answer given: a right guess counts as right"));
+    expectText(json, memory, QStringLiteral("mock_answers"),
+               QStringLiteral("each question of the paper once, with its chance when the mock starts, learnt from as "
+                              "any answer"));
+    expectText(json, QStringLiteral("calibration"), QStringLiteral("mock_after"),
+               QStringLiteral("the session of its day, when there is one"));
+    expectText(json, comparison, QStringLiteral("sessions_on"), QStringLiteral("consecutive evenings"));
+    expectText(json, comparison, QStringLiteral("mock_after"), QStringLiteral("the evening after the last session"));
+    expectText(json, comparison, QStringLiteral("dry_list"), QStringLiteral("ends the session"));
+    expectText(json, comparison, QStringLiteral("new_per_day"), QStringLiteral("ceil(questions / sessions)"));
+    expectText(json, comparison, QStringLiteral("also"),
+               QStringLiteral("到期复习 with new_per_day = answers per session, so that no session runs dry while new "
+                              "questions are left"));
+}
+
+} // namespace
+
+Params Params::read(const QString& path, const QString& choicesPath)
+{
+    const QJsonObject json = jsonObjectOf(path);
     const QJsonValue seed = json.value(QStringLiteral("seed"));
     if (!seed.isDouble() || seed.toDouble() < 0 || seed.toDouble() != std::floor(seed.toDouble()))
         fail(QStringLiteral("seed is no whole number"));
@@ -568,6 +613,9 @@ Params Params::read(const QString& path)
     if (params.questions < 1 || params.secondsPerAnswer <= 0 || params.mockEveryDays < 1
         || params.sessionMinutesLow > params.sessionMinutesHigh)
         fail(QStringLiteral("simulator_params.json holds a count or a time that cannot be"));
+    readChoices(choicesPath.isEmpty() ? QFileInfo(path).dir().filePath(QStringLiteral("simulator_choices.json"))
+                                      : choicesPath,
+                params);
     return params;
 }
 
@@ -601,8 +649,10 @@ Results simulate(const Params& params, const QString& workFolder, const std::fun
     Results results;
     for (int candidate = 0; candidate < params.candidates; ++candidate) {
         calibrationRun(world, params, candidate, workFolder, results);
-        results.review.append(comparisonRun(world, params, candidate, StudyMode::Review, workFolder));
-        results.sequential.append(comparisonRun(world, params, candidate, StudyMode::Sequential, workFolder));
+        results.review.append(comparisonRun(world, params, candidate, params.comparisonNewPerDay(), workFolder));
+        results.reviewFull.append(
+            comparisonRun(world, params, candidate, params.comparisonAnswersPerSession(), workFolder));
+        results.sequential.append(comparisonRun(world, params, candidate, 0, workFolder));
         if (progress)
             progress(candidate + 1, params.candidates);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -47,14 +48,21 @@ struct Params
     int comparisonSessions = 0;
     double comparisonSessionMinutes = 0;
 
+    // Of simulator_choices.json: when the simulated evenings are, in local time.
+    QDate firstDay;
+    int sessionHour = 0;
+    int mockHour = 0;
+
     int newPerDay() const;
     // New per day in the comparison: the least that brings in the whole bank
     // within its sessions.
     int comparisonNewPerDay() const;
+    int comparisonAnswersPerSession() const;
 
-    // Reads simulator_params.json; throws std::runtime_error saying what is
-    // wrong, also when a memory rule reads other than the simulator computes it.
-    static Params read(const QString& path);
+    // Reads simulator_params.json and simulator_choices.json (by default the
+    // one beside it); throws std::runtime_error saying what is wrong, also
+    // when a rule reads other than the simulator computes it.
+    static Params read(const QString& path, const QString& choicesPath = QString());
 };
 
 // One mock: the program's prediction just before it, the simulated
@@ -94,6 +102,7 @@ struct Results
 {
     QList<MockOutcome> mocks;
     QList<ComparisonOutcome> review;
+    QList<ComparisonOutcome> reviewFull; // with as many new questions a day as a session has answers
     QList<ComparisonOutcome> sequential;
     qint64 studyAnswers = 0; // recorded in the study sessions of the calibration run
 

@@ -1,5 +1,5 @@
 // Measures the program's pass prediction against simulated candidates:
-//   readiness_sim [--params FILE] [--seed N] [--candidates N] [--days N]
+//   readiness_sim [--params FILE] [--choices FILE] [--seed N] [--candidates N] [--days N]
 //                 [--sessions N] [--work FOLDER] [--markdown FILE] [--plot FILE.png] [--doc FILE.md]
 // Without --markdown the tables go to standard output. --doc replaces what
 // stands between the figure marks of a Markdown file with them.
@@ -69,6 +69,8 @@ int main(int argc, char* argv[])
     parser.addOptions({
         {QStringLiteral("params"), QStringLiteral("The candidates' parameters."), QStringLiteral("file"),
          QStringLiteral(DRILL_READINESS_PARAMS)},
+        {QStringLiteral("choices"), QStringLiteral("What the simulator does where the parameters are silent."),
+         QStringLiteral("file"), QStringLiteral(DRILL_READINESS_CHOICES)},
         {QStringLiteral("seed"), QStringLiteral("Instead of the parameters' seed."), QStringLiteral("n")},
         {QStringLiteral("candidates"), QStringLiteral("Instead of the parameters' count."), QStringLiteral("n")},
         {QStringLiteral("days"), QStringLiteral("Study days instead of the parameters'."), QStringLiteral("n")},
@@ -84,7 +86,8 @@ int main(int argc, char* argv[])
     parser.process(app);
 
     try {
-        ReadinessSim::Params params = ReadinessSim::Params::read(parser.value(QStringLiteral("params")));
+        ReadinessSim::Params params = ReadinessSim::Params::read(parser.value(QStringLiteral("params")),
+                                                                 parser.value(QStringLiteral("choices")));
         if (parser.isSet(QStringLiteral("seed"))) {
             bool ok = false;
             params.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
