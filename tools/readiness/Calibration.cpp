@@ -189,6 +189,21 @@ QString markdownOf(const Results& results, const Params& params)
                         percent(coverageOf(these)));
     }
 
+    out += QStringLiteral("\n### Each question's chance at the mocks, by the program's days since its last answer\n\n");
+    out += QStringLiteral("| Since the last answer | Questions × mocks | Program's chance | Simulated chance | Program "
+                          "− simulated |\n|---|---:|---:|---:|---:|\n");
+    for (const ChanceGroup& group : results.chances) {
+        if (group.count == 0)
+            continue;
+        const double program = group.program / double(group.count);
+        const double simulated = group.truth / double(group.count);
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                   .arg(group.name)
+                   .arg(group.count)
+                   .arg(percent(program), percent(simulated),
+                        fixed(100 * (program - simulated), 1) + QStringLiteral(" points"));
+    }
+
     out += QStringLiteral("\n### 到期复习 against 顺序练习\n\n");
     out += QStringLiteral("%1 sessions of %2 minutes (%3 answers each at most), one an evening; a class A mock the "
                           "evening after the last. 到期复习 with %4 new questions a day, the fewest that bring in "

@@ -333,11 +333,22 @@ public:
     // A class A mock at `atMs`: the program's prediction just before it, the
     // exact chance of passing over random papers from the candidate's true
     // chances, then a paper drawn and sat, and handed in to the record.
-    MockOutcome mock(qint64 atMs)
+    MockOutcome mock(qint64 atMs, QList<ChanceGroup>* chances = nullptr)
     {
         m_nowMs = atMs;
         const Readiness readiness
             = readinessOf(m_world.outline, m_memory.memory(), m_memory.today(), m_memory.firstSight());
+        if (chances) {
+            for (qsizetype i = 0; i < m_world.questions.size(); ++i) {
+                const auto record = m_memory.memory().constFind(m_world.questions.at(i).code);
+                const bool answered = record != m_memory.memory().cend() && record->reviews > 0;
+                ChanceGroup& group
+                    = (*chances)[chanceGroupOf(answered, answered ? m_memory.today() - record->lastDay : 0)];
+                ++group.count;
+                group.program += readiness.chance.at(i);
+                group.truth += m_learner.chance(int(i), atMs);
+            }
+        }
         const ClassOutlook& outlook = readiness.classes[std::size_t(ExamClass::A)];
         MockOutcome outcome;
         outcome.predicted = outlook.passChance;
@@ -346,10 +357,10 @@ public:
         outcome.likelyHigh = outlook.likely.high;
 
         auto chancesOf = [this, atMs](const std::vector<qsizetype>& numbers) {
-            QList<double> chances;
+            QList<double> list;
             for (const qsizetype number : numbers)
-                chances.append(m_learner.chance(int(number), atMs));
-            return chances;
+                list.append(m_learner.chance(int(number), atMs));
+            return list;
         };
         const ExamPool& pool = m_world.outline.pool();
         const QList<double> score
@@ -448,7 +459,7 @@ void calibrationRun(const World& world, const Params& params, int candidate, con
                 += drill.reviewSession(timeOf(params, day, params.sessionHour), answersIn(params, minutes));
         if ((day + 1) % params.mockEveryDays != 0)
             continue;
-        MockOutcome outcome = drill.mock(timeOf(params, day, params.mockHour));
+        MockOutcome outcome = drill.mock(timeOf(params, day, params.mockHour), &results.chances);
         outcome.candidate = candidate;
         outcome.mock = ++mocks;
         outcome.day = day;
@@ -485,6 +496,25 @@ ComparisonOutcome comparisonRun(const World& world, const Params& params, int ca
 }
 
 } // namespace
+
+QList<ChanceGroup> chanceGroups()
+{
+    return {{QStringLiteral("never answered")},
+            {QStringLiteral("0 (the same day)")},
+            {QStringLiteral("1")},
+            {QStringLiteral("2–3")},
+            {QStringLiteral("4–7")},
+            {QStringLiteral("8 or more")}};
+}
+
+int chanceGroupOf(bool answered, qint64 daysSince)
+{
+    if (!answered)
+        return 0;
+    if (daysSince <= 1)
+        return 1 + int(std::max<qint64>(daysSince, 0));
+    return daysSince <= 3 ? 3 : daysSince <= 7 ? 4 : 5;
+}
 
 int Params::newPerDay() const
 {

@@ -98,13 +98,31 @@ struct ComparisonOutcome
     friend bool operator==(const ComparisonOutcome&, const ComparisonOutcome&) = default;
 };
 
+// Each question's chance of a right answer at the mocks, the program's and
+// the simulated candidate's, summed over the questions of one group: those
+// never answered, or answered so many of the program's days before.
+struct ChanceGroup
+{
+    QString name;
+    qint64 count = 0;
+    double program = 0;
+    double truth = 0;
+
+    friend bool operator==(const ChanceGroup&, const ChanceGroup&) = default;
+};
+
+// The groups by days since the last answer: never, 0, 1, 2–3, 4–7, 8 and more.
+QList<ChanceGroup> chanceGroups();
+int chanceGroupOf(bool answered, qint64 daysSince);
+
 struct Results
 {
     QList<MockOutcome> mocks;
     QList<ComparisonOutcome> review;
     QList<ComparisonOutcome> reviewFull; // with as many new questions a day as a session has answers
     QList<ComparisonOutcome> sequential;
-    qint64 studyAnswers = 0; // recorded in the study sessions of the calibration run
+    qint64 studyAnswers = 0;                     // recorded in the study sessions of the calibration run
+    QList<ChanceGroup> chances = chanceGroups(); // at the calibration run's mocks
 
     friend bool operator==(const Results&, const Results&) = default;
 };
