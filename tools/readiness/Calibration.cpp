@@ -204,6 +204,17 @@ QString markdownOf(const Results& results, const Params& params)
                         fixed(100 * (program - simulated), 1) + QStringLiteral(" points"));
     }
 
+    const ReviewTally& reviews = results.reviews;
+    if (reviews.answers > 0) {
+        out += QStringLiteral("\nIn the study sessions, %1 answers went to questions last answered on an earlier day: "
+                              "the program gave them a chance of %2 on the mean just before, the simulated "
+                              "candidates %3, and %4 were right.\n")
+                   .arg(reviews.answers)
+                   .arg(percent(reviews.program / double(reviews.answers)),
+                        percent(reviews.truth / double(reviews.answers)),
+                        percent(double(reviews.right) / double(reviews.answers)));
+    }
+
     out += QStringLiteral("\n### 到期复习 against 顺序练习\n\n");
     out += QStringLiteral("%1 sessions of %2 minutes (%3 answers each at most), one an evening; a class A mock the "
                           "evening after the last. 到期复习 with %4 new questions a day, the fewest that bring in "

@@ -99,7 +99,7 @@ QImage calibrationPlot(const QList<Decile>& deciles, const QString& title)
         painter.setBrush(decile.off ? QColor(200, 40, 40) : QColor(40, 90, 170));
         painter.drawEllipse(at, radius, radius);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(at.x() + radius + 2, at.y() - 20, 80, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(at.x() - 40, at.y() - radius - 20, 80, 18), Qt::AlignHCenter | Qt::AlignBottom,
                          QStringLiteral("n=%1").arg(decile.count));
     }
 

@@ -3,6 +3,7 @@
 #include "app/Readiness.h"
 #include "bank/Bank.h"
 #include "exam/ExamPool.h"
+#include "practice/Coverage.h"
 #include "practice/LearningMemory.h"
 #include "practice/ScoreChance.h"
 #include "practice/StudyList.h"
@@ -288,6 +289,7 @@ public:
     Drill& operator=(const Drill&) = delete;
 
     LearningMemory& memory() { return m_memory; }
+    void tallyReviewsInto(ReviewTally* tally) { m_tally = tally; }
 
     // "到期复习" from `startMs` for up to `answers` answers: the list worked
     // through, made again when it runs out, a wrong answer brought back as
@@ -402,7 +404,18 @@ private:
         const qint64 durationMs = qint64(m_params.secondsPerAnswer * 1000);
         m_nowMs += durationMs;
         const SimQuestion& sim = m_world.questions.at(question);
+        const auto record = m_memory.memory().constFind(sim.code);
+        const qint64 today = m_memory.today();
+        const bool tallied
+            = m_tally && record != m_memory.memory().cend() && record->reviews > 0 && record->lastDay < today;
+        if (tallied) {
+            ++m_tally->answers;
+            m_tally->program += chanceOn(&record.value(), sim.multiple, today, 0, 0);
+            m_tally->truth += m_learner.chance(question, m_nowMs);
+        }
         const bool right = m_learner.answer(question, m_nowMs, m_answers);
+        if (tallied && right)
+            ++m_tally->right;
         m_memory.recordAnswer(sim.code, right, right ? sim.key : sim.wrong, durationMs, mode);
         return right;
     }
@@ -424,6 +437,7 @@ private:
     std::mt19937_64 m_drill;
     std::mt19937_64 m_papers;
     qsizetype m_sequentialAt = 0;
+    ReviewTally* m_tally = nullptr;
 };
 
 std::unique_ptr<QTemporaryDir> folderIn(const QString& workFolder)
@@ -448,6 +462,7 @@ void calibrationRun(const World& world, const Params& params, int candidate, con
                 engine(params.seed, candidate, Stream::Answers), engine(params.seed, candidate, Stream::Drill),
                 engine(params.seed, candidate, Stream::Papers));
     drill.memory().setNewPerDay(params.newPerDay());
+    drill.tallyReviewsInto(&results.reviews);
     std::mt19937_64 study = engine(params.seed, candidate, Stream::Study);
     int mocks = 0;
     for (int day = 0; day < params.studyDays; ++day) {

@@ -115,6 +115,19 @@ struct ChanceGroup
 QList<ChanceGroup> chanceGroups();
 int chanceGroupOf(bool answered, qint64 daysSince);
 
+// The study sessions' answers to questions last answered on an earlier day
+// of the program: how many were right, against the chance the program gave
+// each just before and the simulated candidate's.
+struct ReviewTally
+{
+    qint64 answers = 0;
+    qint64 right = 0;
+    double program = 0;
+    double truth = 0;
+
+    friend bool operator==(const ReviewTally&, const ReviewTally&) = default;
+};
+
 struct Results
 {
     QList<MockOutcome> mocks;
@@ -123,6 +136,7 @@ struct Results
     QList<ComparisonOutcome> sequential;
     qint64 studyAnswers = 0;                     // recorded in the study sessions of the calibration run
     QList<ChanceGroup> chances = chanceGroups(); // at the calibration run's mocks
+    ReviewTally reviews;                         // of the calibration run
 
     friend bool operator==(const Results&, const Results&) = default;
 };
