@@ -1,0 +1,707 @@
+#include "ReadinessSimulation.h"
+
+#include "app/Readiness.h"
+#include "bank/Bank.h"
+#include "exam/ExamPool.h"
+#include "practice/Coverage.h"
+#include "practice/LearningMemory.h"
+#include "practice/ScoreChance.h"
+#include "practice/StudyList.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <tuple>
+
+namespace ReadinessSim {
+
+namespace {
+
+// The rules as simulator_params.json writes them, word for word; the
+// functions of Learner compute exactly these.
+const char* const RecallRule = "exp(-elapsed_days / stability)";
+const char* const InitialStabilityRule = "0.4 * learning_rate * (1.6 - difficulty)";
+const char* const AfterRightRule
+    = "stability * (1 + 2.2 * learning_rate * (1.1 - difficulty) * (1 - recall_before) + 0.3)";
+const char* const AfterWrongRule = "max(0.2, 0.35 * stability)";
+const char* const FirstSightRule = "first_sight_skill * (1 - difficulty) + difficulty * guess";
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QJsonValue field(const QJsonObject& object, const QString& group, const QString& key)
+{
+    const QJsonValue value = object.value(group).toObject().value(key);
+    if (value.isUndefined())
+        fail(QStringLiteral("simulator_params.json has no %1.%2").arg(group, key));
+    return value;
+}
+
+double number(const QJsonObject& object, const QString& group, const QString& key)
+{
+    const QJsonValue value = field(object, group, key);
+    if (!value.isDouble())
+        fail(QStringLiteral("%1.%2 is no number").arg(group, key));
+    return value.toDouble();
+}
+
+int whole(const QJsonObject& object, const QString& group, const QString& key)
+{
+    const double value = number(object, group, key);
+    if (value != std::floor(value) || value < 0 || value > 1e9)
+        fail(QStringLiteral("%1.%2 is no count").arg(group, key));
+    return int(value);
+}
+
+std::pair<double, double> pairOf(const QJsonObject& object, const QString& group, const QString& key)
+{
+    const QJsonArray array = field(object, group, key).toArray();
+    if (array.size() != 2 || !array.at(0).isDouble() || !array.at(1).isDouble())
+        fail(QStringLiteral("%1.%2 is no pair of numbers").arg(group, key));
+    return {array.at(0).toDouble(), array.at(1).toDouble()};
+}
+
+void expectText(const QJsonObject& object, const QString& group, const QString& key, const QString& expected)
+{
+    const QString text = field(object, group, key).toString();
+    if (text != expected)
+        fail(QStringLiteral("%1.%2 reads \"%3\", the simulator does \"%4\"").arg(group, key, text, expected));
+}
+
+// SplitMix64's finaliser: a seed for each candidate and each use of chance,
+// so that one use drawing more numbers leaves the others as they were.
+std::uint64_t mixed(std::uint64_t z)
+{
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+enum class Stream : std::uint64_t {
+    Bank,
+    Traits,
+    Study,
+    Answers,
+    Drill,
+    Papers,
+    ReviewAnswers,
+    ReviewDrill,
+    ReviewPaper,
+    SequentialAnswers,
+    SequentialDrill,
+    SequentialPaper,
+};
+
+std::mt19937_64 engine(std::uint64_t seed, int candidate, Stream stream)
+{
+    return std::mt19937_64(mixed(seed ^ mixed((std::uint64_t(candidate) << 8) | std::uint64_t(stream))));
+}
+
+double unit(std::mt19937_64& random)
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random);
+}
+
+double betaOf(std::mt19937_64& random, double alpha, double beta)
+{
+    const double x = std::gamma_distribution<double>(alpha, 1.0)(random);
+    const double y = std::gamma_distribution<double>(beta, 1.0)(random);
+    return x / (x + y);
+}
+
+constexpr double MsPerDay = 24.0 * 3600 * 1000;
+
+struct SimQuestion
+{
+    QString code;
+    QByteArray entry;
+    QString chapter;
+    bool multiple = false;
+    double difficulty = 0;
+    QString key;   // the right letters
+    QString wrong; // a wrong choice: another letter, or one of the right ones alone
+};
+
+// What every candidate shares: the bank, the program's outline of it, the
+// paper's plan and each question's difficulty.
+struct World
+{
+    std::shared_ptr<const Bank> bank;
+    ReadinessOutline outline;
+    ExamPlan plan;
+    QList<SimQuestion> questions; // by the bank's distinct codes
+    QHash<QByteArray, int> byEntry;
+    QHash<QString, int> byCode;
+    QList<QByteArray> sequential;
+
+    explicit World(const Params& params)
+        : bank(std::make_shared<const Bank>(Bank::fromContent(bankText(params.questions, params.multipleShare))))
+        , outline(bank)
+        , plan(outline.pool().plan(ExamClass::A))
+        , sequential(bank->codeEntries())
+    {
+        if (!plan.canStart() || plan.shortPaper || plan.single != params.mockSingle
+            || plan.multiple != params.mockMultiple || plan.passMark != params.mockPassMark)
+            fail(QStringLiteral("the program's class A paper (%1 + %2, pass at %3) is not that of the parameters")
+                     .arg(plan.single)
+                     .arg(plan.multiple)
+                     .arg(plan.passMark));
+        std::mt19937_64 random = engine(params.seed, 0, Stream::Bank);
+        for (qsizetype i = 0; i < bank->distinctCodeCount(); ++i) {
+            const Question question = bank->examQuestion(i);
+            SimQuestion sim;
+            sim.code = question.textOf(question.code);
+            sim.entry = question.entry;
+            sim.chapter = question.textOf(question.topSection());
+            sim.multiple = question.isMultiple();
+            sim.difficulty = betaOf(random, params.difficultyAlpha, params.difficultyBeta);
+            sim.key = question.rightAnswers.letters();
+            sim.wrong
+                = sim.multiple ? sim.key.left(1) : QString(QChar(u'A' + (sim.key.at(0).unicode() - u'A' + 1) % 4));
+            byEntry.insert(sim.entry, int(i));
+            byCode.insert(sim.code, int(i));
+            questions.append(sim);
+        }
+    }
+};
+
+// A simulated candidate's own memory of every question.
+class Learner
+{
+public:
+    Learner(const World& world, const Params& params, double learningRate, double skill)
+        : m_world(world)
+        , m_params(params)
+        , m_learningRate(learningRate)
+        , m_skill(skill)
+        , m_traces(world.questions.size())
+    {
+    }
+
+    double chance(int question, qint64 nowMs) const
+    {
+        const SimQuestion& sim = m_world.questions.at(question);
+        const double guess = sim.multiple ? m_params.guessMultiple : m_params.guessSingle;
+        const Trace& trace = m_traces.at(question);
+        if (!trace.seen)
+            return m_skill * (1 - sim.difficulty) + sim.difficulty * guess;
+        const double recall = recallOf(trace, nowMs);
+        return recall + (1 - recall) * guess;
+    }
+
+    // Answers now, right with chance(), and learns from it.
+    bool answer(int question, qint64 nowMs, std::mt19937_64& random)
+    {
+        const bool right = unit(random) < chance(question, nowMs);
+        const double difficulty = m_world.questions.at(question).difficulty;
+        Trace& trace = m_traces[question];
+        if (!trace.seen) {
+            trace.seen = true;
+            trace.stability = 0.4 * m_learningRate * (1.6 - difficulty);
+        } else if (right) {
+            const double recallBefore = recallOf(trace, nowMs);
+            trace.stability *= 1 + 2.2 * m_learningRate * (1.1 - difficulty) * (1 - recallBefore) + 0.3;
+        } else {
+            trace.stability = std::max(0.2, 0.35 * trace.stability);
+        }
+        trace.lastMs = nowMs;
+        return right;
+    }
+
+private:
+    struct Trace
+    {
+        bool seen = false;
+        double stability = 0; // days
+        qint64 lastMs = 0;
+    };
+
+    static double recallOf(const Trace& trace, qint64 nowMs)
+    {
+        const double elapsedDays = double(std::max<qint64>(nowMs - trace.lastMs, 0)) / MsPerDay;
+        return std::exp(-elapsedDays / trace.stability);
+    }
+
+    const World& m_world;
+    const Params& m_params;
+    double m_learningRate;
+    double m_skill;
+    QList<Trace> m_traces;
+};
+
+struct Traits
+{
+    double learningRate = 1;
+    double skill = 0.5;
+};
+
+Traits traitsOf(const Params& params, int candidate)
+{
+    std::mt19937_64 random = engine(params.seed, candidate, Stream::Traits);
+    Traits traits;
+    traits.learningRate = std::lognormal_distribution<double>(params.learningRateMu, params.learningRateSigma)(random);
+    traits.skill = betaOf(random, params.skillAlpha, params.skillBeta);
+    return traits;
+}
+
+// In local time, as the program's days are.
+qint64 timeOf(const Params& params, int day, int hour)
+{
+    return QDateTime(params.firstDay.addDays(day), QTime(hour, 0), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+// One candidate with the program: the learning record in its own folder and
+// the simulated clock it reads, driven as the drill drives it.
+class Drill
+{
+public:
+    Drill(const World& world, const Params& params, const Traits& traits, const QString& folder,
+          std::mt19937_64 answers, std::mt19937_64 drill, std::mt19937_64 papers)
+        : m_world(world)
+        , m_params(params)
+        , m_learner(world, params, traits.learningRate, traits.skill)
+        , m_memory(folder, [this] { return m_nowMs; })
+        , m_answers(std::move(answers))
+        , m_drill(std::move(drill))
+        , m_papers(std::move(papers))
+    {
+        m_memory.open();
+        checkStore();
+    }
+    Drill(const Drill&) = delete;
+    Drill& operator=(const Drill&) = delete;
+
+    LearningMemory& memory() { return m_memory; }
+    void tallyReviewsInto(ReviewTally* tally) { m_tally = tally; }
+
+    // "到期复习" from `startMs` for up to `answers` answers: the list worked
+    // through, made again when it runs out, a wrong answer brought back as
+    // the drill brings it back; over when a list made again is empty.
+    int reviewSession(qint64 startMs, int answers)
+    {
+        m_nowMs = startMs;
+        int given = 0;
+        while (given < answers) {
+            StudyContext context;
+            context.recall = m_memory.recall();
+            context.today = m_memory.today();
+            context.newPerDay = m_memory.newPerDay();
+            context.newToday = m_memory.newToday();
+            QList<QByteArray> list = studyList(*m_world.bank, StudyMode::Review, context, m_drill);
+            if (list.isEmpty())
+                break;
+            for (qsizetype at = 0; at < list.size() && given < answers; ++at, ++given) {
+                if (give(m_world.byEntry.value(list.at(at)), AnswerMode::Review))
+                    continue;
+                // As PracticeSession::bringBackLater, with `at` one less than its current number.
+                const qsizetype later = std::uniform_int_distribution<qsizetype>(3, 5)(m_drill);
+                list.insert(std::min(at + 1 + later, list.size()), list.at(at));
+            }
+        }
+        checkStore();
+        return given;
+    }
+
+    // "顺序练习" from `startMs`: the bank in file order from where the last
+    // session stopped, from the top again after its end.
+    int sequentialSession(qint64 startMs, int answers)
+    {
+        m_nowMs = startMs;
+        for (int given = 0; given < answers; ++given) {
+            give(m_world.byEntry.value(m_world.sequential.at(m_sequentialAt)), AnswerMode::Practice);
+            m_sequentialAt = (m_sequentialAt + 1) % m_world.sequential.size();
+        }
+        checkStore();
+        return answers;
+    }
+
+    // A class A mock at `atMs`: the program's prediction just before it, the
+    // exact chance of passing over random papers from the candidate's true
+    // chances, then a paper drawn and sat, and handed in to the record.
+    MockOutcome mock(qint64 atMs, QList<ChanceGroup>* chances = nullptr)
+    {
+        m_nowMs = atMs;
+        const Readiness readiness
+            = readinessOf(m_world.outline, m_memory.memory(), m_memory.today(), m_memory.firstSight());
+        if (chances) {
+            for (qsizetype i = 0; i < m_world.questions.size(); ++i) {
+                const auto record = m_memory.memory().constFind(m_world.questions.at(i).code);
+                const bool answered = record != m_memory.memory().cend() && record->reviews > 0;
+                ChanceGroup& group
+                    = (*chances)[chanceGroupOf(answered, answered ? m_memory.today() - record->lastDay : 0)];
+                ++group.count;
+                group.program += readiness.chance.at(i);
+                group.truth += m_learner.chance(int(i), atMs);
+            }
+        }
+        const ClassOutlook& outlook = readiness.classes[std::size_t(ExamClass::A)];
+        MockOutcome outcome;
+        outcome.predicted = outlook.passChance;
+        outcome.predictedMean = outlook.meanScore;
+        outcome.likelyLow = outlook.likely.low;
+        outcome.likelyHigh = outlook.likely.high;
+
+        auto chancesOf = [this, atMs](const std::vector<qsizetype>& numbers) {
+            QList<double> list;
+            for (const qsizetype number : numbers)
+                list.append(m_learner.chance(int(number), atMs));
+            return list;
+        };
+        const ExamPool& pool = m_world.outline.pool();
+        const QList<double> score
+            = ScoreChance::convolve(ScoreChance::drawnPaper(chancesOf(pool.singleNumbers()), m_world.plan.single),
+                                    ScoreChance::drawnPaper(chancesOf(pool.multipleNumbers()), m_world.plan.multiple));
+        outcome.truePass = ScoreChance::atLeast(score, m_world.plan.passMark);
+        outcome.trueMean = ScoreChance::mean(score);
+
+        const ExamPaper paper = pool.draw(m_world.plan, m_papers);
+        MockRecord record;
+        record.examClass = QStringLiteral("A");
+        record.usedMs = qint64(double(paper.questions.size()) * m_params.secondsPerAnswer * 1000);
+        record.total = int(paper.questions.size());
+        for (qsizetype i = 0; i < paper.questions.size(); ++i) {
+            const Question& asked = paper.questions.at(i).question;
+            const int number = m_world.byCode.value(asked.textOf(asked.code), -1);
+            if (number < 0)
+                fail(QStringLiteral("the paper holds a question the bank has not"));
+            const SimQuestion& sim = m_world.questions.at(number);
+            // Every question is on the paper once: its chance is the one the true pass chance took.
+            const bool right = m_learner.answer(number, atMs, m_answers);
+            record.score += right ? 1 : 0;
+            record.questions.append(
+                MockQuestionRecord{int(i + 1), sim.code, right ? sim.key : sim.wrong, right, sim.chapter});
+        }
+        record.passed = record.score >= m_world.plan.passMark;
+        outcome.score = record.score;
+        outcome.passed = record.passed;
+        outcome.inside = outcome.likelyLow <= record.score && record.score <= outcome.likelyHigh;
+        m_memory.recordMock(record);
+        checkStore();
+        return outcome;
+    }
+
+private:
+    // One answer, `seconds per answer` after the one before.
+    bool give(int question, AnswerMode mode)
+    {
+        const qint64 durationMs = qint64(m_params.secondsPerAnswer * 1000);
+        m_nowMs += durationMs;
+        const SimQuestion& sim = m_world.questions.at(question);
+        const auto record = m_memory.memory().constFind(sim.code);
+        const qint64 today = m_memory.today();
+        const bool tallied
+            = m_tally && record != m_memory.memory().cend() && record->reviews > 0 && record->lastDay < today;
+        if (tallied) {
+            ++m_tally->answers;
+            m_tally->program += chanceOn(&record.value(), sim.multiple, today, 0, 0);
+            m_tally->truth += m_learner.chance(question, m_nowMs);
+        }
+        const bool right = m_learner.answer(question, m_nowMs, m_answers);
+        if (tallied && right)
+            ++m_tally->right;
+        m_memory.recordAnswer(sim.code, right, right ? sim.key : sim.wrong, durationMs, mode);
+        return right;
+    }
+
+    // A record that failed to write would measure a candidate other than the one played.
+    void checkStore()
+    {
+        const QString notice = m_memory.takeNotice();
+        if (!notice.isEmpty())
+            fail(QStringLiteral("the learning record failed: ") + notice);
+    }
+
+    const World& m_world;
+    const Params& m_params;
+    Learner m_learner;
+    qint64 m_nowMs = 0;
+    LearningMemory m_memory;
+    std::mt19937_64 m_answers;
+    std::mt19937_64 m_drill;
+    std::mt19937_64 m_papers;
+    qsizetype m_sequentialAt = 0;
+    ReviewTally* m_tally = nullptr;
+};
+
+std::unique_ptr<QTemporaryDir> folderIn(const QString& workFolder)
+{
+    QDir().mkpath(workFolder);
+    auto folder = std::make_unique<QTemporaryDir>(QDir(workFolder).filePath(QStringLiteral("readiness-sim-XXXXXX")));
+    if (!folder->isValid())
+        fail(QStringLiteral("cannot make a folder in ") + workFolder);
+    return folder;
+}
+
+int answersIn(const Params& params, double minutes)
+{
+    return int(std::floor(minutes * 60 / params.secondsPerAnswer));
+}
+
+void calibrationRun(const World& world, const Params& params, int candidate, const QString& workFolder,
+                    Results& results)
+{
+    const std::unique_ptr<QTemporaryDir> folder = folderIn(workFolder);
+    Drill drill(world, params, traitsOf(params, candidate), folder->path(),
+                engine(params.seed, candidate, Stream::Answers), engine(params.seed, candidate, Stream::Drill),
+                engine(params.seed, candidate, Stream::Papers));
+    drill.memory().setNewPerDay(params.newPerDay());
+    drill.tallyReviewsInto(&results.reviews);
+    std::mt19937_64 study = engine(params.seed, candidate, Stream::Study);
+    int mocks = 0;
+    for (int day = 0; day < params.studyDays; ++day) {
+        const bool studies = unit(study) < params.studyDayChance;
+        const double minutes
+            = std::uniform_real_distribution<double>(params.sessionMinutesLow, params.sessionMinutesHigh)(study);
+        if (studies)
+            results.studyAnswers
+                += drill.reviewSession(timeOf(params, day, params.sessionHour), answersIn(params, minutes));
+        if ((day + 1) % params.mockEveryDays != 0)
+            continue;
+        MockOutcome outcome = drill.mock(timeOf(params, day, params.mockHour), &results.chances);
+        outcome.candidate = candidate;
+        outcome.mock = ++mocks;
+        outcome.day = day;
+        results.mocks.append(outcome);
+    }
+}
+
+// The comparison's sessions, one an evening, then a mock the evening after the last.
+// `newPerDay` 0 for 顺序练习.
+ComparisonOutcome comparisonRun(const World& world, const Params& params, int candidate, int newPerDay,
+                                const QString& workFolder)
+{
+    const bool review = newPerDay > 0;
+    const std::unique_ptr<QTemporaryDir> folder = folderIn(workFolder);
+    Drill drill(world, params, traitsOf(params, candidate), folder->path(),
+                engine(params.seed, candidate, review ? Stream::ReviewAnswers : Stream::SequentialAnswers),
+                engine(params.seed, candidate, review ? Stream::ReviewDrill : Stream::SequentialDrill),
+                engine(params.seed, candidate, review ? Stream::ReviewPaper : Stream::SequentialPaper));
+    if (review)
+        drill.memory().setNewPerDay(newPerDay);
+    ComparisonOutcome outcome;
+    outcome.candidate = candidate;
+    const int perSession = params.comparisonAnswersPerSession();
+    for (int session = 0; session < params.comparisonSessions; ++session) {
+        const qint64 start = timeOf(params, session, params.sessionHour);
+        outcome.answers += review ? drill.reviewSession(start, perSession) : drill.sequentialSession(start, perSession);
+    }
+    const MockOutcome mock = drill.mock(timeOf(params, params.comparisonSessions, params.mockHour));
+    outcome.predicted = mock.predicted;
+    outcome.truePass = mock.truePass;
+    outcome.score = mock.score;
+    outcome.passed = mock.passed;
+    return outcome;
+}
+
+} // namespace
+
+QList<ChanceGroup> chanceGroups()
+{
+    return {{QStringLiteral("never answered")},
+            {QStringLiteral("0 (the same day)")},
+            {QStringLiteral("1")},
+            {QStringLiteral("2–3")},
+            {QStringLiteral("4–7")},
+            {QStringLiteral("8 or more")}};
+}
+
+int chanceGroupOf(bool answered, qint64 daysSince)
+{
+    if (!answered)
+        return 0;
+    if (daysSince <= 1)
+        return 1 + int(std::max<qint64>(daysSince, 0));
+    return daysSince <= 3 ? 3 : daysSince <= 7 ? 4 : 5;
+}
+
+int Params::newPerDay() const
+{
+    return (questions + newPerDayDivisor - 1) / newPerDayDivisor;
+}
+
+int Params::comparisonNewPerDay() const
+{
+    return (questions + comparisonSessions - 1) / std::max(comparisonSessions, 1);
+}
+
+int Params::comparisonAnswersPerSession() const
+{
+    return answersIn(*this, comparisonSessionMinutes);
+}
+
+namespace {
+
+QJsonObject jsonObjectOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject())
+        fail(QStringLiteral("%1 is no JSON object: %2").arg(path, error.errorString()));
+    return document.object();
+}
+
+void readChoices(const QString& path, Params& params)
+{
+    const QJsonObject json = jsonObjectOf(path);
+    const QString clock = QStringLiteral("clock");
+    const QString memory = QStringLiteral("memory");
+    const QString comparison = QStringLiteral("comparison");
+    expectText(json, clock, QStringLiteral("time_zone"), QStringLiteral("UTC"));
+    params.firstDay = QDate::fromString(field(json, clock, QStringLiteral("first_day")).toString(), Qt::ISODate);
+    params.sessionHour = whole(json, clock, QStringLiteral("session_hour"));
+    params.mockHour = whole(json, clock, QStringLiteral("mock_hour"));
+    if (!params.firstDay.isValid() || params.sessionHour < 4 || params.mockHour > 23
+        || params.mockHour <= params.sessionHour)
+        fail(QStringLiteral("clock.first_day is no date, or the hours do not put the mock after the session on "
+                            "one day of the program"));
+    expectText(json, memory, QStringLiteral("first_answer"),
+               QStringLiteral("sets initial_stability_days, right or wrong"));
+    expectText(json, memory, QStringLiteral("update_follows"),
+               QStringLiteral("the answer given: a right guess counts as right"));
+    expectText(json, memory, QStringLiteral("mock_answers"),
+               QStringLiteral("each question of the paper once, with its chance when the mock starts, learnt from as "
+                              "any answer"));
+    expectText(json, QStringLiteral("calibration"), QStringLiteral("mock_after"),
+               QStringLiteral("the session of its day, when there is one"));
+    expectText(json, comparison, QStringLiteral("sessions_on"), QStringLiteral("consecutive evenings"));
+    expectText(json, comparison, QStringLiteral("mock_after"), QStringLiteral("the evening after the last session"));
+    expectText(json, comparison, QStringLiteral("dry_list"), QStringLiteral("ends the session"));
+    expectText(json, comparison, QStringLiteral("new_per_day"), QStringLiteral("ceil(questions / sessions)"));
+    expectText(json, comparison, QStringLiteral("also"),
+               QStringLiteral("到期复习 with new_per_day = answers per session, so that no session runs dry while new "
+                              "questions are left"));
+}
+
+} // namespace
+
+Params Params::read(const QString& path, const QString& choicesPath)
+{
+    const QJsonObject json = jsonObjectOf(path);
+    const QJsonValue seed = json.value(QStringLiteral("seed"));
+    if (!seed.isDouble() || seed.toDouble() < 0 || seed.toDouble() != std::floor(seed.toDouble()))
+        fail(QStringLiteral("seed is no whole number"));
+    const QString bankGroup = QStringLiteral("bank");
+    const QString candidateGroup = QStringLiteral("candidate");
+    const QString memoryGroup = QStringLiteral("memory");
+    const QString guessGroup = QStringLiteral("guess");
+    const QString studyGroup = QStringLiteral("study");
+    const QString mockGroup = QStringLiteral("mock");
+    const QString comparisonGroup = QStringLiteral("comparison");
+    const QString review = QStringLiteral("到期复习");
+
+    Params params;
+    params.seed = std::uint64_t(seed.toDouble());
+    params.questions = whole(json, bankGroup, QStringLiteral("questions"));
+    params.multipleShare = number(json, bankGroup, QStringLiteral("multiple_share"));
+    std::tie(params.difficultyAlpha, params.difficultyBeta)
+        = pairOf(json, bankGroup, QStringLiteral("difficulty_beta"));
+    params.candidates = whole(json, candidateGroup, QStringLiteral("count"));
+    std::tie(params.learningRateMu, params.learningRateSigma)
+        = pairOf(json, candidateGroup, QStringLiteral("learning_rate_lognormal"));
+    std::tie(params.skillAlpha, params.skillBeta)
+        = pairOf(json, candidateGroup, QStringLiteral("first_sight_skill_beta"));
+
+    expectText(json, memoryGroup, QStringLiteral("recall"), QString::fromUtf8(RecallRule));
+    expectText(json, memoryGroup, QStringLiteral("initial_stability_days"), QString::fromUtf8(InitialStabilityRule));
+    expectText(json, memoryGroup, QStringLiteral("after_right"), QString::fromUtf8(AfterRightRule));
+    expectText(json, memoryGroup, QStringLiteral("after_wrong"), QString::fromUtf8(AfterWrongRule));
+    expectText(json, memoryGroup, QStringLiteral("first_sight_right"), QString::fromUtf8(FirstSightRule));
+
+    params.guessSingle = number(json, guessGroup, QStringLiteral("single"));
+    params.guessMultiple = number(json, guessGroup, QStringLiteral("multiple"));
+
+    params.studyDays = whole(json, studyGroup, QStringLiteral("days"));
+    params.studyDayChance = number(json, studyGroup, QStringLiteral("study_day_chance"));
+    std::tie(params.sessionMinutesLow, params.sessionMinutesHigh)
+        = pairOf(json, studyGroup, QStringLiteral("session_minutes_uniform"));
+    params.secondsPerAnswer = number(json, studyGroup, QStringLiteral("seconds_per_answer"));
+    expectText(json, studyGroup, QStringLiteral("mode"), review);
+    const QRegularExpressionMatch newPerDay
+        = QRegularExpression(QStringLiteral("^ceil\\(questions / ([1-9][0-9]*)\\)$"))
+              .match(field(json, studyGroup, QStringLiteral("new_per_day")).toString());
+    if (!newPerDay.hasMatch())
+        fail(QStringLiteral("study.new_per_day is not \"ceil(questions / N)\""));
+    params.newPerDayDivisor = newPerDay.captured(1).toInt();
+
+    expectText(json, mockGroup, QStringLiteral("class"), QStringLiteral("A"));
+    params.mockEveryDays = whole(json, mockGroup, QStringLiteral("every_days"));
+    params.mockSingle = whole(json, mockGroup, QStringLiteral("single"));
+    params.mockMultiple = whole(json, mockGroup, QStringLiteral("multiple"));
+    params.mockPassMark = whole(json, mockGroup, QStringLiteral("pass_mark"));
+
+    params.comparisonSessions = whole(json, comparisonGroup, QStringLiteral("sessions"));
+    params.comparisonSessionMinutes = number(json, comparisonGroup, QStringLiteral("session_minutes"));
+    const QJsonArray modes = field(json, comparisonGroup, QStringLiteral("modes")).toArray();
+    if (modes != QJsonArray{review, QStringLiteral("顺序练习")})
+        fail(QStringLiteral("comparison.modes are not 到期复习 and 顺序练习"));
+
+    if (params.questions < 1 || params.secondsPerAnswer <= 0 || params.mockEveryDays < 1
+        || params.sessionMinutesLow > params.sessionMinutesHigh)
+        fail(QStringLiteral("simulator_params.json holds a count or a time that cannot be"));
+    readChoices(choicesPath.isEmpty() ? QFileInfo(path).dir().filePath(QStringLiteral("simulator_choices.json"))
+                                      : choicesPath,
+                params);
+    return params;
+}
+
+QByteArray bankText(int questions, double multipleShare)
+{
+    static const char* const SingleKeys[] = {"A", "B", "C", "D"};
+    static const char* const MultipleKeys[] = {"AB", "AC", "ABC", "BCD", "ABCD", "BD"};
+    const int multiples = int(std::lround(questions * multipleShare));
+    constexpr int Chapters = 9;
+    QByteArray bank;
+    int singleAt = 0;
+    int multipleAt = 0;
+    for (int i = 1; i <= questions; ++i) {
+        // Spread evenly: question i is a multiple-answer one when it raises floor(i * m / n).
+        const bool multiple = (qint64(i) * multiples) / questions > (qint64(i - 1) * multiples) / questions;
+        const QByteArray number = QByteArray::number(i).rightJustified(4, '0');
+        const int chapter = 1 + (i - 1) * Chapters / questions;
+        bank += "[J]LK" + number + "\n[P]" + QByteArray::number(chapter) + ".1." + QByteArray::number(i) + "\n[I]MC1-"
+            + number + "\n[Q]" + QStringLiteral("第%1题").arg(i).toUtf8() + "\n[T]"
+            + (multiple ? MultipleKeys[multipleAt++ % 6] : SingleKeys[singleAt++ % 4]) + "\n";
+        for (const char* answer : {"A", "B", "C", "D"})
+            bank += QByteArray("[") + answer + "]" + QStringLiteral("答案%1").arg(answer).toUtf8() + number + "\n";
+        bank += "\n";
+    }
+    return bank;
+}
+
+Results simulate(const Params& params, const QString& workFolder, const std::function<void(int, int)>& progress)
+{
+    const World world(params);
+    Results results;
+    for (int candidate = 0; candidate < params.candidates; ++candidate) {
+        calibrationRun(world, params, candidate, workFolder, results);
+        results.review.append(comparisonRun(world, params, candidate, params.comparisonNewPerDay(), workFolder));
+        results.reviewFull.append(
+            comparisonRun(world, params, candidate, params.comparisonAnswersPerSession(), workFolder));
+        results.sequential.append(comparisonRun(world, params, candidate, 0, workFolder));
+        if (progress)
+            progress(candidate + 1, params.candidates);
+    }
+    return results;
+}
+
+} // namespace ReadinessSim

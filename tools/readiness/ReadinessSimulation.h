@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Simulated candidates who study with the drill and sit class A mocks, to
+// measure how well the program's pass prediction (readinessOf) matches what
+// happens. Their memory is the simulator's own, not the schedule's model:
+// recall decays exponentially, each question has its own difficulty, and
+// stability grows by the rules of simulator_params.json.
+namespace ReadinessSim {
+
+struct Params
+{
+    std::uint64_t seed = 0;
+
+    int questions = 0;
+    double multipleShare = 0;
+    double difficultyAlpha = 0;
+    double difficultyBeta = 0;
+
+    int candidates = 0;
+    double learningRateMu = 0;
+    double learningRateSigma = 0;
+    double skillAlpha = 0;
+    double skillBeta = 0;
+
+    double guessSingle = 0;
+    double guessMultiple = 0;
+
+    int studyDays = 0;
+    double studyDayChance = 0;
+    double sessionMinutesLow = 0;
+    double sessionMinutesHigh = 0;
+    double secondsPerAnswer = 0;
+    int newPerDayDivisor = 0; // new per day = ceil(questions / divisor)
+
+    int mockEveryDays = 0;
+    int mockSingle = 0;
+    int mockMultiple = 0;
+    int mockPassMark = 0;
+
+    int comparisonSessions = 0;
+    double comparisonSessionMinutes = 0;
+
+    // Of simulator_choices.json: when the simulated evenings are, in local time.
+    QDate firstDay;
+    int sessionHour = 0;
+    int mockHour = 0;
+
+    int newPerDay() const;
+    // New per day in the comparison: the least that brings in the whole bank
+    // within its sessions.
+    int comparisonNewPerDay() const;
+    int comparisonAnswersPerSession() const;
+
+    // Reads simulator_params.json and simulator_choices.json (by default the
+    // one beside it); throws std::runtime_error saying what is wrong, also
+    // when a rule reads other than the simulator computes it.
+    static Params read(const QString& path, const QString& choicesPath = QString());
+};
+
+// One mock: the program's prediction just before it, the simulated
+// candidate's true chance over random papers, and what the drawn paper gave.
+struct MockOutcome
+{
+    int candidate = 0;
+    int mock = 0; // the candidate's mock, from 1
+    int day = 0;  // the study day it came after, from 0
+    double predicted = 0;
+    double predictedMean = 0;
+    int likelyLow = 0;
+    int likelyHigh = 0;
+    double truePass = 0;
+    double trueMean = 0;
+    int score = 0;
+    bool passed = false;
+    bool inside = false; // the score lies within likelyLow … likelyHigh
+
+    friend bool operator==(const MockOutcome&, const MockOutcome&) = default;
+};
+
+// One candidate's class A mock after the comparison's sessions in one mode.
+struct ComparisonOutcome
+{
+    int candidate = 0;
+    int answers = 0; // given in the sessions
+    double predicted = 0;
+    double truePass = 0;
+    int score = 0;
+    bool passed = false;
+
+    friend bool operator==(const ComparisonOutcome&, const ComparisonOutcome&) = default;
+};
+
+// Each question's chance of a right answer at the mocks, the program's and
+// the simulated candidate's, summed over the questions of one group: those
+// never answered, or answered so many of the program's days before.
+struct ChanceGroup
+{
+    QString name;
+    qint64 count = 0;
+    double program = 0;
+    double truth = 0;
+
+    friend bool operator==(const ChanceGroup&, const ChanceGroup&) = default;
+};
+
+// The groups by days since the last answer: never, 0, 1, 2–3, 4–7, 8 and more.
+QList<ChanceGroup> chanceGroups();
+int chanceGroupOf(bool answered, qint64 daysSince);
+
+// The study sessions' answers to questions last answered on an earlier day
+// of the program: how many were right, against the chance the program gave
+// each just before and the simulated candidate's.
+struct ReviewTally
+{
+    qint64 answers = 0;
+    qint64 right = 0;
+    double program = 0;
+    double truth = 0;
+
+    friend bool operator==(const ReviewTally&, const ReviewTally&) = default;
+};
+
+struct Results
+{
+    QList<MockOutcome> mocks;
+    QList<ComparisonOutcome> review;
+    QList<ComparisonOutcome> reviewFull; // with as many new questions a day as a session has answers
+    QList<ComparisonOutcome> sequential;
+    qint64 studyAnswers = 0;                     // recorded in the study sessions of the calibration run
+    QList<ChanceGroup> chances = chanceGroups(); // at the calibration run's mocks
+    ReviewTally reviews;                         // of the calibration run
+
+    friend bool operator==(const Results&, const Results&) = default;
+};
+
+// The bank the candidates learn: `questions` in the 2025 layout, UTF-8, in
+// nine chapters, the share of multiple-answer ones spread evenly.
+QByteArray bankText(int questions, double multipleShare);
+
+// Plays every candidate of `params`, each with a learning record of the
+// program in a fresh folder under `workFolder`, removed when done.
+// `progress` hears of each candidate done; throws std::runtime_error.
+Results simulate(const Params& params, const QString& workFolder,
+                 const std::function<void(int done, int of)>& progress = {});
+
+} // namespace ReadinessSim

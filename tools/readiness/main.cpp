@@ -1,0 +1,130 @@
+// Measures the program's pass prediction against simulated candidates:
+//   readiness_sim [--params FILE] [--choices FILE] [--seed N] [--candidates N] [--days N]
+//                 [--sessions N] [--work FOLDER] [--markdown FILE] [--plot FILE.png] [--doc FILE.md]
+// Without --markdown the tables go to standard output. --doc replaces what
+// stands between the figure marks of a Markdown file with them.
+#include "Calibration.h"
+#include "CalibrationPlot.h"
+#include "ReadinessSimulation.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const QString FiguresBegin = QStringLiteral("<!-- readiness_sim figures begin -->");
+const QString FiguresEnd = QStringLiteral("<!-- readiness_sim figures end -->");
+
+void writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+void replaceFigures(const QString& path, const QString& figures)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const qsizetype begin = text.indexOf(FiguresBegin);
+    const qsizetype end = text.indexOf(FiguresEnd);
+    if (begin < 0 || end < begin)
+        throw std::runtime_error(
+            QStringLiteral("%1 has no marks %2 … %3").arg(path, FiguresBegin, FiguresEnd).toStdString());
+    const qsizetype from = begin + FiguresBegin.size();
+    text.replace(from, end - from, u'\n' + figures + u'\n');
+    writeText(path, text);
+}
+
+int countOption(const QCommandLineParser& parser, const QString& name, int byDefault)
+{
+    if (!parser.isSet(name))
+        return byDefault;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < 1)
+        throw std::runtime_error(QStringLiteral("--%1 takes a whole number from 1").arg(name).toStdString());
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The program's days follow local time; one zone everywhere gives every machine the same figures.
+    qputenv("TZ", "UTC");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The program's pass prediction against simulated candidates."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("params"), QStringLiteral("The candidates' parameters."), QStringLiteral("file"),
+         QStringLiteral(DRILL_READINESS_PARAMS)},
+        {QStringLiteral("choices"), QStringLiteral("What the simulator does where the parameters are silent."),
+         QStringLiteral("file"), QStringLiteral(DRILL_READINESS_CHOICES)},
+        {QStringLiteral("seed"), QStringLiteral("Instead of the parameters' seed."), QStringLiteral("n")},
+        {QStringLiteral("candidates"), QStringLiteral("Instead of the parameters' count."), QStringLiteral("n")},
+        {QStringLiteral("days"), QStringLiteral("Study days instead of the parameters'."), QStringLiteral("n")},
+        {QStringLiteral("sessions"), QStringLiteral("Sessions of the comparison instead of the parameters'."),
+         QStringLiteral("n")},
+        {QStringLiteral("work"), QStringLiteral("Where the candidates' learning records go while they study."),
+         QStringLiteral("folder"), QDir::tempPath()},
+        {QStringLiteral("markdown"), QStringLiteral("Write the tables here."), QStringLiteral("file")},
+        {QStringLiteral("plot"), QStringLiteral("Draw the calibration plot here (PNG)."), QStringLiteral("file")},
+        {QStringLiteral("doc"), QStringLiteral("Put the tables between the figure marks of this Markdown file."),
+         QStringLiteral("file")},
+    });
+    parser.process(app);
+
+    try {
+        ReadinessSim::Params params = ReadinessSim::Params::read(parser.value(QStringLiteral("params")),
+                                                                 parser.value(QStringLiteral("choices")));
+        if (parser.isSet(QStringLiteral("seed"))) {
+            bool ok = false;
+            params.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
+            if (!ok)
+                throw std::runtime_error("--seed takes a whole number");
+        }
+        params.candidates = countOption(parser, QStringLiteral("candidates"), params.candidates);
+        params.studyDays = countOption(parser, QStringLiteral("days"), params.studyDays);
+        params.comparisonSessions = countOption(parser, QStringLiteral("sessions"), params.comparisonSessions);
+
+        QElapsedTimer timer;
+        timer.start();
+        const ReadinessSim::Results results
+            = ReadinessSim::simulate(params, parser.value(QStringLiteral("work")), [&timer](int done, int of) {
+                  std::fprintf(stderr, "\r%d / %d candidates, %.0f s", done, of, double(timer.elapsed()) / 1000);
+                  std::fflush(stderr);
+              });
+        std::fprintf(stderr, "\nsimulated in %.1f s\n", double(timer.elapsed()) / 1000);
+
+        const QString markdown = ReadinessSim::markdownOf(results, params);
+        if (parser.isSet(QStringLiteral("markdown")))
+            writeText(parser.value(QStringLiteral("markdown")), markdown);
+        else
+            std::fputs(markdown.toUtf8().constData(), stdout);
+        if (parser.isSet(QStringLiteral("doc")))
+            replaceFigures(parser.value(QStringLiteral("doc")), markdown);
+        if (parser.isSet(QStringLiteral("plot"))) {
+            const QString path = parser.value(QStringLiteral("plot"));
+            const QImage plot = ReadinessSim::calibrationPlot(
+                ReadinessSim::decilesOf(results.mocks),
+                QStringLiteral("Pass prediction of class A, %1 mocks").arg(results.mocks.size()));
+            if (!plot.save(path, "PNG"))
+                throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "readiness_sim: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
