@@ -80,8 +80,9 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         memory.open();
         const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
         const LearningMemory::FirstSight firstSight = memory.firstSight();
+        const QList<LearningMemory::ReviewOutcome>& outcomes = memory.reviewOutcomes();
         for (auto _ : state) {
-            const Readiness readiness = readinessOf(outline, memory.memory(), memory.today(), firstSight);
+            const Readiness readiness = readinessOf(outline, memory.memory(), memory.today(), firstSight, outcomes);
             benchmark::DoNotOptimize(readiness.classes);
         }
     });

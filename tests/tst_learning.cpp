@@ -621,6 +621,9 @@ private Q_SLOTS:
         LearningMemory memory(dataFolder(), clock());
         memory.open();
         const quint64 before = memory.revision();
+        QCOMPARE(memory.reviewOutcomes().size(), 1); // S1 again, right, the same day
+        QCOMPARE(memory.reviewOutcomes().at(0).recall, 1.0);
+        QVERIFY(memory.reviewOutcomes().at(0).correct);
         QCOMPARE(memory.firstSight().answers, 2);
         QCOMPARE(memory.firstSight().right, 1);
 
@@ -653,6 +656,14 @@ private Q_SLOTS:
         QCOMPARE(reread.firstSight().answers, 4);
         QCOMPARE(reread.firstSight().right, 2);
         QCOMPARE(reread.lastAnswers(QStringLiteral("S1"), 5).size(), 3);
+        // The answers to questions seen before, as recorded and as replayed from the file.
+        QCOMPARE(memory.reviewOutcomes().size(), 3);
+        QCOMPARE(reread.reviewOutcomes().size(), 3);
+        for (qsizetype i = 0; i < 3; ++i) {
+            QCOMPARE(reread.reviewOutcomes().at(i).code, memory.reviewOutcomes().at(i).code);
+            QCOMPARE(reread.reviewOutcomes().at(i).recall, memory.reviewOutcomes().at(i).recall);
+            QCOMPARE(reread.reviewOutcomes().at(i).correct, memory.reviewOutcomes().at(i).correct);
+        }
     }
 
     // Two computers' records joined: nothing doubled, the memory computed again.

@@ -1,12 +1,14 @@
 // Expected values are worked by hand, or, for the binomial papers, from the
 // sum of C(n, k) p^k (1-p)^(n-k) in Python's math.comb, not by the code's own
 // dynamic programming.
+#include "practice/ChanceCalibration.h"
 #include "practice/ScoreChance.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -179,6 +181,43 @@ private Q_SLOTS:
         QCOMPARE(interval.low, low);
         QCOMPARE(interval.high, high);
         QVERIFY(near(interval.chance, chance));
+    }
+
+    // Predictions and their outcomes: (predicted, right, count) in rows.
+    void calibratedChances_data()
+    {
+        using Answers = QList<std::tuple<double, bool, int>>;
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<double>("predicted");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("no answers: as predicted") << Answers{} << 0.73 << 0.73;
+        // (300 right + 20 × 0.9) / (1000 + 20)
+        QTest::newRow("many answers, worse than predicted")
+            << Answers{{0.9, true, 300}, {0.9, false, 700}} << 0.9 << 318.0 / 1020;
+        // A prediction in the same bin moves by as much: 0.92 - 0.9 + 318/1020
+        QTest::newRow("a neighbour moves alike")
+            << Answers{{0.9, true, 300}, {0.9, false, 700}} << 0.92 << 0.02 + 318.0 / 1020;
+        // (4 right + 20 × 0.9) / (5 + 20)
+        QTest::newRow("few answers stay near the prediction")
+            << Answers{{0.9, false, 1}, {0.9, true, 4}} << 0.9 << 22.0 / 25;
+        // Each bin on its own: (400 right + 20 × 0.6) / 1020 for 0.6, whatever 0.5 did.
+        QTest::newRow("bins apart") << Answers{{0.5, true, 600}, {0.5, false, 400}, {0.6, true, 400}, {0.6, false, 600}}
+                                    << 0.6 << 412.0 / 1020;
+        QTest::newRow("never above one") << Answers{{0.96, true, 1000}} << 1.0 << 1.0;
+    }
+    void calibratedChances()
+    {
+        using Answers = QList<std::tuple<double, bool, int>>;
+        QFETCH(Answers, answers);
+        QFETCH(double, predicted);
+        QFETCH(double, expected);
+        ChanceCalibration calibration;
+        for (const auto& [chance, right, count] : answers)
+            for (int i = 0; i < count; ++i)
+                calibration.add(chance, right);
+        calibration.finish();
+        QVERIFY2(near(calibration.apply(predicted), expected),
+                 qPrintable(QString::number(calibration.apply(predicted), 'g', 17)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/Readiness.h"
 
+#include "practice/ChanceCalibration.h"
 #include "practice/StudyList.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ ReadinessOutline::ReadinessOutline(std::shared_ptr<const Bank> bank)
         const ::Question question = bank->examQuestion(i);
         m_questions.append(Question{question.textOf(question.code), question.entry,
                                     question.textOf(question.topSection()), question.isMultiple()});
+        m_numbers.insert(m_questions.constLast().code, i);
     }
     for (const Chapter& chapter : chaptersOf(*bank))
         m_chapters.append(chapter.name);
@@ -70,12 +72,25 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
 
 } // namespace
 
+Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory)
+{
+    return readinessOf(outline, memory.memory(), memory.today(), memory.firstSight(), memory.reviewOutcomes());
+}
+
 Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, MemoryRecord>& memory, qint64 day,
-                      LearningMemory::FirstSight firstSight)
+                      LearningMemory::FirstSight firstSight, const QList<LearningMemory::ReviewOutcome>& outcomes)
 {
     Readiness readiness;
     readiness.hasAnswers = !memory.isEmpty();
     const Fsrs::Model model;
+    ChanceCalibration calibration;
+    for (const LearningMemory::ReviewOutcome& outcome : outcomes) {
+        const qsizetype number = outline.numberOf(outcome.code);
+        if (number >= 0)
+            calibration.add(ScoreChance::seen(outcome.recall, outline.questions().at(number).multiple),
+                            outcome.correct);
+    }
+    calibration.finish();
     QHash<QString, qsizetype> chapterAt;
     for (const QString& chapter : outline.chapters()) {
         chapterAt.insert(chapter, readiness.chapters.size());
@@ -89,7 +104,9 @@ Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, Memo
         const auto found = memory.constFind(question.code);
         const MemoryRecord* record = found == memory.cend() ? nullptr : &found.value();
         const Coverage coverage = coverageOf(record, day, model);
-        const double chance = chanceOn(record, question.multiple, day, firstSight.answers, firstSight.right, model);
+        double chance = chanceOn(record, question.multiple, day, firstSight.answers, firstSight.right, model);
+        if (coverage != Coverage::Unseen)
+            chance = calibration.apply(chance);
         readiness.coverage.append(coverage);
         readiness.chance.append(chance);
         const auto chapter = chapterAt.constFind(question.chapter);

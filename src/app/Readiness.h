@@ -34,12 +34,15 @@ public:
     explicit ReadinessOutline(std::shared_ptr<const Bank> bank);
 
     const QList<Question>& questions() const { return m_questions; }
+    // The number of the question with this code; -1 when the bank has none.
+    qsizetype numberOf(const QString& code) const { return m_numbers.value(code, -1); }
     const ExamPool& pool() const { return m_pool; }
     // The chapters in the order of their numbers.
     const QList<QString>& chapters() const { return m_chapters; }
 
 private:
     QList<Question> m_questions;
+    QHash<QString, qsizetype> m_numbers;
     QList<QString> m_chapters;
     ExamPool m_pool;
 };
@@ -78,9 +81,13 @@ struct Readiness
 // The share of the score held within the likely scores.
 inline constexpr double LikelyShare = 0.8;
 
-// Readiness on `day` from each question's memory and the candidate's accuracy at first sight.
+// Readiness on `day` from each question's memory, the candidate's accuracy at
+// first sight, and how the schedule's predictions turned out at their reviews
+// (the chances of questions seen before are calibrated by them).
 Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, MemoryRecord>& memory, qint64 day,
-                      LearningMemory::FirstSight firstSight);
+                      LearningMemory::FirstSight firstSight, const QList<LearningMemory::ReviewOutcome>& outcomes);
+// The same from the learning memory, as it stands today; throws IoError.
+Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory);
 
 // A handed-in mock as the history chart shows it.
 struct MockPoint

@@ -638,7 +638,7 @@ void TfrmMain::showReadiness()
         m_outline = ReadinessOutline(m_session.bank());
         m_outlineBank = m_session.bank();
     }
-    m_readiness = readinessOf(m_outline, memory.memory(), now.day, memory.firstSight());
+    m_readiness = readinessOf(m_outline, memory);
     const QList<MockPoint> history = mockHistory(memory.mocks());
     const bool any = m_readiness.hasAnswers || !history.isEmpty();
 

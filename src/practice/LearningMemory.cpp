@@ -91,6 +91,7 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     const qint64 at = now();
     const qint64 day = StudyDay::of(at);
     const bool isNew = !m_memory.contains(code);
+    noteOutcome(code, correct, day);
     const MemoryRecord record = answered(code, correct, day);
     m_memory.insert(code, record);
     m_pendingMemory.insert(code, record);
@@ -114,6 +115,7 @@ void LearningMemory::recordMock(MockRecord mock)
             continue;
         answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
         noteFirstSight(!m_memory.contains(question.code), question.correct);
+        noteOutcome(question.code, question.correct, day);
         const MemoryRecord record = answered(question.code, question.correct, day);
         m_memory.insert(question.code, record);
         m_pendingMemory.insert(question.code, record);
@@ -139,6 +141,29 @@ void LearningMemory::noteFirstSight(bool isNew, bool correct)
     ++m_firstSight->answers;
     if (correct)
         ++m_firstSight->right;
+}
+
+void LearningMemory::noteOutcome(const QString& code, bool correct, qint64 day)
+{
+    const auto found = m_memory.constFind(code);
+    if (!m_outcomes || found == m_memory.cend() || found->reviews == 0)
+        return;
+    const double elapsed = double(std::max<qint64>(day - found->lastDay, 0));
+    m_outcomes->append(ReviewOutcome{code, m_model.retrievability(elapsed, found->stability), correct});
+}
+
+const QList<LearningMemory::ReviewOutcome>& LearningMemory::reviewOutcomes() const
+{
+    if (m_outcomes)
+        return *m_outcomes;
+    QList<AnswerRecord> answers = m_store.answers();
+    answers.append(m_pendingAnswers);
+    for (const PendingMock& mock : m_pendingMocks)
+        answers.append(mock.answers);
+    QList<ReviewOutcome> outcomes;
+    replay(answers, retention(), &outcomes);
+    m_outcomes = std::move(outcomes);
+    return *m_outcomes;
 }
 
 LearningMemory::FirstSight LearningMemory::firstSight() const
@@ -350,13 +375,15 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path)
     const ProgressStore::Merged merged = m_store.importFrom(path);
     m_memory = replay(m_store.answers(), retention());
     m_firstSight.reset();
+    m_outcomes.reset();
     ++m_revision;
     m_store.replaceAllMemory(m_memory.values());
     m_favourites = m_store.favourites();
     return merged;
 }
 
-QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& answers, double retention)
+QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& answers, double retention,
+                                                    QList<ReviewOutcome>* outcomes)
 {
     QList<AnswerRecord> ordered = answers;
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -366,7 +393,13 @@ QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& a
     for (const AnswerRecord& answer : ordered) {
         MemoryRecord& record = memory[answer.code];
         record.code = answer.code;
-        record = afterAnswer(record, answer.correct, StudyDay::of(answer.answeredAtMs), model, retention);
+        const qint64 day = StudyDay::of(answer.answeredAtMs);
+        if (outcomes && record.reviews > 0) {
+            const double elapsed = double(std::max<qint64>(day - record.lastDay, 0));
+            outcomes->append(
+                ReviewOutcome{answer.code, model.retrievability(elapsed, record.stability), answer.correct});
+        }
+        record = afterAnswer(record, answer.correct, day, model, retention);
     }
     return memory;
 }

@@ -73,6 +73,18 @@ public:
     };
     // Read from the store at the first call; throws IoError.
     FirstSight firstSight() const;
+    // An answer to a question answered before, with the recall the schedule
+    // predicted for it just before.
+    struct ReviewOutcome
+    {
+        QString code;
+        double recall = 0;
+        bool correct = false;
+    };
+    // Every such answer, oldest first: read from the store at the first
+    // call, by replaying all answers; throws IoError.
+    const QList<ReviewOutcome>& reviewOutcomes() const;
+
     // The last `count` answers to one question, newest first; throws IoError.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
     // The mock exams handed in, oldest first; throws IoError.
@@ -109,7 +121,8 @@ public:
     // The memory of each question after `answers`, oldest first, as the
     // schedule computes it with `retention`. A question's lapses are all its
     // wrong answers.
-    static QHash<QString, MemoryRecord> replay(const QList<AnswerRecord>& answers, double retention);
+    static QHash<QString, MemoryRecord> replay(const QList<AnswerRecord>& answers, double retention,
+                                               QList<ReviewOutcome>* outcomes = nullptr);
 
 private:
     static MemoryRecord afterAnswer(MemoryRecord record, bool correct, qint64 day, const Fsrs::Model& model,
@@ -117,6 +130,7 @@ private:
     MemoryRecord answered(const QString& code, bool correct, qint64 day) const;
     void noteNewToday(qint64 day);
     void noteFirstSight(bool isNew, bool correct);
+    void noteOutcome(const QString& code, bool correct, qint64 day);
     // Writes what waits to be written; false when the store refused.
     bool flush();
     void writePending();
@@ -142,6 +156,7 @@ private:
     };
     QList<PendingMock> m_pendingMocks;
     mutable std::optional<FirstSight> m_firstSight;
+    mutable std::optional<QList<ReviewOutcome>> m_outcomes;
     quint64 m_revision = 0;
     bool m_failing = false;
     QString m_lastFailure;

@@ -338,8 +338,7 @@ public:
     MockOutcome mock(qint64 atMs, QList<ChanceGroup>* chances = nullptr)
     {
         m_nowMs = atMs;
-        const Readiness readiness
-            = readinessOf(m_world.outline, m_memory.memory(), m_memory.today(), m_memory.firstSight());
+        const Readiness readiness = readinessOf(m_world.outline, m_memory);
         if (chances) {
             for (qsizetype i = 0; i < m_world.questions.size(); ++i) {
                 const auto record = m_memory.memory().constFind(m_world.questions.at(i).code);
