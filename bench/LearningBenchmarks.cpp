@@ -86,6 +86,17 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
             benchmark::DoNotOptimize(readiness.classes);
         }
     });
+    // The first showing of the page in a run: the answers read and replayed
+    // once for the first sight and the reviews' outcomes.
+    benchmark::RegisterBenchmark(named("ReadinessFirstShow", bank).c_str(), [folder](benchmark::State& state) {
+        const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
+        for (auto _ : state) {
+            LearningMemory memory(folder, LearningMemory::systemClock());
+            memory.open();
+            const Readiness readiness = readinessOf(outline, memory);
+            benchmark::DoNotOptimize(readiness.classes);
+        }
+    });
 #endif
 
     // A submitted answer, as "提交" records it: the store written and the
@@ -183,5 +194,6 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
     row("search, the first keystroke", "SearchIndex");
 #ifdef DRILL_BENCH_READINESS
     row("readiness of all three classes (<= 30 ms)", "Readiness");
+    row("readiness, the first showing of a run", "ReadinessFirstShow");
 #endif
 }
