@@ -79,10 +79,11 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         LearningMemory memory(folder, LearningMemory::systemClock());
         memory.open();
         const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
-        const LearningMemory::FirstSight firstSight = memory.firstSight();
-        const QList<LearningMemory::ReviewOutcome>& outcomes = memory.reviewOutcomes();
+        // Read once, as the window keeps them; what an answer changes is computed again.
+        memory.firstSight();
+        memory.reviewOutcomes();
         for (auto _ : state) {
-            const Readiness readiness = readinessOf(outline, memory.memory(), memory.today(), firstSight, outcomes);
+            const Readiness readiness = readinessOf(outline, memory);
             benchmark::DoNotOptimize(readiness.classes);
         }
     });

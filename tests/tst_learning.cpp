@@ -621,8 +621,9 @@ private Q_SLOTS:
         LearningMemory memory(dataFolder(), clock());
         memory.open();
         const quint64 before = memory.revision();
-        QCOMPARE(memory.reviewOutcomes().size(), 1); // S1 again, right, the same day
-        QCOMPARE(memory.reviewOutcomes().at(0).recall, 1.0);
+        QCOMPARE(memory.reviewOutcomes().size(), 1); // S1 again, right, a second later
+        QCOMPARE(memory.reviewOutcomes().at(0).elapsedDays, 1.0 / (24 * 3600));
+        QVERIFY(memory.reviewOutcomes().at(0).recall > 0.9999 && memory.reviewOutcomes().at(0).recall < 1);
         QVERIFY(memory.reviewOutcomes().at(0).correct);
         QCOMPARE(memory.firstSight().answers, 2);
         QCOMPARE(memory.firstSight().right, 1);
@@ -662,6 +663,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < 3; ++i) {
             QCOMPARE(reread.reviewOutcomes().at(i).code, memory.reviewOutcomes().at(i).code);
             QCOMPARE(reread.reviewOutcomes().at(i).recall, memory.reviewOutcomes().at(i).recall);
+            QCOMPARE(reread.reviewOutcomes().at(i).elapsedDays, memory.reviewOutcomes().at(i).elapsedDays);
             QCOMPARE(reread.reviewOutcomes().at(i).correct, memory.reviewOutcomes().at(i).correct);
         }
     }

@@ -72,7 +72,7 @@ private Q_SLOTS:
         const ReadinessOutline outline(sixtyQuestions());
 
         // Nothing answered: every question at the prior of one in two.
-        const Readiness fresh = readinessOf(outline, {}, Today, {}, {});
+        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, {}, {}, {}});
         QVERIFY(!fresh.hasAnswers);
         const ClassOutlook& a = fresh.classes[0];
         QVERIFY(a.canFill);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QHash<QString, MemoryRecord> memory;
         for (const ReadinessOutline::Question& question : outline.questions())
             memory.insert(question.code, known(question.code));
-        const Readiness learnt = readinessOf(outline, memory, Today, {}, {});
+        const Readiness learnt = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}, {}});
         QVERIFY(learnt.hasAnswers);
         QVERIFY(near(learnt.classes[0].passChance, 1));
         QVERIFY(near(learnt.classes[0].meanScore, 40));
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(learnt.classes[0].likely.high, 40);
 
         // The candidate's first sight right three times in four: the unseen questions take it.
-        const Readiness sighted = readinessOf(outline, {}, Today, LearningMemory::FirstSight{40, 30}, {});
+        const Readiness sighted = readinessOf(outline, ReadinessRecord{{}, 0, Today, {40, 30}, {}, {}});
         QVERIFY(near(sighted.chance.at(0), 0.75));
         QVERIFY(near(sighted.classes[0].meanScore, 30));
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
             memory.insert(QStringLiteral("M%1").arg(i), known(QStringLiteral("M%1").arg(i)));
         // Learning: seen today once, a stability of a day.
         memory.insert(QStringLiteral("S26"), MemoryRecord{QStringLiteral("S26"), 1, 5, Today, Today + 1, 1, 0});
-        const Readiness readiness = readinessOf(outline, memory, Today, {}, {});
+        const Readiness readiness = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}, {}});
 
         QCOMPARE(readiness.coverage.at(0), Coverage::Known);
         QCOMPARE(readiness.coverage.at(25), Coverage::Learning);
@@ -144,13 +144,17 @@ private Q_SLOTS:
             memory.insert(QStringLiteral("S%1").arg(i), known(QStringLiteral("S%1").arg(i)));
         QList<LearningMemory::ReviewOutcome> outcomes;
         for (int i = 0; i < 1000; ++i)
-            outcomes.append({QStringLiteral("S%1").arg(1 + i % 50), 1.0, i % 10 < 4});
-        outcomes.append({QStringLiteral("GONE"), 1.0, true}); // a code the bank no longer has
-        const Readiness trusting = readinessOf(outline, memory, Today, {}, {});
-        const Readiness calibrated = readinessOf(outline, memory, Today, {}, outcomes);
+            outcomes.append({QStringLiteral("S%1").arg(1 + i % 50), 1.0, i % 10 < 4, 0.0});
+        outcomes.append({QStringLiteral("GONE"), 1.0, true, 0.0}); // a code the bank no longer has
+        const Readiness trusting = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}, {}});
+        const Readiness calibrated = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, outcomes, {}});
         QVERIFY(near(trusting.chance.at(0), 1));
-        // (400 right + 20 prior answers at 1.0) / 1020 answers
-        QVERIFY2(near(calibrated.chance.at(0), 420.0 / 1020), qPrintable(QString::number(calibrated.chance.at(0))));
+        // Answered the same day as the reviews: the chance group of 1.0 right
+        // (400 + 20 × 1.0) / 1020 times, and its group of the same day drawn
+        // towards that by 20 answers.
+        const double whole = 420.0 / 1020;
+        QVERIFY2(near(calibrated.chance.at(0), (400 + 20 * whole) / 1020),
+                 qPrintable(QString::number(calibrated.chance.at(0))));
         QVERIFY(near(calibrated.chance.at(55), 0.5));
         QVERIFY(calibrated.classes[0].passChance < 0.01);
         QVERIFY(trusting.classes[0].passChance > 0.5);

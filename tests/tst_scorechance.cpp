@@ -183,41 +183,49 @@ private Q_SLOTS:
         QVERIFY(near(interval.chance, chance));
     }
 
-    // Predictions and their outcomes: (predicted, right, count) in rows.
+    // Predictions and their outcomes: (predicted, days since the last answer, right, count) in rows.
     void calibratedChances_data()
     {
-        using Answers = QList<std::tuple<double, bool, int>>;
+        using Answers = QList<std::tuple<double, double, bool, int>>;
         QTest::addColumn<Answers>("answers");
         QTest::addColumn<double>("predicted");
+        QTest::addColumn<double>("elapsed");
         QTest::addColumn<double>("expected");
-        QTest::newRow("no answers: as predicted") << Answers{} << 0.73 << 0.73;
-        // (300 right + 20 × 0.9) / (1000 + 20)
-        QTest::newRow("many answers, worse than predicted")
-            << Answers{{0.9, true, 300}, {0.9, false, 700}} << 0.9 << 318.0 / 1020;
-        // A prediction in the same bin moves by as much: 0.92 - 0.9 + 318/1020
-        QTest::newRow("a neighbour moves alike")
-            << Answers{{0.9, true, 300}, {0.9, false, 700}} << 0.92 << 0.02 + 318.0 / 1020;
-        // (4 right + 20 × 0.9) / (5 + 20)
+        QTest::newRow("no answers: as predicted") << Answers{} << 0.73 << 3.0 << 0.73;
+        // The chance group of 0.9: (300 right + 20 × 0.9) / 1020 = 318 / 1020.
+        const Answers worse{{0.9, 3.0, true, 300}, {0.9, 3.0, false, 700}};
+        const double whole = 318.0 / 1020;
+        QTest::newRow("a time with no answers follows its chance group") << worse << 0.9 << 0.5 << whole;
+        // Its group of 2 to 4 days: (300 + 20 × 318 / 1020) / 1020.
+        QTest::newRow("a time with answers follows them") << worse << 0.9 << 3.5 << (300 + 20 * whole) / 1020;
+        QTest::newRow("a prediction in the same group moves by as much")
+            << worse << 0.92 << 3.5 << 0.02 + (300 + 20 * whole) / 1020;
+        // (4 right + 20 × 0.9) / 25 for the chance group, then its time group alike.
+        const double few = 22.0 / 25;
         QTest::newRow("few answers stay near the prediction")
-            << Answers{{0.9, false, 1}, {0.9, true, 4}} << 0.9 << 22.0 / 25;
-        // Each bin on its own: (400 right + 20 × 0.6) / 1020 for 0.6, whatever 0.5 did.
-        QTest::newRow("bins apart") << Answers{{0.5, true, 600}, {0.5, false, 400}, {0.6, true, 400}, {0.6, false, 600}}
-                                    << 0.6 << 412.0 / 1020;
-        QTest::newRow("never above one") << Answers{{0.96, true, 1000}} << 1.0 << 1.0;
+            << Answers{{0.9, 1.5, false, 1}, {0.9, 1.5, true, 4}} << 0.9 << 1.5 << (4 + 20 * few) / 25;
+        // A worse record at a day than at ten minutes, in the same chance group.
+        const Answers byTime{
+            {0.9, 0.001, true, 900}, {0.9, 0.001, false, 100}, {0.9, 1.2, true, 300}, {0.9, 1.2, false, 700}};
+        const double pooled = (1200 + 18) / 2020.0;
+        QTest::newRow("within minutes") << byTime << 0.9 << 0.001 << (900 + 20 * pooled) / 1020;
+        QTest::newRow("a day later") << byTime << 0.9 << 1.2 << (300 + 20 * pooled) / 1020;
+        QTest::newRow("never above one") << Answers{{0.96, 0.0, true, 1000}} << 1.0 << 0.0 << 1.0;
     }
     void calibratedChances()
     {
-        using Answers = QList<std::tuple<double, bool, int>>;
+        using Answers = QList<std::tuple<double, double, bool, int>>;
         QFETCH(Answers, answers);
         QFETCH(double, predicted);
+        QFETCH(double, elapsed);
         QFETCH(double, expected);
         ChanceCalibration calibration;
-        for (const auto& [chance, right, count] : answers)
+        for (const auto& [chance, since, right, count] : answers)
             for (int i = 0; i < count; ++i)
-                calibration.add(chance, right);
+                calibration.add(chance, since, right);
         calibration.finish();
-        QVERIFY2(near(calibration.apply(predicted), expected),
-                 qPrintable(QString::number(calibration.apply(predicted), 'g', 17)));
+        const double actual = calibration.apply(predicted, elapsed);
+        QVERIFY2(near(actual, expected), qPrintable(QString::number(actual, 'g', 17)));
     }
 };
 

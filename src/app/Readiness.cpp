@@ -74,21 +74,24 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
 
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory)
 {
-    return readinessOf(outline, memory.memory(), memory.today(), memory.firstSight(), memory.reviewOutcomes());
+    return readinessOf(outline,
+                       ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(),
+                                       memory.reviewOutcomes(), memory.lastAnsweredMs()});
 }
 
-Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, MemoryRecord>& memory, qint64 day,
-                      LearningMemory::FirstSight firstSight, const QList<LearningMemory::ReviewOutcome>& outcomes)
+Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
 {
+    constexpr double DayMs = 24.0 * 3600 * 1000;
     Readiness readiness;
-    readiness.hasAnswers = !memory.isEmpty();
+    readiness.hasAnswers = !record.memory.isEmpty();
     const Fsrs::Model model;
     ChanceCalibration calibration;
-    for (const LearningMemory::ReviewOutcome& outcome : outcomes) {
+    for (const LearningMemory::ReviewOutcome& outcome : record.outcomes) {
         const qsizetype number = outline.numberOf(outcome.code);
-        if (number >= 0)
+        if (number >= 0) {
             calibration.add(ScoreChance::seen(outcome.recall, outline.questions().at(number).multiple),
-                            outcome.correct);
+                            outcome.elapsedDays, outcome.correct);
+        }
     }
     calibration.finish();
     QHash<QString, qsizetype> chapterAt;
@@ -101,12 +104,19 @@ Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, Memo
     readiness.coverage.reserve(questions.size());
     readiness.chance.reserve(questions.size());
     for (const ReadinessOutline::Question& question : questions) {
-        const auto found = memory.constFind(question.code);
-        const MemoryRecord* record = found == memory.cend() ? nullptr : &found.value();
-        const Coverage coverage = coverageOf(record, day, model);
-        double chance = chanceOn(record, question.multiple, day, firstSight.answers, firstSight.right, model);
-        if (coverage != Coverage::Unseen)
-            chance = calibration.apply(chance);
+        const auto found = record.memory.constFind(question.code);
+        const MemoryRecord* memory = found == record.memory.cend() ? nullptr : &found.value();
+        const Coverage coverage = coverageOf(memory, record.day, model);
+        double chance = chanceOn(memory, question.multiple, record.day, record.firstSight.answers,
+                                 record.firstSight.right, model);
+        if (coverage != Coverage::Unseen) {
+            const auto last = record.lastAnsweredMs.constFind(question.code);
+            const double elapsed = last == record.lastAnsweredMs.cend()
+                ? double(std::max<qint64>(record.day - memory->lastDay, 0))
+                : std::max(0.0, double(record.nowMs - last.value()) / DayMs);
+            chance = calibration.apply(
+                ScoreChance::seen(model.retrievability(elapsed, memory->stability), question.multiple), elapsed);
+        }
         readiness.coverage.append(coverage);
         readiness.chance.append(chance);
         const auto chapter = chapterAt.constFind(question.chapter);

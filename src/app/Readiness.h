@@ -81,11 +81,21 @@ struct Readiness
 // The share of the score held within the likely scores.
 inline constexpr double LikelyShare = 0.8;
 
-// Readiness on `day` from each question's memory, the candidate's accuracy at
-// first sight, and how the schedule's predictions turned out at their reviews
-// (the chances of questions seen before are calibrated by them).
-Readiness readinessOf(const ReadinessOutline& outline, const QHash<QString, MemoryRecord>& memory, qint64 day,
-                      LearningMemory::FirstSight firstSight, const QList<LearningMemory::ReviewOutcome>& outcomes);
+// What readiness is computed from.
+struct ReadinessRecord
+{
+    QHash<QString, MemoryRecord> memory; // by code
+    qint64 nowMs = 0;                    // milliseconds since 1970, UTC
+    qint64 day = 0;                      // the day of nowMs
+    LearningMemory::FirstSight firstSight;
+    // How the schedule's predictions turned out at the reviews: the chances
+    // of questions seen before are calibrated by them.
+    QList<LearningMemory::ReviewOutcome> outcomes;
+    // When each question was last answered; a question not in it counts whole days.
+    QHash<QString, qint64> lastAnsweredMs;
+};
+
+Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record);
 // The same from the learning memory, as it stands today; throws IoError.
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory);
 

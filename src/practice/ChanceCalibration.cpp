@@ -7,37 +7,41 @@ int ChanceCalibration::binOf(double predicted)
     return std::clamp(int(predicted * Bins), 0, Bins - 1);
 }
 
-void ChanceCalibration::add(double predicted, bool right)
+int ChanceCalibration::spanOf(double elapsedDays)
 {
-    const int bin = binOf(predicted);
-    m_answers[bin] += 1;
-    m_predicted[bin] += std::clamp(predicted, 0.0, 1.0);
-    if (right)
-        m_right[bin] += 1;
+    return int(std::upper_bound(SinceBounds.begin(), SinceBounds.end(), elapsedDays) - SinceBounds.begin());
 }
 
-double ChanceCalibration::answers() const
+void ChanceCalibration::add(double predicted, double elapsedDays, bool right)
 {
-    double sum = 0;
-    for (const double count : m_answers)
-        sum += count;
-    return sum;
+    const double chance = std::clamp(predicted, 0.0, 1.0);
+    for (Group* group : {&m_bins[binOf(chance)], &m_groups[binOf(chance)][spanOf(elapsedDays)]}) {
+        group->answers += 1;
+        group->predicted += chance;
+        if (right)
+            group->right += 1;
+    }
 }
 
 void ChanceCalibration::finish()
 {
-    // Each bin's share right, drawn towards its mean prediction by the prior
-    // answers. The bins are not made to rise with the prediction: a record
-    // holds enough answers for that to come out by itself, and pooling a
-    // well-filled bin with empty ones would pull it back to the schedule.
+    // Each chance group's share right, drawn towards its mean prediction by
+    // the prior answers; each of its groups by time, drawn towards that.
     for (int bin = 0; bin < Bins; ++bin) {
-        const double mean = m_answers[bin] > 0 ? m_predicted[bin] / m_answers[bin] : (bin + 0.5) / Bins;
-        const double share = (m_right[bin] + PriorAnswers * mean) / (m_answers[bin] + PriorAnswers);
-        m_shift[bin] = share - mean;
+        const Group& whole = m_bins[bin];
+        const double mean = whole.answers > 0 ? whole.predicted / whole.answers : (bin + 0.5) / Bins;
+        const double wholeShare = (whole.right + PriorAnswers * mean) / (whole.answers + PriorAnswers);
+        for (int span = 0; span < Spans; ++span) {
+            const Group& group = m_groups[bin][span];
+            const double groupMean = group.answers > 0 ? group.predicted / group.answers : mean;
+            const double expected = wholeShare + (groupMean - mean);
+            const double share = (group.right + PriorAnswers * expected) / (group.answers + PriorAnswers);
+            m_shift[bin][span] = share - groupMean;
+        }
     }
 }
 
-double ChanceCalibration::apply(double predicted) const
+double ChanceCalibration::apply(double predicted, double elapsedDays) const
 {
-    return std::clamp(predicted + m_shift[binOf(predicted)], 0.0, 1.0);
+    return std::clamp(predicted + m_shift[binOf(predicted)][spanOf(elapsedDays)], 0.0, 1.0);
 }

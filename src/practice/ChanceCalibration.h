@@ -4,30 +4,43 @@
 
 // How the chances the schedule predicts turn out for this candidate: answers
 // to questions seen before, each with the chance of a right answer predicted
-// just before it, and whether it was right. A chance is then moved by how
-// far its neighbours' predictions missed, the more so the more answers they
-// hold, so that a candidate who forgets faster (or slower) than the
-// schedule's published defaults assume gets chances that match their record.
+// just before it, the time since the question was last answered, and whether
+// it was right. A chance is then moved by how far the predictions like it
+// missed, the more so the more answers they hold, so that a candidate who
+// forgets faster (or slower) than the schedule's published defaults assume
+// gets chances that match their record.
+//
+// Predictions are grouped by their chance, and within that by the time since
+// the last answer: a group with few answers follows its whole chance group,
+// which follows the prediction itself while it holds few.
 class ChanceCalibration
 {
 public:
     static constexpr int Bins = 20;
-    // A bin is trusted as much as this many answers that bore its predictions out.
+    // The times since the last answer, in days, where the groups part.
+    static constexpr std::array<double, 5> SinceBounds{10.0 / (24 * 60), 1, 2, 4, 8};
+    static constexpr int Spans = int(SinceBounds.size()) + 1;
+    // A group is trusted as much as this many answers that bore out what it is drawn towards.
     static constexpr double PriorAnswers = 20;
 
-    void add(double predicted, bool right);
+    void add(double predicted, double elapsedDays, bool right);
     // Call after the last add().
     void finish();
     // The chance calibrated, 0 to 1; the prediction itself before any answer.
-    double apply(double predicted) const;
-
-    double answers() const;
+    double apply(double predicted, double elapsedDays) const;
 
 private:
+    struct Group
+    {
+        double answers = 0;
+        double right = 0;
+        double predicted = 0; // sum of the predictions
+    };
     static int binOf(double predicted);
+    static int spanOf(double elapsedDays);
 
-    std::array<double, Bins> m_answers{};
-    std::array<double, Bins> m_right{};
-    std::array<double, Bins> m_predicted{}; // sum of the predictions
-    std::array<double, Bins> m_shift{};     // what finish() found for each bin
+    std::array<Group, Bins> m_bins{};
+    std::array<std::array<Group, Spans>, Bins> m_groups{};
+    // What finish() found: the chance of each group, and the mean prediction it came from.
+    std::array<std::array<double, Spans>, Bins> m_shift{};
 };

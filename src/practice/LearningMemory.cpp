@@ -91,7 +91,7 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     const qint64 at = now();
     const qint64 day = StudyDay::of(at);
     const bool isNew = !m_memory.contains(code);
-    noteOutcome(code, correct, day);
+    noteOutcome(code, correct, at);
     const MemoryRecord record = answered(code, correct, day);
     m_memory.insert(code, record);
     m_pendingMemory.insert(code, record);
@@ -115,7 +115,7 @@ void LearningMemory::recordMock(MockRecord mock)
             continue;
         answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
         noteFirstSight(!m_memory.contains(question.code), question.correct);
-        noteOutcome(question.code, question.correct, day);
+        noteOutcome(question.code, question.correct, at);
         const MemoryRecord record = answered(question.code, question.correct, day);
         m_memory.insert(question.code, record);
         m_pendingMemory.insert(question.code, record);
@@ -143,27 +143,50 @@ void LearningMemory::noteFirstSight(bool isNew, bool correct)
         ++m_firstSight->right;
 }
 
-void LearningMemory::noteOutcome(const QString& code, bool correct, qint64 day)
+namespace {
+
+constexpr double DayMs = 24.0 * 3600 * 1000;
+
+} // namespace
+
+void LearningMemory::noteOutcome(const QString& code, bool correct, qint64 atMs)
 {
-    const auto found = m_memory.constFind(code);
-    if (!m_outcomes || found == m_memory.cend() || found->reviews == 0)
+    if (!m_outcomes)
         return;
-    const double elapsed = double(std::max<qint64>(day - found->lastDay, 0));
-    m_outcomes->append(ReviewOutcome{code, m_model.retrievability(elapsed, found->stability), correct});
+    const auto found = m_memory.constFind(code);
+    const auto last = m_lastAnsweredMs.constFind(code);
+    if (found != m_memory.cend() && found->reviews > 0 && last != m_lastAnsweredMs.cend()) {
+        const double elapsed = std::max(0.0, double(atMs - last.value()) / DayMs);
+        m_outcomes->append(ReviewOutcome{code, m_model.retrievability(elapsed, found->stability), correct, elapsed});
+    }
+    m_lastAnsweredMs.insert(code, std::max(atMs, m_lastAnsweredMs.value(code)));
 }
 
-const QList<LearningMemory::ReviewOutcome>& LearningMemory::reviewOutcomes() const
+void LearningMemory::loadHistory() const
 {
     if (m_outcomes)
-        return *m_outcomes;
+        return;
     QList<AnswerRecord> answers = m_store.answers();
     answers.append(m_pendingAnswers);
     for (const PendingMock& mock : m_pendingMocks)
         answers.append(mock.answers);
     QList<ReviewOutcome> outcomes;
-    replay(answers, retention(), &outcomes);
+    QHash<QString, qint64> last;
+    replay(answers, retention(), &outcomes, &last);
+    m_lastAnsweredMs = std::move(last);
     m_outcomes = std::move(outcomes);
+}
+
+const QList<LearningMemory::ReviewOutcome>& LearningMemory::reviewOutcomes() const
+{
+    loadHistory();
     return *m_outcomes;
+}
+
+const QHash<QString, qint64>& LearningMemory::lastAnsweredMs() const
+{
+    loadHistory();
+    return m_lastAnsweredMs;
 }
 
 LearningMemory::FirstSight LearningMemory::firstSight() const
@@ -383,8 +406,10 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path)
 }
 
 QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& answers, double retention,
-                                                    QList<ReviewOutcome>* outcomes)
+                                                    QList<ReviewOutcome>* outcomes,
+                                                    QHash<QString, qint64>* lastAnsweredMs)
 {
+    QHash<QString, qint64> last;
     QList<AnswerRecord> ordered = answers;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
@@ -395,11 +420,14 @@ QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& a
         record.code = answer.code;
         const qint64 day = StudyDay::of(answer.answeredAtMs);
         if (outcomes && record.reviews > 0) {
-            const double elapsed = double(std::max<qint64>(day - record.lastDay, 0));
+            const double elapsed = std::max(0.0, double(answer.answeredAtMs - last.value(answer.code)) / DayMs);
             outcomes->append(
-                ReviewOutcome{answer.code, model.retrievability(elapsed, record.stability), answer.correct});
+                ReviewOutcome{answer.code, model.retrievability(elapsed, record.stability), answer.correct, elapsed});
         }
+        last.insert(answer.code, answer.answeredAtMs);
         record = afterAnswer(record, answer.correct, day, model, retention);
     }
+    if (lastAnsweredMs)
+        *lastAnsweredMs = std::move(last);
     return memory;
 }

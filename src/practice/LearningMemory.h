@@ -80,10 +80,14 @@ public:
         QString code;
         double recall = 0;
         bool correct = false;
+        double elapsedDays = 0; // since the answer before, to the millisecond
     };
     // Every such answer, oldest first: read from the store at the first
     // call, by replaying all answers; throws IoError.
     const QList<ReviewOutcome>& reviewOutcomes() const;
+    // When each question was last answered (milliseconds since 1970, UTC);
+    // read with the outcomes.
+    const QHash<QString, qint64>& lastAnsweredMs() const;
 
     // The last `count` answers to one question, newest first; throws IoError.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
@@ -122,7 +126,8 @@ public:
     // schedule computes it with `retention`. A question's lapses are all its
     // wrong answers.
     static QHash<QString, MemoryRecord> replay(const QList<AnswerRecord>& answers, double retention,
-                                               QList<ReviewOutcome>* outcomes = nullptr);
+                                               QList<ReviewOutcome>* outcomes = nullptr,
+                                               QHash<QString, qint64>* lastAnsweredMs = nullptr);
 
 private:
     static MemoryRecord afterAnswer(MemoryRecord record, bool correct, qint64 day, const Fsrs::Model& model,
@@ -130,7 +135,8 @@ private:
     MemoryRecord answered(const QString& code, bool correct, qint64 day) const;
     void noteNewToday(qint64 day);
     void noteFirstSight(bool isNew, bool correct);
-    void noteOutcome(const QString& code, bool correct, qint64 day);
+    void noteOutcome(const QString& code, bool correct, qint64 atMs);
+    void loadHistory() const;
     // Writes what waits to be written; false when the store refused.
     bool flush();
     void writePending();
@@ -157,6 +163,7 @@ private:
     QList<PendingMock> m_pendingMocks;
     mutable std::optional<FirstSight> m_firstSight;
     mutable std::optional<QList<ReviewOutcome>> m_outcomes;
+    mutable QHash<QString, qint64> m_lastAnsweredMs; // with m_outcomes
     quint64 m_revision = 0;
     bool m_failing = false;
     QString m_lastFailure;
