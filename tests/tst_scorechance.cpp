@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("chance");
         QTest::newRow("exactly 80 % around the middle") << QList<double>{0.1, 0.2, 0.4, 0.2, 0.1} << 1 << 3 << 0.8;
         QTest::newRow("one score holds it") << QList<double>{0.05, 0.05, 0.8, 0.05, 0.05} << 2 << 2 << 0.8;
-        QTest::newRow("70 % is nearer than 100 %") << QList<double>{0.3, 0.4, 0.3} << 0 << 1 << 0.7;
+        QTest::newRow("70 % is not enough") << QList<double>{0.3, 0.4, 0.3} << 0 << 2 << 1.0;
         QTest::newRow("grows towards the likelier side") << QList<double>{0.0, 0.1, 0.3, 0.6} << 2 << 3 << 0.9;
         QTest::newRow("a sure score") << QList<double>{0.0, 0.0, 1.0} << 2 << 2 << 1.0;
     }

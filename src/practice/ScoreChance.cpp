@@ -125,7 +125,8 @@ Interval interval(const QList<double>& distribution, double share)
 {
     if (distribution.isEmpty())
         return {};
-    // Grow from the score in the middle towards the likelier neighbour.
+    // Grow from the score in the middle towards the likelier neighbour until
+    // the share is reached: scores are whole, so the chance held is often more.
     Interval grown;
     grown.low = grown.high = quantile(distribution, 0.5);
     grown.chance = distribution.at(grown.low);
@@ -133,18 +134,13 @@ Interval interval(const QList<double>& distribution, double share)
     while (grown.chance < share && (grown.low > 0 || grown.high < last)) {
         const double below = grown.low > 0 ? distribution.at(grown.low - 1) : -1.0;
         const double above = grown.high < last ? distribution.at(grown.high + 1) : -1.0;
-        Interval next = grown;
         if (above > below) {
-            ++next.high;
-            next.chance += above;
+            ++grown.high;
+            grown.chance += above;
         } else {
-            --next.low;
-            next.chance += below;
+            --grown.low;
+            grown.chance += below;
         }
-        // Stop one short when that comes closer to the share asked for.
-        if (next.chance >= share && share - grown.chance < next.chance - share)
-            break;
-        grown = next;
     }
     return grown;
 }

@@ -42,8 +42,8 @@ double mean(const QList<double>& distribution);
 // The smallest score whose cumulative chance reaches `quantile` (0 to 1).
 int quantile(const QList<double>& distribution, double quantile);
 
-// The scores low … high, both included, around the middle of a distribution
-// whose chance together comes closest to `share`.
+// The fewest scores low … high, both included, grown from the middle of a
+// distribution towards the likelier side, whose chance together reaches `share`.
 struct Interval
 {
     int low = 0;
