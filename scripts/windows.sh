@@ -8,7 +8,7 @@
 #                                       # that pass there, on Xvfb
 #   bash scripts/windows.sh screenshot  # the above, then the program under Wine
 #                                       # on Xvfb: docs/screenshot-windows.png, and
-#                                       # after six answers the progress page,
+#                                       # after six answers clicked, the progress page,
 #                                       # docs/screenshot-windows-progress.png
 # The first run builds, from Debian's own sources, SQLite and Qt (with Qt SQL
 # and Qt Charts) for Windows into build/windows-qt/, and later runs reuse them.
@@ -303,13 +303,17 @@ case "${1:-}" in
       sleep 3
       import -window root "$OUT"
       convert "$OUT" -crop "$geometry" +repage "$OUT"
-      # Six questions answered from the keyboard (1, Enter, →), then
-      # Ctrl+Tab to the page "学习进度".
+      # Six questions answered with the mouse (the first answer, "提交",
+      # "下一题"), then the page "学习进度". The places are those of the
+      # form at 100 %, from the top left corner of the picture above.
+      IFS="x+" read -r _ _ left top <<< "$geometry"
+      click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; sleep 0.7; }
       for _ in 1 2 3 4 5 6; do
-        xdotool key 1 Return Right
-        sleep 0.5
+        click 30 298
+        click 570 141
+        click 645 80
       done
-      xdotool key ctrl+Tab
+      click 115 35
       sleep 3
       import -window root "$OUT_PROGRESS"
       convert "$OUT_PROGRESS" -crop "$geometry" +repage "$OUT_PROGRESS"
