@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -114,6 +115,11 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
     memory.setNewPerDay(35);
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> chance(0, 1);
+    const auto rightChance = [](const QString& code, bool seen) {
+        const bool hard = code.startsWith(QStringLiteral("MC7")) || code.startsWith(QStringLiteral("MC8"))
+            || code.startsWith(QStringLiteral("MC9"));
+        return seen ? (hard ? 0.6 : 0.92) : 0.55;
+    };
     for (int day = 0; day < 14; ++day) {
         now = start + day * Day + 19 * 3600 * 1000;
         StudyContext context;
@@ -124,10 +130,7 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
         const QList<QByteArray> list = studyList(bank, StudyMode::Review, context, random);
         for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 150); ++i) {
             const QString code = QString::fromUtf8(list.at(i).sliced(3));
-            const bool hard = code.startsWith(QStringLiteral("MC7")) || code.startsWith(QStringLiteral("MC8"))
-                || code.startsWith(QStringLiteral("MC9"));
-            const bool seen = context.recall.contains(code);
-            const bool right = chance(random) < (seen ? (hard ? 0.6 : 0.92) : 0.55);
+            const bool right = chance(random) < rightChance(code, context.recall.contains(code));
             memory.recordAnswer(code, right, right ? QStringLiteral("A") : QStringLiteral("B"), 6000,
                                 AnswerMode::Review);
             now += 6000;
@@ -137,7 +140,14 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
             const bool classB = day == 10;
             mock.examClass = classB ? QStringLiteral("B") : QStringLiteral("A");
             mock.total = classB ? 60 : 40;
-            mock.score = int(mock.total * (0.5 + 0.025 * day + 0.05 * chance(random)));
+            // A paper drawn at random, answered as the sessions are.
+            QList<QByteArray> paper = bank.codeEntries();
+            std::shuffle(paper.begin(), paper.end(), random);
+            for (const QByteArray& entry : paper.first(mock.total)) {
+                const QString code = QString::fromUtf8(entry.sliced(3));
+                if (chance(random) < rightChance(code, memory.memory().contains(code)))
+                    ++mock.score;
+            }
             mock.passed = mock.score >= (classB ? 45 : 30);
             mock.usedMs = 25 * 60 * 1000;
             memory.recordMock(mock);
