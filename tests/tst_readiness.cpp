@@ -122,6 +122,8 @@ private Q_SLOTS:
         QCOMPARE(readiness.coverage.at(0), Coverage::Known);
         QCOMPARE(readiness.coverage.at(25), Coverage::Learning);
         QCOMPARE(readiness.coverage.at(26), Coverage::Unseen);
+        QVERIFY(near(readiness.recall.at(0), 1));
+        QCOMPARE(readiness.recall.at(26), 0.0);
         QCOMPARE(readiness.chapters.size(), 3);
         QCOMPARE(readiness.chapters.at(0).known, 25);
         QCOMPARE(readiness.chapters.at(1).known, 0);

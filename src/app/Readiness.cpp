@@ -103,21 +103,24 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     const QList<ReadinessOutline::Question>& questions = outline.questions();
     readiness.coverage.reserve(questions.size());
     readiness.chance.reserve(questions.size());
+    readiness.recall.reserve(questions.size());
     for (const ReadinessOutline::Question& question : questions) {
         const auto found = record.memory.constFind(question.code);
         const MemoryRecord* memory = found == record.memory.cend() ? nullptr : &found.value();
         const Coverage coverage = coverageOf(memory, record.day, model);
         double chance = chanceOn(memory, question.multiple, record.day, record.firstSight.answers,
                                  record.firstSight.right, model);
+        double recall = 0;
         if (coverage != Coverage::Unseen) {
             const auto last = record.lastAnsweredMs.constFind(question.code);
             const double elapsed = last == record.lastAnsweredMs.cend()
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
                 : std::max(0.0, double(record.nowMs - last.value()) / DayMs);
-            chance = calibration.apply(
-                ScoreChance::seen(model.retrievability(elapsed, memory->stability), question.multiple), elapsed);
+            recall = model.retrievability(elapsed, memory->stability);
+            chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed);
         }
         readiness.coverage.append(coverage);
+        readiness.recall.append(recall);
         readiness.chance.append(chance);
         const auto chapter = chapterAt.constFind(question.chapter);
         if (chapter == chapterAt.cend())

@@ -26,7 +26,6 @@
 #include "files/IoError.h"
 
 #include <QButtonGroup>
-#include <QDate>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -696,9 +695,8 @@ QString TfrmMain::coverageToolTip(int question) const
     if (record != memory.memory().cend()) {
         facts.stability = record->stability;
         facts.dueDay = record->dueDay;
-        facts.recall = Fsrs::Model().retrievability(double(std::max<qint64>(memory.today() - record->lastDay, 0)),
-                                                    record->stability);
     }
+    facts.recall = m_readiness.recall.at(question);
     if (const std::optional<QString> error = errorOfHandler([&] {
             for (const AnswerRecord& answer : memory.lastAnswers(facts.code, 5))
                 facts.lastRight.append(answer.correct);
