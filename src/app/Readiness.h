@@ -73,8 +73,8 @@ struct Readiness
     std::array<ClassOutlook, 3> classes;
     // By the outline's questions, in their order.
     QList<Coverage> coverage;
-    QList<double> chance; // of a right answer, calibrated
-    QList<double> recall; // as the schedule predicts it now; 0 for a question never answered
+    QList<double> chance;         // of a right answer, calibrated
+    QList<double> recall;         // as the schedule predicts it now; 0 for a question never answered
     QList<ChapterState> chapters; // in the outline's order of chapters
     QList<ChapterChance> weakest; // the three of the lowest mean chance, lowest first
 };
