@@ -36,7 +36,8 @@ private Q_SLOTS:
         record.difficulty = 5;
         record.lastDay = 1000;
         record.reviews = 3;
-        QCOMPARE(coverageOf(answered ? &record : nullptr, 1000 + daysSince), expected);
+        const double recall = Fsrs::Model().retrievability(double(daysSince), stability);
+        QCOMPARE(coverageOf(answered ? &record : nullptr, recall), expected);
     }
 
     void weakestChaptersFirst()

@@ -107,11 +107,10 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     for (const ReadinessOutline::Question& question : questions) {
         const auto found = record.memory.constFind(question.code);
         const MemoryRecord* memory = found == record.memory.cend() ? nullptr : &found.value();
-        const Coverage coverage = coverageOf(memory, record.day, model);
-        double chance = chanceOn(memory, question.multiple, record.day, record.firstSight.answers,
-                                 record.firstSight.right, model);
+        // Recall once, to the millisecond since the last answer, for both the state and the chance.
         double recall = 0;
-        if (coverage != Coverage::Unseen) {
+        double chance = ScoreChance::unseen(record.firstSight.answers, record.firstSight.right);
+        if (memory && memory->reviews > 0) {
             const auto last = record.lastAnsweredMs.constFind(question.code);
             const double elapsed = last == record.lastAnsweredMs.cend()
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
@@ -119,6 +118,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
             recall = model.retrievability(elapsed, memory->stability);
             chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed);
         }
+        const Coverage coverage = coverageOf(memory, recall);
         readiness.coverage.append(coverage);
         readiness.recall.append(recall);
         readiness.chance.append(chance);

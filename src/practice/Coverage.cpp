@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model& model)
+Coverage coverageOf(const MemoryRecord* memory, double recall)
 {
     if (!memory || memory->reviews == 0)
         return Coverage::Unseen;
     if (memory->stability < KnownStabilityDays)
         return Coverage::Learning;
-    const double recall = model.retrievability(double(today - memory->lastDay), memory->stability);
     return recall >= KnownRecall ? Coverage::Known : Coverage::Slipping;
 }
 

@@ -17,8 +17,9 @@ enum class Coverage {
 inline constexpr double KnownRecall = 0.9;
 inline constexpr double KnownStabilityDays = 21;
 
-// `memory` is null for a question never answered.
-Coverage coverageOf(const MemoryRecord* memory, qint64 today, const Fsrs::Model& model = Fsrs::Model());
+// `memory` is null for a question never answered; `recall` is what the
+// schedule predicts of it now.
+Coverage coverageOf(const MemoryRecord* memory, double recall);
 
 // The chance of a right answer on `day`: recalled, or else guessed, for a
 // question answered before; the candidate's accuracy at first sight for one
