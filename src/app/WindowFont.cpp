@@ -30,11 +30,11 @@ QString chineseFamily()
 
 } // namespace
 
-QFont windowFont()
+QFont windowFont(int percent)
 {
     static const QString family = chineseFamily();
     QFont font(family);
-    font.setPixelSize(12);
+    font.setPixelSize((12 * percent + 50) / 100);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     return font;

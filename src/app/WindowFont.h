@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-// "宋体" (SimSun), regular, 12 pixels high. Where that family is not installed,
-// another installed family that holds Chinese characters takes its place, so
-// the window's texts never turn into boxes.
-QFont windowFont();
+// "宋体" (SimSun), regular, 12 pixels high at 100 %. Where that family is not
+// installed, another installed family that holds Chinese characters takes its
+// place, so the window's texts never turn into boxes.
+QFont windowFont(int percent = 100);

@@ -2,6 +2,7 @@
 #include "app/DataFolderStart.h"
 #include "app/GbkCheck.h"
 #include "app/QtUserDialogs.h"
+#include "app/TextSize.h"
 #include "app/uMain.h"
 #include "bank/TextDecoding.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     applyAppIdentity();
+    // The boxes before the window opens show the window's text; the window
+    // then takes the size kept in its settings.
+    applyTextSize(TextSizes.front());
 
     QtUserDialogs dialogs;
     warnWhenGbkCannotBeRead(canDecodeGbk(), dialogs);

@@ -67,7 +67,16 @@ public Q_SLOTS:
     // Esc and closing the window: during the exam only after asking.
     void reject() override;
 
+Q_SIGNALS:
+    // Ctrl+= / Ctrl+- / Ctrl+0 asked for the text one size larger (1),
+    // smaller (-1) or back to 100 % (0).
+    void textSizeStepped(int steps);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitToFont();
     void addClassButtons();
     void choiceClicked(int position, bool ticked);
     void cardClicked(int index);

@@ -10,7 +10,9 @@
 #include "app/OpenFileDialog.h"
 #include "app/ReadinessText.h"
 #include "app/UserDialogs.h"
-#include "app/WindowFont.h"
+#include "app/TextSize.h"
+#include "app/TextSizeKeys.h"
+#include "app/WindowPlaceKeeper.h"
 #include "app/uExam.h"
 #include "app/widgets/AnswerWidgetSwap.h"
 #include "app/widgets/CoverageGrid.h"
@@ -44,6 +46,7 @@
 
 namespace {
 
+const QString TextSizeKey = QStringLiteral("display/textSize");
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
 // Failures listed in the box after an import of figures, at the most.
@@ -90,15 +93,13 @@ TfrmMain::TfrmMain(const QString& dataFolder, UserDialogs& dialogs, std::optiona
 
 TfrmMain::~TfrmMain() = default;
 
-// What the form cannot say: the font family that is installed, where the
-// window opens, the hidden page, the tab bar as the page control's one stop
-// of the Tab key, the open-file dialog, the four choices as one group, and
-// the keys of the practice page.
+// What the form cannot say: the text size and the window's place kept in the
+// settings, the hidden page, the tab bar as the page control's one stop of
+// the Tab key, the open-file dialog, the four choices as one group, and the
+// keys of the practice page.
 void TfrmMain::completeForm()
 {
-    setFont(windowFont());
-    move(outerGeometry().topLeft());
-    m_panelHeight = m_ui->Panel1->height();
+    completeDisplayChoices();
 
     m_ui->PageControl1->setTabVisible(m_ui->PageControl1->indexOf(m_ui->TabSheet2), false);
     m_ui->PageControl1->installEventFilter(this);
@@ -166,8 +167,6 @@ void TfrmMain::completeStudyControls()
     connect(m_ui->sbNewPerDay, &QSpinBox::valueChanged, this,
             [this](int count) { runHandler([this, count] { m_session.learningMemory().setNewPerDay(count); }); });
     connect(m_ui->btDrillWeak, &QPushButton::clicked, this, &TfrmMain::btDrillWeakClick);
-    // Room for the three weakest chapters, and no more.
-    m_ui->lvWeak->setMaximumHeight(m_ui->lvWeak->fontMetrics().height() * 4 + 2 * m_ui->lvWeak->frameWidth());
     m_ui->wgCoverage->setToolTipOf([this](int question) { return coverageToolTip(question); });
     connect(m_ui->wgCoverage, &CoverageGrid::questionClicked, this, &TfrmMain::coverageClicked);
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -196,41 +195,81 @@ void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
     m_ui->lbDataFolder->setText(dataFolderNote(choice));
 }
 
-QRect TfrmMain::outerGeometry() const
+// The text size of the "关于" page and of Ctrl+= / Ctrl+- / Ctrl+0, and where
+// this window and the ones it opens are left; all kept in the settings.
+void TfrmMain::completeDisplayChoices()
 {
-    return property("outerGeometry").toRect();
+    m_textSize = textSizeFrom(m_session.learningMemory().setting(TextSizeKey));
+    applyTextSize(m_textSize);
+    for (int row = 0; row < m_ui->cbFontSize->count(); ++row)
+        m_ui->cbFontSize->setItemData(row, TextSizes[std::size_t(row)]);
+    m_ui->cbFontSize->setCurrentIndex(m_ui->cbFontSize->findData(m_textSize));
+    connect(m_ui->cbFontSize, &QComboBox::activated, this,
+            [this](int row) { setTextSize(m_ui->cbFontSize->itemData(row).toInt()); });
+    addTextSizeKeys(this, [this](int steps) { setTextSize(steppedTextSize(m_textSize, steps)); });
+    keepPlace(this, QStringLiteral("window/main"));
+    fitToFont();
 }
 
-// The panel keeps its height along the bottom edge; the page control fills
-// the rest. The window can be made as small as the user likes, which a
-// layout would not allow below the controls' minimum sizes.
+void TfrmMain::setTextSize(int percent)
+{
+    m_textSize = percent;
+    applyTextSize(percent);
+    m_ui->cbFontSize->setCurrentIndex(m_ui->cbFontSize->findData(percent));
+    runHandler([this, percent] { m_session.learningMemory().setSetting(TextSizeKey, QString::number(percent)); });
+}
+
+void TfrmMain::keepPlace(QWidget* window, const QString& key)
+{
+    new WindowPlaceKeeper(
+        window, key, [this](const QString& name) { return m_session.learningMemory().setting(name); },
+        [this](const QString& name, const QString& value) {
+            runHandler([this, &name, &value] { m_session.learningMemory().setSetting(name, value); });
+        });
+}
+
+// What the form gives in pixels and must follow the text size.
+void TfrmMain::fitToFont()
+{
+    const QFontMetrics metrics = fontMetrics();
+    // Room for the three weakest chapters, and no more.
+    m_ui->lvWeak->setMaximumHeight(metrics.height() * 4 + 2 * m_ui->lvWeak->frameWidth());
+    // Four lines of the question before it scrolls.
+    m_ui->mmRemark->setMinimumHeight(std::max(89, metrics.lineSpacing() * 4 + 2 * m_ui->mmRemark->frameWidth() + 8));
+    placeSearchHits();
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitToFont();
+    QWidget::changeEvent(event);
+}
+
 void TfrmMain::resizeEvent(QResizeEvent* event)
 {
-    const int width = event->size().width();
-    const int height = event->size().height();
-    m_ui->Panel1->setGeometry(0, std::max(0, height - m_panelHeight), width, std::min(height, m_panelHeight));
-    m_ui->PageControl1->setGeometry(0, 0, width, std::max(0, height - m_panelHeight));
     QWidget::resizeEvent(event);
+    placeSearchHits();
+}
+
+// The hits drop down from the search field over the page, as wide as 33
+// characters where the page has the room.
+void TfrmMain::placeSearchHits()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QRect field(m_ui->edSearch->mapTo(m_ui->TabSheet1, QPoint()), m_ui->edSearch->size());
+    const int width = std::min(metrics.averageCharWidth() * 66, field.right() - 4);
+    const int height = std::min(metrics.height() * 15, m_ui->TabSheet1->height() - field.bottom() - 4);
+    m_ui->lvSearch->setGeometry(field.right() - width + 1, field.bottom() + 2, width, std::max(height, 0));
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
 {
     if (!m_formShown) {
         m_formShown = true;
-        fitOuterSize();
         formShow();
     }
     QWidget::showEvent(event);
-}
-
-// The frame is known once the window exists; where the platform learns it
-// only later, the inner size stays the outer one.
-void TfrmMain::fitOuterSize()
-{
-    if (const QWindow* handle = windowHandle()) {
-        const QMargins frame = handle->frameMargins();
-        resize(outerGeometry().size().shrunkBy(frame));
-    }
 }
 
 // Switching pages from the keyboard passes over the hidden page: Ctrl+Tab
@@ -428,6 +467,9 @@ void TfrmMain::btExamClick()
         exam->setMockRecorder([this](const ExamSession& session) {
             runHandler([this, &session] { m_session.learningMemory().recordMock(mockRecordOf(session)); });
         });
+        connect(exam, &TfrmExam::textSizeStepped, this,
+                [this](int steps) { setTextSize(steppedTextSize(m_textSize, steps)); });
+        keepPlace(exam, QStringLiteral("window/exam"));
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();
@@ -480,6 +522,7 @@ void TfrmMain::searchTyped(const QString& text)
             none->setFlags(Qt::NoItemFlags);
             m_ui->lvSearch->addItem(none);
         }
+        placeSearchHits();
         m_ui->lvSearch->setVisible(m_ui->lvSearch->count() > 0);
         if (!m_searchEntries.isEmpty())
             m_ui->lvSearch->setCurrentRow(0);
@@ -551,6 +594,7 @@ void TfrmMain::figureClicked()
         if (!m_figureWindow) {
             m_figureWindow = new FigureWindow(this);
             m_figureWindow->setObjectName(QStringLiteral("FigureWindow"));
+            keepPlace(m_figureWindow, QStringLiteral("window/figure"));
         }
         m_figureWindow->showFigure(m_session.figureName(), figure);
     });

@@ -67,14 +67,18 @@ public Q_SLOTS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void completeForm();
     void completeStudyControls();
-    // Where the window opens, its frame included, as the form gives it.
-    QRect outerGeometry() const;
-    void fitOuterSize();
+    void completeDisplayChoices();
+    void setTextSize(int percent);
+    // Keeps where `window` is left under `key` in the settings.
+    void keepPlace(QWidget* window, const QString& key);
+    void fitToFont();
+    void placeSearchHits();
     void choiceClicked(int choice);
     void tickClicked(int slot, bool ticked);
     void figureClicked();
@@ -120,7 +124,7 @@ private:
     QString m_figureFolder;
     std::optional<quint64> m_shownFigureShows;
     bool m_figureStale = false;
-    int m_panelHeight = 0;
+    int m_textSize = 100; // percent
     bool m_formShown = false;
     bool m_choicesBound = false;
     std::optional<quint64> m_shownQuestionShows;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Keeps where a window is left, under its key in the settings: at its first
+// showing it opens there (or centred on its screen, see windowPlace), and its
+// place is kept each time it is hidden or closed.
+class WindowPlaceKeeper : public QObject
+{
+public:
+    using Read = std::function<QString(const QString& key)>;
+    using Write = std::function<void(const QString& key, const QString& value)>;
+
+    WindowPlaceKeeper(QWidget* window, QString key, Read read, Write write);
+
+    // Puts the window where it belongs now; it is done at its first showing.
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+    QString m_key;
+    Read m_read;
+    Write m_write;
+    bool m_placed = false;
+};
