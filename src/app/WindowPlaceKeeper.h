@@ -12,6 +12,8 @@ class QWidget;
 // place is kept each time it is hidden or closed.
 class WindowPlaceKeeper : public QObject
 {
+    Q_OBJECT
+
 public:
     using Read = std::function<QString(const QString& key)>;
     using Write = std::function<void(const QString& key, const QString& value)>;

@@ -5,7 +5,8 @@
 #include "app/ExamPlanText.h"
 #include "app/HandlerError.h"
 #include "app/UserDialogs.h"
-#include "app/WindowFont.h"
+#include "app/TextSizeKeys.h"
+#include "app/widgets/TextMinimums.h"
 #include "app/widgets/AnswerWidgetSwap.h"
 #include "app/widgets/DrillKeys.h"
 #include "app/widgets/MemoText.h"
@@ -45,10 +46,11 @@ QString answerLetters(AnswerSet answers)
     return answers.isEmpty() ? QStringLiteral("未答") : answers.letters();
 }
 
-void setBig(QLabel* label)
+// Twice the window's text, bold.
+void setBig(QLabel* label, const QFont& windowFont)
 {
-    QFont font = label->font();
-    font.setPixelSize(24);
+    QFont font = windowFont;
+    font.setPixelSize(windowFont.pixelSize() > 0 ? windowFont.pixelSize() * 2 : 24);
     font.setBold(true);
     label->setFont(font);
 }
@@ -67,10 +69,9 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
     , m_pool(std::move(bank))
 {
     m_ui->setupUi(this);
-    setFont(windowFont());
     addClassButtons();
-    for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
-        setBig(label);
+    fitToFont();
+    addTextSizeKeys(this, [this](int steps) { Q_EMIT textSizeStepped(steps); });
 
     m_radios = {m_ui->rbExamA, m_ui->rbExamB, m_ui->rbExamC, m_ui->rbExamD};
     m_checks = {m_ui->cbExamA, m_ui->cbExamB, m_ui->cbExamC, m_ui->cbExamD};
@@ -107,6 +108,20 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
 }
 
 TfrmExam::~TfrmExam() = default;
+
+void TfrmExam::fitToFont()
+{
+    fitMinimumsToText(this);
+    for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
+        setBig(label, font());
+}
+
+void TfrmExam::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitToFont();
+    QDialog::changeEvent(event);
+}
 
 // One radio button a class, "rbClassA" for class A, the first one chosen;
 // they come first in the tab order.

@@ -21,6 +21,7 @@
 #include "app/widgets/ListMemo.h"
 #include "app/widgets/MemoText.h"
 #include "app/widgets/ReadinessCharts.h"
+#include "app/widgets/TextMinimums.h"
 #include "bank/BankImport.h"
 #include "bank/FigureImport.h"
 #include "bank/FigureName.h"
@@ -91,7 +92,12 @@ TfrmMain::TfrmMain(const QString& dataFolder, UserDialogs& dialogs, std::optiona
     showSessionState();
 }
 
-TfrmMain::~TfrmMain() = default;
+// The windows are hidden as they are destroyed, after the settings that keep
+// their places are gone.
+TfrmMain::~TfrmMain()
+{
+    qDeleteAll(findChildren<WindowPlaceKeeper*>());
+}
 
 // What the form cannot say: the text size and the window's place kept in the
 // settings, the hidden page, the tab bar as the page control's one stop of
@@ -199,15 +205,30 @@ void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
 // this window and the ones it opens are left; all kept in the settings.
 void TfrmMain::completeDisplayChoices()
 {
-    m_textSize = textSizeFrom(m_session.learningMemory().setting(TextSizeKey));
-    applyTextSize(m_textSize);
     for (int row = 0; row < m_ui->cbFontSize->count(); ++row)
         m_ui->cbFontSize->setItemData(row, TextSizes[std::size_t(row)]);
-    m_ui->cbFontSize->setCurrentIndex(m_ui->cbFontSize->findData(m_textSize));
     connect(m_ui->cbFontSize, &QComboBox::activated, this,
             [this](int row) { setTextSize(m_ui->cbFontSize->itemData(row).toInt()); });
     addTextSizeKeys(this, [this](int steps) { setTextSize(steppedTextSize(m_textSize, steps)); });
-    keepPlace(this, QStringLiteral("window/main"));
+    showTextSize();
+}
+
+// The settings are read once the learning record is open, at the first
+// showing; the window is then placed for the text it shows.
+void TfrmMain::applyDisplaySettings()
+{
+    m_textSize = textSizeFrom(m_session.learningMemory().setting(TextSizeKey));
+    applyTextSize(m_textSize);
+    // The windows take the new font from a posted event; it must be theirs
+    // before the window is measured for its place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
+    showTextSize();
+    keepPlace(this, QStringLiteral("window/main"))->place();
+}
+
+void TfrmMain::showTextSize()
+{
+    m_ui->cbFontSize->setCurrentIndex(m_ui->cbFontSize->findData(m_textSize));
     fitToFont();
 }
 
@@ -219,9 +240,9 @@ void TfrmMain::setTextSize(int percent)
     runHandler([this, percent] { m_session.learningMemory().setSetting(TextSizeKey, QString::number(percent)); });
 }
 
-void TfrmMain::keepPlace(QWidget* window, const QString& key)
+WindowPlaceKeeper* TfrmMain::keepPlace(QWidget* window, const QString& key)
 {
-    new WindowPlaceKeeper(
+    return new WindowPlaceKeeper(
         window, key, [this](const QString& name) { return m_session.learningMemory().setting(name); },
         [this](const QString& name, const QString& value) {
             runHandler([this, &name, &value] { m_session.learningMemory().setSetting(name, value); });
@@ -231,6 +252,7 @@ void TfrmMain::keepPlace(QWidget* window, const QString& key)
 // What the form gives in pixels and must follow the text size.
 void TfrmMain::fitToFont()
 {
+    fitMinimumsToText(this);
     const QFontMetrics metrics = fontMetrics();
     // Room for the three weakest chapters, and no more.
     m_ui->lvWeak->setMaximumHeight(metrics.height() * 4 + 2 * m_ui->lvWeak->frameWidth());
@@ -268,6 +290,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (!m_formShown) {
         m_formShown = true;
         formShow();
+        applyDisplaySettings();
     }
     QWidget::showEvent(event);
 }

@@ -19,6 +19,7 @@ class FigureWindow;
 class OpenFileDialog;
 class QButtonGroup;
 class UserDialogs;
+class WindowPlaceKeeper;
 class WrappingCheckBox;
 class WrappingRadioButton;
 namespace Ui {
@@ -74,9 +75,11 @@ private:
     void completeForm();
     void completeStudyControls();
     void completeDisplayChoices();
+    void applyDisplaySettings();
+    void showTextSize();
     void setTextSize(int percent);
     // Keeps where `window` is left under `key` in the settings.
-    void keepPlace(QWidget* window, const QString& key);
+    WindowPlaceKeeper* keepPlace(QWidget* window, const QString& key);
     void fitToFont();
     void placeSearchHits();
     void choiceClicked(int choice);

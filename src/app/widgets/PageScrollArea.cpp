@@ -1,0 +1,40 @@
+#include "app/widgets/PageScrollArea.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+PageScrollArea::PageScrollArea(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+// The page, and room for the scroll bar beside it.
+int PageScrollArea::pageWidth() const
+{
+    if (!widget())
+        return 0;
+    return widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+}
+
+QSize PageScrollArea::minimumSizeHint() const
+{
+    return {pageWidth(), QScrollArea::minimumSizeHint().height()};
+}
+
+QSize PageScrollArea::sizeHint() const
+{
+    const QSize page = widget() ? widget()->sizeHint() : QSize();
+    return {std::max(pageWidth(), page.width()), QScrollArea::sizeHint().height()};
+}
+
+// A page laid out anew may need another width.
+bool PageScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}

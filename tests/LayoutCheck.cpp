@@ -1,0 +1,116 @@
+#include "LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace {
+
+QString describe(const QWidget* control)
+{
+    return QStringLiteral("%1 at %2,%3 %4×%5")
+        .arg(control->objectName())
+        .arg(control->x())
+        .arg(control->y())
+        .arg(control->width())
+        .arg(control->height());
+}
+
+bool isScrolledPage(const QWidget* widget)
+{
+    const QWidget* viewport = widget->parentWidget();
+    const auto* area = qobject_cast<const QScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
+    return area && area->widget() == widget;
+}
+
+// A control of the form: named, and not the page a scroll area moves (the
+// area stands for it).
+bool isNamedControl(const QWidget* widget)
+{
+    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")) &&
+           !isScrolledPage(widget);
+}
+
+// The widget a control is laid out on and clipped by: the page of the
+// nearest scroll area around it, or the window.
+const QWidget* pageOf(const QWidget* control, const QWidget* root)
+{
+    for (const QWidget* up = control->parentWidget(); up && up != root; up = up->parentWidget()) {
+        if (isScrolledPage(up))
+            return up;
+    }
+    return root;
+}
+
+QRect rectOn(const QWidget* control, const QWidget* page)
+{
+    return QRect(control->mapTo(page, QPoint()), control->size());
+}
+
+// The size below which the control's text is cut.
+QSize neededSize(const QWidget* control)
+{
+    if (control->hasHeightForWidth())
+        return {0, control->heightForWidth(control->width())};
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->minimumSizeHint();
+    if (qobject_cast<const QAbstractButton*>(control))
+        return control->sizeHint();
+    if (qobject_cast<const QComboBox*>(control))
+        return control->minimumSizeHint();
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control))
+        return {0, control->minimumSizeHint().height()};
+    return {};
+}
+
+} // namespace
+
+QStringList layoutFaults(const QWidget* root)
+{
+    QStringList faults;
+    QList<const QWidget*> controls;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (isNamedControl(widget) && widget->isVisibleTo(root) && !widget->isWindow())
+            controls.append(widget);
+    }
+
+    for (const QWidget* control : controls) {
+        const QSize needed = neededSize(control);
+        if (control->width() < needed.width() || control->height() < needed.height())
+            faults << QStringLiteral("%1 cuts its text: needs %2×%3")
+                          .arg(describe(control))
+                          .arg(needed.width())
+                          .arg(needed.height());
+        const QWidget* page = pageOf(control, root);
+        const QRect place = rectOn(control, page);
+        if (place.left() < 0 || place.right() >= page->width())
+            faults << QStringLiteral("%1 is cut at the side of %2 (%3 wide)")
+                          .arg(describe(control), page->objectName())
+                          .arg(page->width());
+        if (const auto* area = qobject_cast<const QScrollArea*>(control);
+            area && area->widget() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            area->widget()->width() > area->viewport()->width())
+            faults << QStringLiteral("%1 holds a page %2 wide in %3").arg(describe(control)).arg(area->widget()->width())
+                          .arg(area->viewport()->width());
+    }
+
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QWidget* a = controls.at(i);
+            const QWidget* b = controls.at(j);
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            const QWidget* page = pageOf(a, root);
+            if (pageOf(b, root) != page)
+                continue;
+            if (rectOn(a, page).intersects(rectOn(b, page)))
+                faults << QStringLiteral("%1 overlaps %2").arg(describe(a), describe(b));
+        }
+    }
+    return faults;
+}
