@@ -32,8 +32,8 @@ bool isScrolledPage(const QWidget* widget)
 // area stands for it).
 bool isNamedControl(const QWidget* widget)
 {
-    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")) &&
-           !isScrolledPage(widget);
+    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"))
+        && !isScrolledPage(widget);
 }
 
 // The widget a control is laid out on and clipped by: the page of the
@@ -92,10 +92,12 @@ QStringList layoutFaults(const QWidget* root)
             faults << QStringLiteral("%1 is cut at the side of %2 (%3 wide)")
                           .arg(describe(control), page->objectName())
                           .arg(page->width());
-        if (const auto* area = qobject_cast<const QScrollArea*>(control);
-            area && area->widget() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
-            area->widget()->width() > area->viewport()->width())
-            faults << QStringLiteral("%1 holds a page %2 wide in %3").arg(describe(control)).arg(area->widget()->width())
+        if (const auto* area = qobject_cast<const QScrollArea*>(control); area && area->widget()
+            && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+            && area->widget()->width() > area->viewport()->width())
+            faults << QStringLiteral("%1 holds a page %2 wide in %3")
+                          .arg(describe(control))
+                          .arg(area->widget()->width())
                           .arg(area->viewport()->width());
     }
 

@@ -1,5 +1,6 @@
 #include "WindowUnderTest.h"
 
+#include <QApplication>
 #include <QRadioButton>
 
 WindowUnderTest::WindowUnderTest(const QString& dataFolder)
@@ -7,6 +8,9 @@ WindowUnderTest::WindowUnderTest(const QString& dataFolder)
 {
     drive(m_window.get());
     m_window->show();
+    // The form's size, whatever the test screen's size made of it.
+    m_window->resize(903, 613);
+    QApplication::processEvents();
 }
 
 bool WindowUnderTest::clickAnswer(const QString& answer)

@@ -13,8 +13,8 @@
 
 class QRadioButton;
 
-// A main window on a data folder, shown, which runs its first-show step; its
-// boxes are answered by FakeDialogs.
+// A main window on a data folder, shown in the form's size, which runs its
+// first-show step; its boxes are answered by FakeDialogs.
 class WindowUnderTest : public WindowDriver
 {
 public:

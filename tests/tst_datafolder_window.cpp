@@ -152,7 +152,7 @@ private Q_SLOTS:
         w.window().setDataFolderChoice({folder, place});
         auto* note = w.window().findChild<QLabel*>(QStringLiteral("lbDataFolder"));
         QVERIFY(note);
-        QCOMPARE(note->parentWidget(), w.control<QWidget>("TabSheet3"));
+        QVERIFY(w.control<QWidget>("TabSheet3")->isAncestorOf(note));
         QVERIFY2(note->text().contains(QDir::toNativeSeparators(folder)), qPrintable(note->text()));
         QVERIFY2(remark.isEmpty() ? !note->text().contains(u'\n') : note->text().contains(remark),
                  qPrintable(note->text()));

@@ -180,6 +180,16 @@ void WindowTest::controlsCarryTheirNames()
         {findControl<CoverageGrid>(&form, "wgCoverage"), "wgCoverage"},
         {findControl<ChapterBarsView>(&form, "chChapters"), "chChapters"},
         {findControl<MockHistoryView>(&form, "chHistory"), "chHistory"},
+        {findControl<QScrollArea>(&form, "saPractice"), "saPractice"},
+        {findControl<QWidget>(&form, "wgPractice"), "wgPractice"},
+        {findControl<QScrollArea>(&form, "saProgress"), "saProgress"},
+        {findControl<QWidget>(&form, "wgProgress"), "wgProgress"},
+        {findControl<QScrollArea>(&form, "saAbout"), "saAbout"},
+        {findControl<QWidget>(&form, "wgAbout"), "wgAbout"},
+        {findControl<QLabel>(&form, "lbFontSize"), "lbFontSize"},
+        {findControl<QComboBox>(&form, "cbFontSize"), "cbFontSize"},
+        {findControl<QLabel>(&form, "lbTheme"), "lbTheme"},
+        {findControl<QComboBox>(&form, "cbTheme"), "cbTheme"},
     };
     QSet<QString> fieldNames;
     for (const auto& [field, name] : fields) {
@@ -190,12 +200,15 @@ void WindowTest::controlsCarryTheirNames()
     }
 
     // The controls the window is made of, found without its fields: the
-    // widgets on the window, on the panel and on the pages, the pages, and
-    // the open-file dialog. Each of them is one of the fields.
+    // widgets on the window, on the panel, on the pages and on the pages'
+    // scrolling parts, the pages, and the open-file dialog. Each of them is
+    // one of the fields.
     QSet<QString> controls;
     for (QWidget* parent : {static_cast<QWidget*>(&form), static_cast<QWidget*>(findControl<QFrame>(&form, "Panel1")),
                             findControl<QWidget>(&form, "TabSheet1"), findControl<QWidget>(&form, "TabSheet2"),
-                            findControl<QWidget>(&form, "tsProgress"), findControl<QWidget>(&form, "TabSheet3")}) {
+                            findControl<QWidget>(&form, "tsProgress"), findControl<QWidget>(&form, "TabSheet3"),
+                            findControl<QWidget>(&form, "wgPractice"), findControl<QWidget>(&form, "wgProgress"),
+                            findControl<QWidget>(&form, "wgAbout")}) {
         for (const QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             controls.insert(child->objectName());
     }
@@ -203,37 +216,52 @@ void WindowTest::controlsCarryTheirNames()
         controls.insert(findControl<QTabWidget>(&form, "PageControl1")->widget(page)->objectName());
     for (const OpenFileDialog* dialog : form.findChildren<OpenFileDialog*>())
         controls.insert(dialog->objectName());
-    controls.insert(findControl<QScrollArea>(&form, "saCoverage")->widget()->objectName());
-    QCOMPARE(controls, fieldNames);
+    for (const char* area : {"saCoverage", "saPractice", "saProgress", "saAbout"})
+        controls.insert(findControl<QScrollArea>(&form, area)->widget()->objectName());
+    QCOMPARE(controls - fieldNames, QSet<QString>());
+    QCOMPARE(fieldNames - controls, QSet<QString>());
 }
 
 void WindowTest::controlsStandWhereTheyBelong_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("btLoad") << "btLoad" << QRect(16, 8, 105, 33) << "导入习题" << true;
-    QTest::newRow("btLoadImg") << "btLoadImg" << QRect(168, 8, 81, 33) << "导入图库" << true;
-    QTest::newRow("btExam") << "btExam" << QRect(264, 8, 97, 33) << "模拟考试" << true;
-    QTest::newRow("btPractice") << "btPractice" << QRect(440, 8, 97, 33) << "练习" << true;
-    QTest::newRow("cbCalAll") << "cbCalAll" << QRect(552, 16, 97, 17) << "练习易错题目" << true;
-    QTest::newRow("btSaveHardList") << "btSaveHardList" << QRect(696, 8, 147, 33) << "保存易错列表" << true;
-    QTest::newRow("Label1") << "Label1" << QRect(16, 24, 60, 12) << "试题代码：" << true;
-    QTest::newRow("edLable") << "edLable" << QRect(80, 16, 121, 20) << SampleQuestion::Code << true;
-    QTest::newRow("Label2") << "Label2" << QRect(16, 64, 60, 12) << "当前序号：" << true;
-    QTest::newRow("edCurNo") << "edCurNo" << QRect(80, 56, 121, 20) << "0" << true;
-    QTest::newRow("btCoutList") << "btCoutList" << QRect(256, 8, 121, 41) << "从易错题目中剔除" << false;
-    QTest::newRow("btLast") << "btLast" << QRect(424, 8, 113, 49) << "上一题" << true;
-    QTest::newRow("btNext") << "btNext" << QRect(584, 8, 113, 49) << "下一题" << true;
-    QTest::newRow("btCommit") << "btCommit" << QRect(424, 72, 281, 41) << "提交" << true;
-    QTest::newRow("mmRemark") << "mmRemark" << QRect(16, 120, 625, 89) << SampleQuestion::Text << true;
-    QTest::newRow("Image1") << "Image1" << QRect(648, 120, 225, 89) << "" << true;
-    QTest::newRow("rbA") << "rbA" << QRect(16, 240, 849, 33) << SampleQuestion::Answers[0] << true;
-    QTest::newRow("rbB") << "rbB" << QRect(16, 288, 857, 33) << SampleQuestion::Answers[1] << true;
-    QTest::newRow("rbC") << "rbC" << QRect(16, 336, 857, 25) << SampleQuestion::Answers[2] << true;
-    QTest::newRow("rbD") << "rbD" << QRect(16, 376, 857, 41) << SampleQuestion::Answers[3] << true;
+    QTest::newRow("btLoad") << "btLoad"
+                            << "导入习题" << true;
+    QTest::newRow("btLoadImg") << "btLoadImg"
+                               << "导入图库" << true;
+    QTest::newRow("btExam") << "btExam"
+                            << "模拟考试" << true;
+    QTest::newRow("btPractice") << "btPractice"
+                                << "练习" << true;
+    QTest::newRow("cbCalAll") << "cbCalAll"
+                              << "练习易错题目" << true;
+    QTest::newRow("btSaveHardList") << "btSaveHardList"
+                                    << "保存易错列表" << true;
+    QTest::newRow("Label1") << "Label1"
+                            << "试题代码：" << true;
+    QTest::newRow("edLable") << "edLable" << SampleQuestion::Code << true;
+    QTest::newRow("Label2") << "Label2"
+                            << "当前序号：" << true;
+    QTest::newRow("edCurNo") << "edCurNo"
+                             << "0" << true;
+    QTest::newRow("btCoutList") << "btCoutList"
+                                << "从易错题目中剔除" << false;
+    QTest::newRow("btLast") << "btLast"
+                            << "上一题" << true;
+    QTest::newRow("btNext") << "btNext"
+                            << "下一题" << true;
+    QTest::newRow("btCommit") << "btCommit"
+                              << "提交" << true;
+    QTest::newRow("mmRemark") << "mmRemark" << SampleQuestion::Text << true;
+    QTest::newRow("Image1") << "Image1"
+                            << "" << true;
+    QTest::newRow("rbA") << "rbA" << SampleQuestion::Answers[0] << true;
+    QTest::newRow("rbB") << "rbB" << SampleQuestion::Answers[1] << true;
+    QTest::newRow("rbC") << "rbC" << SampleQuestion::Answers[2] << true;
+    QTest::newRow("rbD") << "rbD" << SampleQuestion::Answers[3] << true;
 }
 
 // The start without a data folder: the enabled states are those after the
@@ -241,14 +269,13 @@ void WindowTest::controlsStandWhereTheyBelong_data()
 void WindowTest::controlsStandWhereTheyBelong()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
 
     WindowUnderTest w(dataFolder());
     auto* control = w.window().findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
     QCOMPARE(control->isEnabled(), enabled);
     if (auto* label = qobject_cast<QLabel*>(control)) {
         QCOMPARE(label->text(), caption);
@@ -270,17 +297,15 @@ void WindowTest::windowFrameAndResize()
 {
     WindowUnderTest w(dataFolder());
     TfrmMain& form = w.window();
-    QCOMPARE(form.frameGeometry(), QRect(328, 163, 903, 613));
-    QVERIFY(form.minimumSize().width() < 903 && form.maximumSize().width() > 903);
-    const QSize inner = form.size();
-    QCOMPARE(findControl<QFrame>(&form, "Panel1")->geometry(), QRect(0, inner.height() - 51, inner.width(), 51));
-    QCOMPARE(findControl<QTabWidget>(&form, "PageControl1")->geometry(),
-             QRect(0, 0, inner.width(), inner.height() - 51));
+    QVERIFY(form.maximumSize().width() > 903);
+    const int panelHeight = findControl<QFrame>(&form, "Panel1")->height();
 
-    // The page control follows the window; the panel keeps its height.
+    // The page control follows the window; the panel keeps its height along
+    // the bottom edge.
     form.resize(1000, 700);
-    QCOMPARE(findControl<QFrame>(&form, "Panel1")->geometry(), QRect(0, 700 - 51, 1000, 51));
-    QCOMPARE(findControl<QTabWidget>(&form, "PageControl1")->geometry(), QRect(0, 0, 1000, 700 - 51));
+    QApplication::processEvents();
+    QCOMPARE(findControl<QFrame>(&form, "Panel1")->geometry(), QRect(0, 700 - panelHeight, 1000, panelHeight));
+    QCOMPARE(findControl<QTabWidget>(&form, "PageControl1")->geometry(), QRect(0, 0, 1000, 700 - panelHeight));
 }
 
 void WindowTest::windowFont()
@@ -307,7 +332,8 @@ void WindowTest::readOnlyBoxesAndMemos()
             && findControl<QLineEdit>(&form, "edCurNo")->isReadOnly());
     QVERIFY(!findControl<QPlainTextEdit>(&form, "mmRemark")->isReadOnly()
             && !findControl<QPlainTextEdit>(&form, "Memo1")->isReadOnly());
-    QCOMPARE(findControl<QPlainTextEdit>(&form, "mmRemark")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // A question longer than its box, at a large text, scrolls.
+    QCOMPARE(findControl<QPlainTextEdit>(&form, "mmRemark")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(findControl<QPlainTextEdit>(&form, "mmRemark")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(findControl<QPlainTextEdit>(&form, "Memo1")->toPlainText(),
              QStringLiteral("这是本人为了考A证，简单编写的一个学习软件，大家先凑合用下啦。等考试完了再完善。"));

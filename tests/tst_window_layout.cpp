@@ -120,8 +120,7 @@ private Q_SLOTS:
         WindowDriver driver(exam);
         QApplication::processEvents();
         const auto check = [&](const char* page) {
-            QCOMPARE(driver.control<QStackedWidget>("pgExamPages")->currentWidget()->objectName(),
-                     QLatin1String(page));
+            QCOMPARE(driver.control<QStackedWidget>("pgExamPages")->currentWidget()->objectName(), QLatin1String(page));
             const QStringList faults = layoutFaults(exam);
             QVERIFY2(faults.isEmpty(), qPrintable(QLatin1String(page) + u'\n' + faults.join(u'\n')));
         };
@@ -279,8 +278,8 @@ private Q_SLOTS:
         QTest::newRow("first start: centred") << std::optional<QRect>() << QSize(904, 414) << QRect(60, 91, 904, 414);
         QTest::newRow("first start, larger than the screen: the screen")
             << std::optional<QRect>() << QSize(1806, 1226) << QRect(4, 30, 1016, 536);
-        QTest::newRow("where it was left") << std::optional(QRect(100, 80, 600, 400)) << QSize(903, 613)
-                                           << QRect(100, 80, 600, 400);
+        QTest::newRow("where it was left")
+            << std::optional(QRect(100, 80, 600, 400)) << QSize(903, 613) << QRect(100, 80, 600, 400);
         QTest::newRow("left on the second screen")
             << std::optional(QRect(1200, 100, 600, 400)) << QSize(903, 613) << QRect(1200, 100, 600, 400);
         QTest::newRow("left partly off the screen: pulled in")
@@ -328,20 +327,24 @@ private Q_SLOTS:
     void windowOpensInsideTheScreenThenWhereLeft()
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        FakeDialogs dialogs;
         {
-            WindowUnderTest w(dataFolder());
-            QVERIFY2(screen.contains(w.window().frameGeometry()),
+            TfrmMain window(dataFolder(), dialogs);
+            window.show();
+            QApplication::processEvents();
+            QVERIFY2(screen.contains(window.frameGeometry()),
                      qPrintable(QStringLiteral("%1,%2 %3×%4")
-                                    .arg(w.window().x())
-                                    .arg(w.window().y())
-                                    .arg(w.window().width())
-                                    .arg(w.window().height())));
-            QCOMPARE(w.window().frameGeometry().center(), screen.center());
-            w.window().setGeometry(20, 30, 760, 420);
-            w.window().close();
+                                    .arg(window.x())
+                                    .arg(window.y())
+                                    .arg(window.width())
+                                    .arg(window.height())));
+            QCOMPARE(window.frameGeometry().center(), screen.center());
+            window.setGeometry(2, 30, 796, 420);
+            window.close();
         }
-        WindowUnderTest again(dataFolder());
-        QCOMPARE(again.window().geometry(), QRect(20, 30, 760, 420));
+        TfrmMain again(dataFolder(), dialogs);
+        again.show();
+        QCOMPARE(again.geometry(), QRect(2, 30, 796, 420));
     }
 };
 

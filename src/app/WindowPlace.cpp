@@ -27,8 +27,8 @@ QRect windowPlace(const std::optional<QRect>& left, QSize wanted, const QRect& h
                   const QMargins& frame)
 {
     if (left && left->isValid()) {
-        const QRect topEdge(left->left() - frame.left(), left->top() - frame.top(), left->width() + frame.left() + frame.right(),
-                            GraspableHeight);
+        const QRect topEdge(left->left() - frame.left(), left->top() - frame.top(),
+                            left->width() + frame.left() + frame.right(), GraspableHeight);
         for (const QRect& screen : screens) {
             const QRect onScreen = screen.intersected(topEdge);
             if (onScreen.width() >= std::min(GraspableWidth, topEdge.width()) && onScreen.height() >= GraspableHeight)

@@ -58,8 +58,8 @@ bool WindowPlaceKeeper::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         if (event->type() == QEvent::Show && !m_placed)
             place();
-        else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_placed &&
-                 !m_window->isMinimized())
+        else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_placed
+                 && !m_window->isMinimized())
             m_write(m_key, placeText(m_window->geometry()));
     }
     return QObject::eventFilter(watched, event);

@@ -9,9 +9,9 @@
 #include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
 #include "app/ReadinessText.h"
-#include "app/UserDialogs.h"
 #include "app/TextSize.h"
 #include "app/TextSizeKeys.h"
+#include "app/UserDialogs.h"
 #include "app/WindowPlaceKeeper.h"
 #include "app/uExam.h"
 #include "app/widgets/AnswerWidgetSwap.h"
@@ -256,8 +256,8 @@ void TfrmMain::fitToFont()
     const QFontMetrics metrics = fontMetrics();
     // Room for the three weakest chapters, and no more.
     m_ui->lvWeak->setMaximumHeight(metrics.height() * 4 + 2 * m_ui->lvWeak->frameWidth());
-    // Four lines of the question before it scrolls.
-    m_ui->mmRemark->setMinimumHeight(std::max(89, metrics.lineSpacing() * 4 + 2 * m_ui->mmRemark->frameWidth() + 8));
+    // Three lines of the question before it scrolls.
+    m_ui->mmRemark->setMinimumHeight(std::max(89, metrics.lineSpacing() * 3 + 2 * m_ui->mmRemark->frameWidth() + 8));
     placeSearchHits();
 }
 
@@ -831,7 +831,7 @@ void TfrmMain::showChoices()
     // The slots take their heights for their new answers now, not at the
     // next turn of the event loop, so that the window's state is whole when
     // a handler ends.
-    m_ui->TabSheet1->layout()->activate();
+    m_ui->saPractice->fitPage();
     m_ui->lbMultiple->setVisible(multiple);
     if (m_session.isKeyUnreadable())
         m_ui->lbFeedback->setText(QStringLiteral("答案标记“%1”无法识别").arg(m_session.unreadableKey()));

@@ -1,6 +1,8 @@
 #include "app/widgets/PageScrollArea.h"
 
 #include <QEvent>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 PageScrollArea::PageScrollArea(QWidget* parent)
@@ -31,10 +33,21 @@ QSize PageScrollArea::sizeHint() const
     return {std::max(pageWidth(), page.width()), QScrollArea::sizeHint().height()};
 }
 
-// A page laid out anew may need another width.
+// A page laid out anew may need another width, and another height for the
+// width it has: a longer text wraps into more lines.
 bool PageScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
-        updateGeometry();
+        fitPage();
     return QScrollArea::eventFilter(watched, event);
+}
+
+void PageScrollArea::fitPage()
+{
+    updateGeometry();
+    // The scroll area sizes its page for the viewport's width as it is resized.
+    QResizeEvent again(size(), size());
+    QScrollArea::resizeEvent(&again);
+    if (widget() && widget()->layout())
+        widget()->layout()->activate();
 }

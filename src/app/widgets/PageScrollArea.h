@@ -14,6 +14,9 @@ public:
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // Sizes the page for what it holds now, at once rather than at the next
+    // turn of the event loop.
+    void fitPage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
