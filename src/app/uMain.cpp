@@ -428,6 +428,10 @@ void TfrmMain::btExamClick()
         exam->setMockRecorder([this](const ExamSession& session) {
             runHandler([this, &session] { m_session.learningMemory().recordMock(mockRecordOf(session)); });
         });
+        // An unreadable record leaves the start page without the last results, not the exam unopened.
+        if (const std::optional<QString> error
+            = errorOfHandler([this, exam] { exam->setMockHistory(m_session.learningMemory().mocks()); }))
+            m_dialogs.showError(*error);
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();
