@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -29,8 +31,12 @@ QString buttonText(int number, bool answered)
     return answered ? QString::number(number) + Tick : QString::number(number);
 }
 
+const QColor AnsweredColour(0x8f, 0xd1, 0x8f);
+const QColor CurrentColour(0x1d, 0x5f, 0xbf);
+
 // A button of the card, as large as its bold number with the tick, framed,
-// with room around it, whatever the style would make of it.
+// with room around it. It paints itself, as no style sheet does: a widget
+// with one no longer takes its parent's font.
 class CardButton final : public QPushButton
 {
 public:
@@ -50,6 +56,39 @@ public:
         return {metrics.horizontalAdvance(buttonText(m_number, true)) + line + frame, line + line / 2 + frame};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int line = fontMetrics().height();
+        const bool answered = property("answered").toBool();
+        const qreal frame = isChecked() ? frameWidth(line) : 1;
+        QColor fill = answered ? AnsweredColour : palette().color(QPalette::Button);
+        if (isDown())
+            fill = fill.darker(115);
+        painter.setPen(QPen(isChecked() ? CurrentColour : palette().color(QPalette::Mid), frame));
+        painter.setBrush(fill);
+        const qreal corner = line / 6.0;
+        const QRectF box = QRectF(rect()).adjusted(frame / 2, frame / 2, -frame / 2, -frame / 2);
+        painter.drawRoundedRect(box, corner, corner);
+
+        QFont shown = font();
+        shown.setBold(isChecked());
+        painter.setFont(shown);
+        // The green is light in every theme: dark text on it.
+        painter.setPen(answered ? QColor(Qt::black) : palette().color(QPalette::ButtonText));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+
+        if (hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            const int inset = frameWidth(line) + 1;
+            option.rect = rect().adjusted(inset, inset, -inset, -inset);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
 
 private:
     int m_number;
@@ -138,7 +177,6 @@ AnswerCard::AnswerCard(QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_group->setExclusive(true);
-    applyFrameWidth();
     connect(m_group, &QButtonGroup::idClicked, this, &AnswerCard::questionChosen);
     connect(m_group, &QButtonGroup::idToggled, this, [this](int index) { describe(index); });
 }
@@ -168,9 +206,6 @@ void AnswerCard::setAnswered(int index, bool answered)
         return;
     shown->setProperty("answered", answered);
     shown->setText(buttonText(index + 1, answered));
-    // A style sheet reads properties only when the style is applied again.
-    shown->style()->unpolish(shown);
-    shown->style()->polish(shown);
     describe(index);
 }
 
@@ -183,21 +218,9 @@ void AnswerCard::setCurrent(int index)
 void AnswerCard::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        applyFrameWidth();
+    // The gaps follow the font.
+    if (event->type() == QEvent::FontChange)
         layout()->invalidate();
-    }
-}
-
-void AnswerCard::applyFrameWidth()
-{
-    const int frame = frameWidth(fontMetrics().height());
-    if (frame == m_frameWidth)
-        return;
-    m_frameWidth = frame;
-    setStyleSheet(QStringLiteral("QPushButton[answered=\"true\"] { background: #8fd18f; }"
-                                 "QPushButton:checked { border: %1px solid #1d5fbf; font-weight: bold; }")
-                      .arg(frame));
 }
 
 void AnswerCard::describe(int index)

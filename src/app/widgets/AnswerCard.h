@@ -36,10 +36,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applyFrameWidth();
     void describe(int index);
 
     QButtonGroup* m_group = nullptr;
     QList<QPushButton*> m_buttons;
-    int m_frameWidth = 0;
 };
