@@ -428,7 +428,7 @@ void TfrmMain::btExamClick()
         exam->setMockRecorder([this](const ExamSession& session) {
             runHandler([this, &session] { m_session.learningMemory().recordMock(mockRecordOf(session)); });
         });
-        // An unreadable record leaves the start page without the last results, not the exam unopened.
+        // A record that cannot be read costs the start page its last results, not the exam.
         if (const std::optional<QString> error
             = errorOfHandler([this, exam] { exam->setMockHistory(m_session.learningMemory().mocks()); }))
             m_dialogs.showError(*error);
