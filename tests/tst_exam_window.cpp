@@ -8,14 +8,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -23,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -125,6 +130,84 @@ private:
     std::unique_ptr<TfrmExam> m_window;
 };
 
+// Lays out what waits to be laid out.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+QStringList listLines(const QListWidget* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines.append(list->item(row)->text());
+    return lines;
+}
+
+// A handed-in mock of class `letter`, started on 2025-04-`day` at `hour`:00 local time.
+MockRecord pastMock(char letter, int day, int hour, int score, int total, bool passed)
+{
+    MockRecord mock;
+    mock.examClass = QString(QLatin1Char(letter));
+    mock.startedAtMs = QDateTime(QDate(2025, 4, day), QTime(hour, 0)).toMSecsSinceEpoch();
+    mock.usedMs = 20 * Minute;
+    mock.score = score;
+    mock.total = total;
+    mock.passed = passed;
+    return mock;
+}
+
+// What is wrong with the answer card's layout in its scroll area: a button
+// out of the viewport's width or the card's height, two buttons on each other,
+// a number the button has no room for, a column that would still fit; empty
+// when nothing is.
+QString cardLayoutFault(const QScrollArea& scroll, const AnswerCard& card)
+{
+    const QWidget* viewport = scroll.viewport();
+    if (scroll.horizontalScrollBar()->isVisible() || scroll.horizontalScrollBar()->maximum() > 0)
+        return QStringLiteral("a horizontal scroll bar, up to %1").arg(scroll.horizontalScrollBar()->maximum());
+    if (card.width() > viewport->width())
+        return QStringLiteral("card %1 wide in a viewport %2 wide").arg(card.width()).arg(viewport->width());
+    int rightmost = 0;
+    for (int i = 0; i < card.count(); ++i) {
+        const QPushButton* button = card.button(i);
+        const QRect place = button->geometry();
+        const int left = button->mapTo(viewport, QPoint(0, 0)).x();
+        if (!button->isVisibleTo(&card) || left < 0 || left + place.width() > viewport->width()
+            || !card.rect().contains(place)) {
+            return QStringLiteral("button %1 at %2,%3 %4x%5 out of the card %6x%7 or the viewport's width %8")
+                .arg(i + 1)
+                .arg(place.x())
+                .arg(place.y())
+                .arg(place.width())
+                .arg(place.height())
+                .arg(card.width())
+                .arg(card.height())
+                .arg(viewport->width());
+        }
+        QFont bold = button->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        if (place.width() < metrics.horizontalAdvance(button->text()) + metrics.averageCharWidth()
+            || place.height() < metrics.height())
+            return QStringLiteral("button %1 is %2x%3 for its text").arg(i + 1).arg(place.width()).arg(place.height());
+        for (int j = 0; j < i; ++j) {
+            if (card.button(j)->geometry().intersects(place))
+                return QStringLiteral("buttons %1 and %2 overlap").arg(j + 1).arg(i + 1);
+        }
+        rightmost = std::max(rightmost, left + place.width());
+    }
+    // Another column fits where the room on the right holds a button and its gap.
+    const QRect first = card.button(0)->geometry();
+    const QRect second = card.button(1)->geometry();
+    // The gap between two buttons, across or (in one column) down.
+    const int gap = second.y() == first.y() ? second.left() - first.right() - 1 : second.top() - first.bottom() - 1;
+    if (viewport->width() - rightmost >= first.width() + gap)
+        return QStringLiteral("room for another column: %1 of %2 used").arg(rightmost).arg(viewport->width());
+    return {};
+}
+
 } // namespace
 
 class ExamWindowTest : public QObject
@@ -137,6 +220,9 @@ private Q_SLOTS:
     void planBeforeTheStart_data();
     void planBeforeTheStart();
     void sittingAClassAPaper();
+    void answerCardAtAnyTextSize_data();
+    void answerCardAtAnyTextSize();
+    void lastResultsOfTheChosenClass();
     void passMark_data();
     void passMark();
     void handInWithUnansweredQuestionsAsks();
@@ -148,6 +234,7 @@ private Q_SLOTS:
     void closingAsksOnlyDuringTheExam_data();
     void closingAsksOnlyDuringTheExam();
     void openedFromTheMainWindowAddsWrongOnesToItsHardList();
+    void theMainWindowHandsOverTheMocks();
     void unreadableBankShowsTheErrorAndNoExam();
 
 private:
@@ -283,6 +370,13 @@ void ExamWindowTest::sittingAClassAPaper()
     QStringList wrongCodes;
     for (int number = 1; number <= 40; ++number) {
         QCOMPARE(exam.text("edExamNo"), QStringLiteral("%1/40").arg(number));
+        // Besides its colour, an answered question's button shows a tick; a
+        // screen reader hears each button's number, whether it is answered
+        // and whether it is the question on show.
+        QCOMPARE(card.at(number - 1)->text(), QString::number(number));
+        QCOMPARE(card.at(number - 1)->accessibleName(), QStringLiteral("第 %1 题，未作答，当前题").arg(number));
+        if (number > 1)
+            QCOMPARE(card.at(number - 2)->accessibleName(), QStringLiteral("第 %1 题，已作答").arg(number - 1));
         const QString code = exam.text("edExamCode");
         codes.insert(code);
         QCOMPARE(exam.text("mmExamQuestion"), QStringLiteral("问") + code);
@@ -307,7 +401,11 @@ void ExamWindowTest::sittingAClassAPaper()
         exam.answer(how);
         if (how != Answer::Right)
             wrongCodes.append(code);
-        QCOMPARE(card.at(number - 1)->property("answered").toBool(), how != Answer::Unanswered);
+        const bool answered = how != Answer::Unanswered;
+        QCOMPARE(card.at(number - 1)->property("answered").toBool(), answered);
+        QCOMPARE(card.at(number - 1)->text(), QString::number(number) + (answered ? QStringLiteral("✓") : QString()));
+        QCOMPARE(card.at(number - 1)->accessibleName(),
+                 QStringLiteral("第 %1 题，%2，当前题").arg(number).arg(answered ? "已作答" : "未作答"));
         QCOMPARE(card.at(number - 1)->isChecked(), true);
         QVERIFY(!exam.window().session()->isHandedIn());
         if (number < 40)
@@ -320,6 +418,8 @@ void ExamWindowTest::sittingAClassAPaper()
     // The card jumps; the answer given is on show again, and can be changed.
     exam.click(card.at(2));
     QCOMPARE(exam.text("edExamNo"), QStringLiteral("3/40"));
+    QCOMPARE(card.at(2)->accessibleName(), QStringLiteral("第 3 题，已作答，当前题"));
+    QCOMPARE(card.at(39)->accessibleName(), QStringLiteral("第 40 题，未作答"));
     const QString third = exam.text("edExamCode");
     QVERIFY(exam.answerWidget(layoutAnswer(third, 1))->isChecked());
     QVERIFY(!exam.answerWidget(layoutAnswer(third, 0))->isChecked());
@@ -380,6 +480,107 @@ void ExamWindowTest::sittingAClassAPaper()
         expectedEntries.append("[I]" + code.toUtf8());
     QCOMPARE(exam.hardList, expectedEntries);
     QCOMPARE(exam.dialogs.messages, QStringList{"已将 5 道错题加入易错题，点击“保存易错列表”保存。"});
+    QVERIFY(exam.dialogs.errors.isEmpty());
+}
+
+void ExamWindowTest::answerCardAtAnyTextSize_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QSize>("windowSize");
+
+    QTest::newRow("text as it starts") << 100 << QSize(900, 640);
+    QTest::newRow("text twice as large") << 200 << QSize(900, 640);
+    QTest::newRow("text twice as large on a small screen") << 200 << QSize(1024, 600);
+    QTest::newRow("text twice as large, window made narrow") << 200 << QSize(600, 600);
+}
+
+// A class C paper of 90 questions: the card flows its buttons into the
+// columns its viewport holds, and scrolls down, never sideways, however large
+// the window's text is made while the paper is sat.
+void ExamWindowTest::answerCardAtAnyTextSize()
+{
+    QFETCH(int, percent);
+    QFETCH(QSize, windowSize);
+
+    writeBank(layoutBank(80, 25));
+    ExamUnderTest exam(dataFolder());
+    exam.click("rbClassC");
+    exam.click("btStartExam");
+    auto* card = exam.control<AnswerCard>("answerCard");
+    QCOMPARE(card->count(), 90);
+
+    QFont font = exam.window().font();
+    const int lineBefore = card->button(0)->fontMetrics().height();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * percent / 100);
+    else
+        font.setPointSizeF(font.pointSizeF() * percent / 100);
+    exam.window().setFont(font);
+    exam.window().resize(windowSize);
+    settle();
+    if (percent > 100)
+        QVERIFY(card->button(0)->fontMetrics().height() > lineBefore);
+
+    const auto* scroll = exam.control<QScrollArea>("answerCardScroll");
+    const QString fault = cardLayoutFault(*scroll, *card);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // The tick of an answered question moves no button.
+    QList<QRect> places;
+    for (int i = 0; i < card->count(); ++i)
+        places.append(card->button(i)->geometry());
+    exam.answer(Answer::Right);
+    settle();
+    QVERIFY(card->button(0)->text().endsWith(QStringLiteral("✓")));
+    for (int i = 0; i < card->count(); ++i)
+        QCOMPARE(card->button(i)->geometry(), places.at(i));
+
+    // The last question, with its check boxes and longer heading, may leave
+    // the card less room; it flows again into what is left.
+    exam.click(card->button(89));
+    settle();
+    QVERIFY(card->button(89)->isChecked());
+    const QString faultAtTheEnd = cardLayoutFault(*scroll, *card);
+    QVERIFY2(faultAtTheEnd.isEmpty(), qPrintable(faultAtTheEnd));
+}
+
+// The start page lists the last mocks of the chosen class, and the list
+// follows the choice; the paper sat changes nothing on it.
+void ExamWindowTest::lastResultsOfTheChosenClass()
+{
+    writeBank(layoutBank(40, 10));
+    ExamUnderTest exam(dataFolder());
+    auto* list = exam.control<QListWidget>("lvLastResults");
+    QCOMPARE(listLines(list), QStringList{"还没有考过A类"});
+
+    exam.window().setMockHistory({
+        pastMock('A', 1, 9, 25, 40, false),
+        pastMock('A', 2, 9, 28, 40, false),
+        pastMock('B', 3, 9, 50, 60, true),
+        pastMock('A', 4, 9, 30, 40, true),
+        pastMock('A', 5, 9, 31, 40, true),
+        pastMock('A', 6, 9, 29, 40, false),
+        pastMock('A', 7, 9, 36, 40, true),
+    });
+    const QStringList classA{"2025-04-07 09:00　36 / 40　通过", "2025-04-06 09:00　29 / 40　未通过",
+                             "2025-04-05 09:00　31 / 40　通过", "2025-04-04 09:00　30 / 40　通过",
+                             "2025-04-02 09:00　28 / 40　未通过"};
+    QCOMPARE(listLines(list), classA);
+    QCOMPARE(exam.text("lbLastResults"), QStringLiteral("A类最近的模拟考试（最多 5 次，最新的在前）："));
+
+    exam.click("rbClassC");
+    QCOMPARE(listLines(list), QStringList{"还没有考过C类"});
+    QCOMPARE(exam.text("lbLastResults"), QStringLiteral("C类最近的模拟考试（最多 5 次，最新的在前）："));
+    exam.click("rbClassB");
+    QCOMPARE(listLines(list), QStringList{"2025-04-03 09:00　50 / 60　通过"});
+    exam.click("rbClassA");
+    QCOMPARE(listLines(list), classA);
+
+    exam.click("btStartExam");
+    exam.dialogs.answerQuestion(true);
+    exam.click("btHandIn");
+    QCOMPARE(exam.pageName(), QStringLiteral("pgResult"));
+    QCOMPARE(listLines(list), classA);
     QVERIFY(exam.dialogs.errors.isEmpty());
 }
 
@@ -734,6 +935,43 @@ void ExamWindowTest::openedFromTheMainWindowAddsWrongOnesToItsHardList()
     main.click("btSaveHardList");
     QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")),
              (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    QVERIFY(main.dialogs.errors.isEmpty());
+}
+
+// The exam window opened from the main window lists the mocks of the
+// learning record, the one just handed in among them at the next opening.
+void ExamWindowTest::theMainWindowHandsOverTheMocks()
+{
+    writeBank(layoutBank(6, 0));
+    {
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::NoFile);
+        store.addMock(pastMock('A', 8, 21, 35, 40, true), {}, {});
+        store.addMock(pastMock('C', 9, 21, 60, 90, false), {}, {});
+    }
+    WindowUnderTest main(dataFolder());
+    ManualClock clock;
+    main.window().setExamSources({clock.source(), 7});
+    const QString earlier = QStringLiteral("2025-04-08 21:00　35 / 40　通过");
+
+    main.click("btExam");
+    auto* exam = main.window().findChild<TfrmExam*>(QStringLiteral("frmExam"));
+    QVERIFY(exam);
+    QCOMPARE(listLines(findControl<QListWidget>(exam, "lvLastResults")), QStringList{earlier});
+    QTest::mouseClick(findControl<QPushButton>(exam, "btStartExam"), Qt::LeftButton);
+    main.dialogs.answerQuestion(true);
+    QTest::mouseClick(findControl<QPushButton>(exam, "btHandIn"), Qt::LeftButton);
+    QCOMPARE(findControl<QLabel>(exam, "lbScore")->text(), QStringLiteral("0 / 6"));
+    exam->close();
+    QTRY_VERIFY(!main.window().findChild<TfrmExam*>());
+
+    main.click("btExam");
+    exam = main.window().findChild<TfrmExam*>(QStringLiteral("frmExam"));
+    QVERIFY(exam);
+    const QStringList lines = listLines(findControl<QListWidget>(exam, "lvLastResults"));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().endsWith(QStringLiteral("　0 / 6　未通过")), qPrintable(lines.first()));
+    QCOMPARE(lines.last(), earlier);
     QVERIFY(main.dialogs.errors.isEmpty());
 }
 

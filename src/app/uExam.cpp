@@ -4,6 +4,7 @@
 
 #include "app/ExamPlanText.h"
 #include "app/HandlerError.h"
+#include "app/LastResultsText.h"
 #include "app/TextSizeKeys.h"
 #include "app/UserDialogs.h"
 #include "app/widgets/AnswerWidgetSwap.h"
@@ -26,6 +27,9 @@
 #include <utility>
 
 namespace {
+
+// How many of the last mocks of a class the start page lists.
+constexpr qsizetype LastResultsShown = 5;
 
 // How often the time left is read: often enough that the seconds shown never
 // lag behind by a whole second.
@@ -141,6 +145,13 @@ void TfrmExam::addClassButtons()
         m_classButtons.append(button);
     }
     setTabOrder(previous, m_ui->btStartExam);
+    setTabOrder(m_ui->btStartExam, m_ui->lvLastResults);
+}
+
+void TfrmExam::setMockHistory(QList<MockRecord> mocks)
+{
+    m_mockHistory = std::move(mocks);
+    runHandler([] {});
 }
 
 ExamClass TfrmExam::chosenClass() const
@@ -199,6 +210,17 @@ void TfrmExam::showPlan()
     const ExamPlan shown = plan();
     m_ui->lbPlan->setText(examPlanText(shown));
     m_ui->btStartExam->setEnabled(shown.canStart());
+    showLastResults();
+}
+
+void TfrmExam::showLastResults()
+{
+    const ExamClass chosen = chosenClass();
+    m_ui->lbLastResults->setText(QStringLiteral("%1最近的模拟考试（最多 %2 次，最新的在前）：")
+                                     .arg(ExamRules::of(chosen).name())
+                                     .arg(LastResultsShown));
+    m_ui->lvLastResults->clear();
+    m_ui->lvLastResults->addItems(lastResultLines(m_mockHistory, chosen, LastResultsShown));
 }
 
 void TfrmExam::btStartExamClick()

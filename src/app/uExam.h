@@ -6,6 +6,7 @@
 #include "exam/ExamPool.h"
 #include "exam/ExamSession.h"
 #include "exam/ExamSources.h"
+#include "practice/ProgressStore.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -46,6 +47,9 @@ public:
     ~TfrmExam() override;
 
     void setMockRecorder(MockRecorder record) { m_recordMock = std::move(record); }
+    // The mocks handed in before, in any order: the start page lists the
+    // last ones of the chosen class.
+    void setMockHistory(QList<MockRecord> mocks);
 
     ExamClass chosenClass() const;
     ExamPlan plan() const { return m_pool.plan(chosenClass()); }
@@ -84,6 +88,7 @@ private:
     void runHandler(Work work);
     void showExamState();
     void showPlan();
+    void showLastResults();
     void showQuestion();
     void showTimeLeft();
     void showResult();
@@ -96,6 +101,7 @@ private:
     QString m_figuresFolder;
     HardListAdder m_addToHardList;
     MockRecorder m_recordMock;
+    QList<MockRecord> m_mockHistory;
     bool m_mockRecorded = false;
     ExamClock::Source m_clock;
     std::mt19937_64 m_random;

@@ -493,6 +493,10 @@ void TfrmMain::btExamClick()
         connect(exam, &TfrmExam::textSizeStepped, this,
                 [this](int steps) { setTextSize(steppedTextSize(m_textSize, steps)); });
         keepPlace(exam, QStringLiteral("window/exam"));
+        // A record that cannot be read costs the start page its last results, not the exam.
+        if (const std::optional<QString> error
+            = errorOfHandler([this, exam] { exam->setMockHistory(m_session.learningMemory().mocks()); }))
+            m_dialogs.showError(*error);
         exam->setAttribute(Qt::WA_DeleteOnClose);
         exam->setWindowModality(Qt::WindowModal);
         exam->show();

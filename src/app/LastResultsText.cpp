@@ -1,0 +1,31 @@
+#include "app/LastResultsText.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+QStringList lastResultLines(const QList<MockRecord>& mocks, ExamClass examClass, qsizetype count)
+{
+    const ExamRules& rules = ExamRules::of(examClass);
+    QList<const MockRecord*> ofClass;
+    for (auto mock = mocks.crbegin(); mock != mocks.crend(); ++mock) {
+        if (mock->examClass == QLatin1Char(rules.letter))
+            ofClass.append(&*mock);
+    }
+    if (ofClass.isEmpty())
+        return {QStringLiteral("还没有考过%1").arg(rules.name())};
+    std::stable_sort(ofClass.begin(), ofClass.end(),
+                     [](const MockRecord* a, const MockRecord* b) { return a->startedAtMs > b->startedAtMs; });
+
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(count, ofClass.size()); ++i) {
+        const MockRecord& mock = *ofClass.at(i);
+        lines.append(
+            QStringLiteral("%1　%2 / %3　%4")
+                .arg(QDateTime::fromMSecsSinceEpoch(mock.startedAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                .arg(mock.score)
+                .arg(mock.total)
+                .arg(mock.passed ? QStringLiteral("通过") : QStringLiteral("未通过")));
+    }
+    return lines;
+}
