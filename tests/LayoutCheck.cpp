@@ -63,6 +63,13 @@ QSize neededSize(const QWidget* control)
         return control->sizeHint();
     if (qobject_cast<const QComboBox*>(control))
         return control->minimumSizeHint();
+    // A field the user types into may scroll its text; one that only shows
+    // a text must show it whole.
+    if (const auto* field = qobject_cast<const QLineEdit*>(control); field && field->isReadOnly()) {
+        const QMargins margins = field->textMargins() + field->contentsMargins();
+        return {field->fontMetrics().horizontalAdvance(field->text()) + margins.left() + margins.right() + 6,
+                field->minimumSizeHint().height()};
+    }
     if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control))
         return {0, control->minimumSizeHint().height()};
     return {};

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int SmallScreenWidth = 1024;
+
 // Shows each page of the main window in turn and collects what is wrong on it.
 QStringList mainWindowFaults(TfrmMain& window)
 {
@@ -91,6 +93,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::font().pixelSize(), (12 * percent + 50) / 100);
         w.window().resize(size);
         QApplication::processEvents();
+        // Nothing makes the window wider than a small screen.
+        QVERIFY2(w.window().width() <= std::max(size.width(), SmallScreenWidth),
+                 qPrintable(QString::number(w.window().width())));
         const QStringList faults = mainWindowFaults(w.window());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -120,7 +125,13 @@ private Q_SLOTS:
         WindowDriver driver(exam);
         QApplication::processEvents();
         const auto check = [&](const char* page) {
+            // A page shown anew asks for its room in posted events: the
+            // window's minimum, then its size.
+            for (int turn = 0; turn < 3; ++turn)
+                QApplication::processEvents();
             QCOMPARE(driver.control<QStackedWidget>("pgExamPages")->currentWidget()->objectName(), QLatin1String(page));
+            QVERIFY2(exam->width() <= std::max(size.width(), SmallScreenWidth),
+                     qPrintable(QString::number(exam->width())));
             const QStringList faults = layoutFaults(exam);
             QVERIFY2(faults.isEmpty(), qPrintable(QLatin1String(page) + u'\n' + faults.join(u'\n')));
         };

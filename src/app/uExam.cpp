@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -116,6 +117,21 @@ TfrmExam::~TfrmExam() = default;
 void TfrmExam::fitToFont()
 {
     fitMinimumsToText(this);
+    // The number and code fields are as wide as the form makes them at the
+    // form's text, and grow with the text.
+    const int formPixels = 12;
+    for (QLineEdit* field : {m_ui->edExamNo, m_ui->edExamCode}) {
+        if (!field->property("formMaximumWidth").isValid())
+            field->setProperty("formMaximumWidth", field->maximumWidth());
+        const int pixels = font().pixelSize() > 0 ? font().pixelSize() : formPixels;
+        field->setMaximumWidth(field->property("formMaximumWidth").toInt() * pixels / formPixels);
+    }
+    // Never narrower than a number of the largest paper and a code of the
+    // national bank.
+    const QMargins frame = m_ui->edExamNo->contentsMargins() + m_ui->edExamNo->textMargins();
+    const int room = frame.left() + frame.right() + fontMetrics().averageCharWidth() * 2;
+    m_ui->edExamNo->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("90/90")) + room);
+    m_ui->edExamCode->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MC0000")) + room);
     for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
         setBig(label, font());
 }
