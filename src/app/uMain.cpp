@@ -9,6 +9,8 @@
 #include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
 #include "app/ReadinessText.h"
+#include "app/Theme.h"
+#include "app/ThemeColours.h"
 #include "app/UserDialogs.h"
 #include "app/WindowFont.h"
 #include "app/uExam.h"
@@ -44,8 +46,6 @@
 
 namespace {
 
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
 // Failures listed in the box after an import of figures, at the most.
 constexpr qsizetype ListedFailures = 20;
 
@@ -65,12 +65,18 @@ QString figureImportReport(const FigureImportResult& result)
     return report;
 }
 
-void setTextColour(QWidget* control, const QColor& colour)
+// The text of `control` in `colour`; without one, in the palette's own.
+void setTextColour(QWidget* control, const std::optional<QColor>& colour)
 {
-    if (control->palette().color(QPalette::WindowText) == colour)
+    if (!colour) {
+        if (control->testAttribute(Qt::WA_SetPalette))
+            control->setPalette(QPalette());
+        return;
+    }
+    if (control->testAttribute(Qt::WA_SetPalette) && control->palette().color(QPalette::WindowText) == *colour)
         return;
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, *colour);
     control->setPalette(palette);
 }
 
@@ -124,7 +130,6 @@ void TfrmMain::completeForm()
         m_tickBoxes[i]->hide();
         connect(m_tickBoxes[i], &QCheckBox::clicked, this, [this, i](bool ticked) { tickClicked(i, ticked); });
     }
-    setTextColour(m_ui->lbFeedback, Red);
     m_ui->lbMultiple->hide();
     m_ui->Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
     connect(m_ui->Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
@@ -143,6 +148,7 @@ void TfrmMain::completeForm()
                       .isOnShow = [this] { return m_ui->PageControl1->currentWidget() == m_ui->TabSheet1; },
                   });
     completeStudyControls();
+    completeThemeChoice();
 }
 
 // The study modes, search and favourites of the questions page, and the
@@ -186,6 +192,40 @@ void TfrmMain::completeStudyControls()
         m_ui->PageControl1->setCurrentWidget(m_ui->TabSheet1);
         m_ui->edSearch->setFocus(Qt::ShortcutFocusReason);
         m_ui->edSearch->selectAll();
+    });
+}
+
+// "外观" on the "关于" page: the theme kept in the store, applied before the
+// window shows and at each choice. At each change of the palette the
+// answers' marks, the feedback and the read-only fields take its colours.
+void TfrmMain::completeThemeChoice()
+{
+    const auto followPalette = [this] {
+        const QColor readOnlyBase = ThemeColours::forPalette(palette()).readOnlyBase;
+        for (QWidget* field : {static_cast<QWidget*>(m_ui->edLable), static_cast<QWidget*>(m_ui->edCurNo)}) {
+            QPalette fieldPalette = field->palette();
+            fieldPalette.setColor(QPalette::Base, readOnlyBase);
+            field->setPalette(fieldPalette);
+        }
+        runHandler([] {});
+    };
+    Theme::whenPaletteChanges(this, followPalette);
+    runHandler([this] {
+        LearningMemory& memory = m_session.learningMemory();
+        memory.open();
+        const Theme::Choice choice = Theme::choiceOf(memory.setting(QLatin1String(Theme::SettingKey)));
+        m_ui->cbTheme->setCurrentIndex(static_cast<int>(choice));
+        Theme::apply(choice);
+    });
+    followPalette();
+    connect(m_ui->cbTheme, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        const auto choice = static_cast<Theme::Choice>(index);
+        runHandler([this, choice] {
+            Theme::apply(choice);
+            m_session.learningMemory().setSetting(QLatin1String(Theme::SettingKey), Theme::keyOf(choice));
+        });
     });
 }
 
@@ -732,16 +772,16 @@ void TfrmMain::btDrillWeakClick()
 
 void TfrmMain::showChoices()
 {
-    const QColor windowText = palette().color(QPalette::WindowText);
+    const ThemeColours colours = ThemeColours::forPalette(palette());
     const AnswerSlots& states = m_session.answerSlots();
     const bool multiple = m_session.isMultipleAnswer();
     // An exclusive group cannot have its checked button unchecked.
     m_answerGroup->setExclusive(false);
     for (int i = 0; i < 4; ++i) {
         const AnswerSlot& state = states[i];
-        const QColor colour = state.colour == SlotColour::Green ? Green
-            : state.colour == SlotColour::Red                   ? Red
-                                                                : windowText;
+        const std::optional<QColor> colour = state.colour == SlotColour::Green ? colours.right
+            : state.colour == SlotColour::Red                                  ? colours.wrong
+                                                                               : std::optional<QColor>();
         WrappingRadioButton* choice = m_choiceButtons[i];
         WrappingCheckBox* tick = m_tickBoxes[i];
         showAnswer(*choice, state.text);
@@ -766,6 +806,7 @@ void TfrmMain::showChoices()
     // a handler ends.
     m_ui->TabSheet1->layout()->activate();
     m_ui->lbMultiple->setVisible(multiple);
+    setTextColour(m_ui->lbFeedback, colours.wrong);
     if (m_session.isKeyUnreadable())
         m_ui->lbFeedback->setText(QStringLiteral("答案标记“%1”无法识别").arg(m_session.unreadableKey()));
     else

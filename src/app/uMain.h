@@ -72,6 +72,7 @@ protected:
 private:
     void completeForm();
     void completeStudyControls();
+    void completeThemeChoice();
     // Where the window opens, its frame included, as the form gives it.
     QRect outerGeometry() const;
     void fitOuterSize();

@@ -36,6 +36,9 @@ LearningMemory::LearningMemory(const QString& dataFolder, Clock clock)
 
 void LearningMemory::open()
 {
+    if (m_opened)
+        return;
+    m_opened = true;
     QString notice;
     m_store.open(&notice);
     if (!notice.isEmpty())

@@ -38,7 +38,8 @@ public:
     // missing; throws IoError when it cannot.
     void setBeforeWriting(std::function<void()> prepare) { m_prepare = std::move(prepare); }
 
-    // Reads the store when there is one.
+    // Reads the store when there is one; only the first call reads it, so the
+    // window can read its settings before the drill starts.
     void open();
     // A progress.db existed at the start, or was written since.
     bool hasRecords() const { return m_store.exists(); }
@@ -165,6 +166,7 @@ private:
     mutable std::optional<QList<ReviewOutcome>> m_outcomes;
     mutable QHash<QString, qint64> m_lastAnsweredMs; // with m_outcomes
     quint64 m_revision = 0;
+    bool m_opened = false;
     bool m_failing = false;
     QString m_lastFailure;
     QString m_notice;

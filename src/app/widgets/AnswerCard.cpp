@@ -16,7 +16,7 @@ AnswerCard::AnswerCard(QWidget* parent)
     m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_group->setExclusive(true);
     setStyleSheet(QStringLiteral("QPushButton { min-width: 2.6em; padding: 2px; }"
-                                 "QPushButton[answered=\"true\"] { background: #8fd18f; }"
+                                 "QPushButton[answered=\"true\"] { background: #8fd18f; color: black; }"
                                  "QPushButton:checked { border: 2px solid #1d5fbf; font-weight: bold; }"));
     connect(m_group, &QButtonGroup::idClicked, this, &AnswerCard::questionChosen);
 }
