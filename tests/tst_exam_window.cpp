@@ -2,6 +2,8 @@
 #include "FakeDialogs.h"
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
+#include "app/Theme.h"
+#include "app/ThemeColours.h"
 #include "app/uExam.h"
 #include "app/widgets/SectionChart.h"
 #include "practice/ProgressStore.h"
@@ -226,6 +228,7 @@ private Q_SLOTS:
     void passMark_data();
     void passMark();
     void handInWithUnansweredQuestionsAsks();
+    void resultColoursFollowTheTheme();
     void timeRunningOut();
     void timeRunningOutWhileABoxAsks_data();
     void timeRunningOutWhileABoxAsks();
@@ -650,6 +653,41 @@ void ExamWindowTest::handInWithUnansweredQuestionsAsks()
     QCOMPARE(exam.dialogs.unexpectedQuestions, 0);
 }
 
+// The verdict and the rows of wrong answers in the colours of the theme,
+// again when the theme changes while the result shows.
+void ExamWindowTest::resultColoursFollowTheTheme()
+{
+    writeBank(layoutBank(40, 8));
+    ExamUnderTest exam(dataFolder());
+    exam.click("btStartExam");
+    exam.answer(Answer::Right);
+    exam.dialogs.answerQuestion(true);
+    exam.click("btHandIn");
+    QCOMPARE(exam.text("lbVerdict"), QStringLiteral("不合格"));
+    auto* review = exam.control<QTreeWidget>("lstReview");
+    QCOMPARE(review->topLevelItemCount(), 40);
+    const auto checkColours = [&] {
+        const ThemeColours colours = ThemeColours::forPalette(exam.window().palette());
+        QCOMPARE(exam.control<QLabel>("lbVerdict")->palette().color(QPalette::WindowText), colours.wrong);
+        int wrongRows = 0;
+        for (int i = 0; i < review->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = review->topLevelItem(i);
+            if (row->text(4) == u"错") {
+                ++wrongRows;
+                QCOMPARE(row->foreground(0).color(), colours.wrong);
+            }
+        }
+        QCOMPARE(wrongRows, 39);
+    };
+    checkColours();
+    Theme::apply(Theme::Choice::Dark);
+    QVERIFY(ThemeColours::isDark(exam.window().palette()));
+    checkColours();
+    Theme::apply(Theme::Choice::Light);
+    QVERIFY(!ThemeColours::isDark(exam.window().palette()));
+    checkColours();
+}
+
 void ExamWindowTest::timeRunningOut()
 {
     writeBank(layoutBank(40, 8));
@@ -712,10 +750,11 @@ void ExamWindowTest::sectionsOfTheResult()
     QVERIFY(chart->height() >= chart->minimumSizeHint().height());
     // The bars are painted: the chart holds the colour of right answers.
     const QImage painted = chart->grab().toImage();
+    const QColor rightColour = ThemeColours::forPalette(chart->palette()).right;
     bool green = false;
     for (int y = 0; y < painted.height() && !green; ++y) {
         for (int x = 0; x < painted.width() && !green; ++x)
-            green = painted.pixelColor(x, y) == QColor(76, 175, 80);
+            green = painted.pixelColor(x, y) == rightColour;
     }
     QVERIFY(green);
 }

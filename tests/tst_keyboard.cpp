@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 #include "app/AppIdentity.h"
+#include "app/ThemeColours.h"
 #include "app/uExam.h"
 
 #include <QApplication>
@@ -307,7 +308,8 @@ void KeyboardTest::keysOnThePracticePage()
     }
     QCOMPARE(drillState(*w), expected);
     if (effect == Effect::Commit)
-        QCOMPARE(answerButton(form, wrong)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(answerButton(form, wrong)->palette().color(QPalette::WindowText),
+                 ThemeColours::forPalette(form.palette()).wrong);
 }
 
 void KeyboardTest::answerKeys_data()
@@ -444,7 +446,8 @@ void KeyboardTest::multipleAnswerQuestionTickedByKeys()
     QCOMPARE(QApplication::focusWidget(), findControl<WrappingCheckBox>(&form, "cbC"));
     type(form, Qt::Key_Return);
     for (int slot : right)
-        QCOMPARE(tickBox(form, slot)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        QCOMPARE(tickBox(form, slot)->palette().color(QPalette::WindowText),
+                 ThemeColours::forPalette(form.palette()).right);
     QVERIFY(w.lines("mmHardList").isEmpty());
 
     // Back on the single question the focus returns to its radio button.
@@ -505,7 +508,8 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
         for (int slot : chosen)
             type(form, Qt::Key(Qt::Key_1 + slot));
         type(form, Qt::Key_Return);
-        const QColor expected = answerWrongly ? QColor(255, 0, 0) : QColor(0, 128, 0);
+        const ThemeColours colours = ThemeColours::forPalette(form.palette());
+        const QColor expected = answerWrongly ? colours.wrong : colours.right;
         for (int slot : chosen)
             QCOMPARE(answerWidget(form, slot)->palette().color(QPalette::WindowText), expected);
         if (answerWrongly)

@@ -3,6 +3,7 @@
 #include "WindowUnderTest.h"
 #include "app/AppIdentity.h"
 #include "app/OpenFileDialog.h"
+#include "app/ThemeColours.h"
 #include "app/widgets/CoverageGrid.h"
 #include "app/widgets/ReadinessCharts.h"
 
@@ -32,8 +33,16 @@
 
 namespace {
 
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
+// The colours of a right and a wrong answer in the application's palette.
+QColor rightColour()
+{
+    return ThemeColours::forPalette(QApplication::palette()).right;
+}
+
+QColor wrongColour()
+{
+    return ThemeColours::forPalette(QApplication::palette()).wrong;
+}
 
 QColor textColour(const QWidget* control)
 {
@@ -146,6 +155,10 @@ void WindowTest::controlsCarryTheirNames()
         {findControl<QPushButton>(&form, "btCoutList"), "btCoutList"},
         {findControl<ListMemo>(&form, "mmHardList"), "mmHardList"},
         {findControl<QPlainTextEdit>(&form, "Memo1"), "Memo1"},
+        {findControl<QLabel>(&form, "lbFontSize"), "lbFontSize"},
+        {findControl<QComboBox>(&form, "cbFontSize"), "cbFontSize"},
+        {findControl<QLabel>(&form, "lbTheme"), "lbTheme"},
+        {findControl<QComboBox>(&form, "cbTheme"), "cbTheme"},
         {findControl<QLabel>(&form, "lbDataFolder"), "lbDataFolder"},
         {findControl<QPushButton>(&form, "btExam"), "btExam"},
         {findControl<WrappingCheckBox>(&form, "cbA"), "cbA"},
@@ -347,7 +360,7 @@ void WindowTest::startWithoutDataFolderShowsTheSampleQuestion()
     for (const char* name : {"btLast", "btNext", "btCommit"})
         QVERIFY2(w.isEnabled(name), name);
     QVERIFY(!w.isEnabled("btCoutList"));
-    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), wrongColour());
     const QColor windowText = w.window().palette().color(QPalette::WindowText);
     for (QRadioButton* rb : {w.control<WrappingRadioButton>("rbB"), w.control<WrappingRadioButton>("rbC"),
                              w.control<WrappingRadioButton>("rbD")}) {
@@ -442,8 +455,8 @@ void WindowTest::submitColoursTheSelectedSlot_data()
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QStringList>("hardList");
 
-    QTest::newRow("right") << true << Green << QStringList();
-    QTest::newRow("wrong") << false << Red << QStringList{"[I]Q2"};
+    QTest::newRow("right") << true << rightColour() << QStringList();
+    QTest::newRow("wrong") << false << wrongColour() << QStringList{"[I]Q2"};
 }
 
 void WindowTest::submitColoursTheSelectedSlot()
@@ -469,7 +482,7 @@ void WindowTest::submitColoursTheSelectedSlot()
     QCOMPARE(w.lines("mmHardList"), hardList);
     QVERIFY(w.clickAnswer(rightAnswer("Q2")));
     w.click("btCommit");
-    QCOMPARE(textColour(w.answerButton(rightAnswer("Q2"))), Green);
+    QCOMPARE(textColour(w.answerButton(rightAnswer("Q2"))), rightColour());
     if (!right)
         QCOMPARE(textColour(w.answerButton(answer)), w.window().palette().color(QPalette::WindowText));
     QCOMPARE(w.lines("mmHardList"), hardList);
@@ -479,7 +492,7 @@ void WindowTest::submitColoursTheSelectedSlot()
 void WindowTest::submitWithoutSelectionResetsColours()
 {
     WindowUnderTest w(dataFolder());
-    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), wrongColour());
     w.click("btCommit");
     QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), w.window().palette().color(QPalette::WindowText));
     QVERIFY(w.lines("mmHardList").isEmpty());
@@ -487,7 +500,7 @@ void WindowTest::submitWithoutSelectionResetsColours()
     // No sample answer is right: a submit of one adds the sample code.
     w.click("rbC");
     w.click("btCommit");
-    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbC")), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbC")), wrongColour());
     QCOMPARE(w.lines("mmHardList"), QStringList{SampleQuestion::Entry});
 }
 
@@ -497,7 +510,7 @@ void WindowTest::newQuestionClearsSelection()
     WindowUnderTest w(dataFolder());
     QVERIFY(w.clickAnswer(wrongAnswer("Q1")));
     w.click("btCommit");
-    QCOMPARE(textColour(w.answerButton(wrongAnswer("Q1"))), Red);
+    QCOMPARE(textColour(w.answerButton(wrongAnswer("Q1"))), wrongColour());
     w.click("btNext");
     const QColor windowText = w.window().palette().color(QPalette::WindowText);
     for (QRadioButton* rb : {w.control<WrappingRadioButton>("rbA"), w.control<WrappingRadioButton>("rbB"),
@@ -510,7 +523,7 @@ void WindowTest::newQuestionClearsSelection()
     QVERIFY(w.clickAnswer(rightAnswer("Q2")));
     QVERIFY(!w.answerButton(wrongAnswer("Q2"))->isChecked());
     w.click("btCommit");
-    QCOMPARE(textColour(w.answerButton(rightAnswer("Q2"))), Green);
+    QCOMPARE(textColour(w.answerButton(rightAnswer("Q2"))), rightColour());
 }
 
 void WindowTest::toggleKeepsHardListAndRemoveDropsCurrentEntry()
@@ -626,7 +639,7 @@ void WindowTest::unreadableFileAtStart()
     QVERIFY2(w.dialogs.errors.first().contains(QDir::toNativeSeparators(path)), qPrintable(w.dialogs.errors.first()));
     QCOMPARE(w.text("edLable"), SampleQuestion::Code);
     QCOMPARE(w.text("edCurNo"), QStringLiteral("0"));
-    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), Red);
+    QCOMPARE(textColour(w.control<WrappingRadioButton>("rbA")), wrongColour());
     for (const char* name : {"btLast", "btNext", "btCommit"})
         QVERIFY2(!w.isEnabled(name), name);
     QVERIFY(w.lines("mmHardList").isEmpty());

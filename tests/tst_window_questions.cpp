@@ -4,10 +4,12 @@
 #include "WindowUnderTest.h"
 #include "app/AppIdentity.h"
 #include "app/FigureWindow.h"
+#include "app/ThemeColours.h"
 #include "app/widgets/FigureView.h"
 #include "app/widgets/WrappingAnswer.h"
 #include "bank/AnswerKey.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -27,8 +29,17 @@
 
 namespace {
 
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
+// The colours of a right and a wrong answer in the application's palette.
+QColor rightColour()
+{
+    return ThemeColours::forPalette(QApplication::palette()).right;
+}
+
+QColor wrongColour()
+{
+    return ThemeColours::forPalette(QApplication::palette()).wrong;
+}
+
 const QString AnswerLetters = QStringLiteral("ABCD");
 const QString MissingRightAnswers = QStringLiteral("还有正确答案没有选出");
 
@@ -161,8 +172,8 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
     w.click("btCommit");
     for (const QChar letter : AnswerLetters) {
         const QColor expected = !ticked.contains(letter) ? form.palette().color(QPalette::WindowText)
-            : (letter == u'A' || letter == u'C')         ? Green
-                                                         : Red;
+            : (letter == u'A' || letter == u'C')         ? rightColour()
+                                                         : wrongColour();
         QCOMPARE(boxOf(letter)->palette().color(QPalette::WindowText), expected);
         QCOMPARE(boxOf(letter)->isChecked(), ticked.contains(letter));
     }
@@ -188,11 +199,11 @@ void WindowQuestionsTest::oneAnswerQuestionKeepsItsRadioButtons()
     WindowUnderTest w(dataFolder());
     QVERIFY(w.clickAnswer(QStringLiteral("b S1")));
     w.click("btCommit");
-    QCOMPARE(w.answerButton(QStringLiteral("b S1"))->palette().color(QPalette::WindowText), Green);
+    QCOMPARE(w.answerButton(QStringLiteral("b S1"))->palette().color(QPalette::WindowText), rightColour());
     QVERIFY(w.lines("mmHardList").isEmpty());
     QVERIFY(w.clickAnswer(QStringLiteral("a S1")));
     w.click("btCommit");
-    QCOMPARE(w.answerButton(QStringLiteral("a S1"))->palette().color(QPalette::WindowText), Red);
+    QCOMPARE(w.answerButton(QStringLiteral("a S1"))->palette().color(QPalette::WindowText), wrongColour());
     QCOMPARE(w.lines("mmHardList"), QStringList{"[I]S1"});
     QVERIFY(w.control<QLabel>("lbFeedback")->text().isEmpty());
 }
@@ -538,7 +549,7 @@ void WindowQuestionsTest::generatedBankByMouse()
                 const bool right = key.contains(window.session().answerSlots()[slot].answer);
                 QCOMPARE(boxes[slot]->isChecked(), right);
                 if (right)
-                    QCOMPARE(boxes[slot]->palette().color(QPalette::WindowText), Green);
+                    QCOMPARE(boxes[slot]->palette().color(QPalette::WindowText), rightColour());
             }
             QVERIFY(findControl<QLabel>(&window, "lbFeedback")->text().isEmpty());
         }

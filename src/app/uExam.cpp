@@ -6,6 +6,8 @@
 #include "app/HandlerError.h"
 #include "app/LastResultsText.h"
 #include "app/TextSizeKeys.h"
+#include "app/Theme.h"
+#include "app/ThemeColours.h"
 #include "app/UserDialogs.h"
 #include "app/widgets/AnswerWidgetSwap.h"
 #include "app/widgets/DrillKeys.h"
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -35,8 +38,6 @@ constexpr qsizetype LastResultsShown = 5;
 // How often the time left is read: often enough that the seconds shown never
 // lag behind by a whole second.
 constexpr int TimerIntervalMs = 250;
-
-const QColor WrongColour(200, 0, 0);
 
 // A row of the review shows the beginning of a long text: the whole of one
 // a million characters long would cost the list seconds to measure.
@@ -109,6 +110,7 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
     m_ui->lstReview->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->lstReview->header()->setStretchLastSection(true);
     m_ui->pgExamPages->setCurrentWidget(m_ui->pgStart);
+    Theme::whenPaletteChanges(this, [this] { showResultColours(); });
     showExamState();
 }
 
@@ -385,9 +387,6 @@ void TfrmExam::showResult()
     m_ui->lbTimeLeft->setText(m_session->remainingText());
     m_ui->lbScore->setText(QStringLiteral("%1 / %2").arg(result.right).arg(result.total));
     m_ui->lbVerdict->setText(result.passed() ? QStringLiteral("合格") : QStringLiteral("不合格"));
-    QPalette verdictPalette = m_ui->lbVerdict->palette();
-    verdictPalette.setColor(QPalette::WindowText, result.passed() ? QColor(0, 128, 0) : WrongColour);
-    m_ui->lbVerdict->setPalette(verdictPalette);
     QString used
         = QStringLiteral("用时 %1（合格线 %2 题）").arg(ExamClock::minutesSeconds(result.usedMs)).arg(result.passMark);
     if (result.timeRanOut)
@@ -395,6 +394,7 @@ void TfrmExam::showResult()
     m_ui->lbTimeUsed->setText(used);
     m_ui->sectionChart->setSections(result.sections, result.encoding);
     fillReview();
+    showResultColours();
     m_ui->btAddWrongToHardList->setEnabled(!result.wrongEntries.isEmpty());
     m_ui->pgExamPages->setCurrentWidget(m_ui->pgResult);
 }
@@ -415,10 +415,6 @@ void TfrmExam::fillReview()
         row->setText(3, item.right.letters());
         row->setText(4, item.isRight() ? QStringLiteral("对") : QStringLiteral("错"));
         row->setText(5, rowText(paper.text(question.question.text)));
-        if (!item.isRight()) {
-            for (int column = 0; column < m_ui->lstReview->columnCount(); ++column)
-                row->setForeground(column, WrongColour);
-        }
         for (int position = 0; position < 4; ++position) {
             auto* answer = new QTreeWidgetItem(row);
             answer->setText(0, QString(QChar(u'A' + position)));
@@ -426,6 +422,27 @@ void TfrmExam::fillReview()
             answer->setText(3, item.right.contains(position) ? QStringLiteral("✓") : QString());
             answer->setText(5, rowText(paper.text(question.shownAnswer(position))));
         }
+    }
+}
+
+// The verdict in the colour of a pass or a fail, the rows of wrong answers in
+// that of a fail, for the palette of now: again at each change of theme.
+void TfrmExam::showResultColours()
+{
+    if (!m_resultShown)
+        return;
+    const ThemeColours colours = ThemeColours::forPalette(palette());
+    const ExamResult& result = m_session->result();
+    QPalette verdictPalette = m_ui->lbVerdict->palette();
+    verdictPalette.setColor(QPalette::WindowText, result.passed() ? colours.right : colours.wrong);
+    m_ui->lbVerdict->setPalette(verdictPalette);
+    const int rows = std::min(m_ui->lstReview->topLevelItemCount(), int(result.review.size()));
+    for (int i = 0; i < rows; ++i) {
+        if (result.review.at(i).isRight())
+            continue;
+        QTreeWidgetItem* row = m_ui->lstReview->topLevelItem(i);
+        for (int column = 0; column < m_ui->lstReview->columnCount(); ++column)
+            row->setForeground(column, colours.wrong);
     }
 }
 

@@ -93,6 +93,7 @@ private:
     void showTimeLeft();
     void showResult();
     void fillReview();
+    void showResultColours();
 
     std::unique_ptr<Ui::TfrmExam> m_ui;
     // The classes to choose from, in the order of the table of classes.

@@ -9,8 +9,7 @@
 #include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
 #include "app/ReadinessText.h"
-#include "app/TextSize.h"
-#include "app/TextSizeKeys.h"
+const QString TextSizeKey = QStringLiteral("display/textSize");
 #include "app/UserDialogs.h"
 #include "app/WindowPlaceKeeper.h"
 #include "app/uExam.h"
@@ -48,8 +47,6 @@
 namespace {
 
 const QString TextSizeKey = QStringLiteral("display/textSize");
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
 // Failures listed in the box after an import of figures, at the most.
 constexpr qsizetype ListedFailures = 20;
 
@@ -69,12 +66,18 @@ QString figureImportReport(const FigureImportResult& result)
     return report;
 }
 
-void setTextColour(QWidget* control, const QColor& colour)
+// The text of `control` in `colour`; without one, in the palette's own.
+void setTextColour(QWidget* control, const std::optional<QColor>& colour)
 {
-    if (control->palette().color(QPalette::WindowText) == colour)
+    if (!colour) {
+        if (control->testAttribute(Qt::WA_SetPalette))
+            control->setPalette(QPalette());
+        return;
+    }
+    if (control->testAttribute(Qt::WA_SetPalette) && control->palette().color(QPalette::WindowText) == *colour)
         return;
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, *colour);
     control->setPalette(palette);
 }
 
@@ -131,7 +134,6 @@ void TfrmMain::completeForm()
         m_tickBoxes[i]->hide();
         connect(m_tickBoxes[i], &QCheckBox::clicked, this, [this, i](bool ticked) { tickClicked(i, ticked); });
     }
-    setTextColour(m_ui->lbFeedback, Red);
     m_ui->lbMultiple->hide();
     m_ui->Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
     connect(m_ui->Image1, &FigureView::clicked, this, &TfrmMain::figureClicked);
@@ -150,6 +152,7 @@ void TfrmMain::completeForm()
                       .isOnShow = [this] { return m_ui->PageControl1->currentWidget() == m_ui->TabSheet1; },
                   });
     completeStudyControls();
+    completeThemeChoice();
 }
 
 // The study modes, search and favourites of the questions page, and the
@@ -194,6 +197,33 @@ void TfrmMain::completeStudyControls()
     });
 }
 
+// "外观" on the "关于" page: the theme kept in the store, applied at the first
+// showing and at each choice. At each change of the palette the answers'
+// marks, the feedback and the read-only fields take its colours.
+void TfrmMain::completeThemeChoice()
+{
+    const auto followPalette = [this] {
+        const QColor readOnlyBase = ThemeColours::forPalette(palette()).readOnlyBase;
+        for (QWidget* field : {static_cast<QWidget*>(m_ui->edLable), static_cast<QWidget*>(m_ui->edCurNo)}) {
+            QPalette fieldPalette = field->palette();
+            fieldPalette.setColor(QPalette::Base, readOnlyBase);
+            field->setPalette(fieldPalette);
+        }
+        runHandler([] {});
+    };
+    Theme::whenPaletteChanges(this, followPalette);
+    followPalette();
+    connect(m_ui->cbTheme, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        const auto choice = static_cast<Theme::Choice>(index);
+        runHandler([this, choice] {
+            Theme::apply(choice);
+            m_session.learningMemory().setSetting(QLatin1String(Theme::SettingKey), Theme::keyOf(choice));
+        });
+    });
+}
+
 void TfrmMain::setDataFolderChoice(const DataFolderChoice& choice)
 {
     Q_ASSERT(choice.path == m_session.dataFolder());
@@ -217,6 +247,10 @@ void TfrmMain::completeDisplayChoices()
 // showing; the window is then placed for the text it shows.
 void TfrmMain::applyDisplaySettings()
 {
+    const Theme::Choice theme =
+        Theme::choiceOf(m_session.learningMemory().setting(QLatin1String(Theme::SettingKey)));
+    m_ui->cbTheme->setCurrentIndex(static_cast<int>(theme));
+    Theme::apply(theme);
     m_textSize = textSizeFrom(m_session.learningMemory().setting(TextSizeKey));
     applyTextSize(m_textSize);
     // The windows take the new font from a posted event; it must be theirs
@@ -803,16 +837,16 @@ void TfrmMain::btDrillWeakClick()
 
 void TfrmMain::showChoices()
 {
-    const QColor windowText = palette().color(QPalette::WindowText);
+    const ThemeColours colours = ThemeColours::forPalette(palette());
     const AnswerSlots& states = m_session.answerSlots();
     const bool multiple = m_session.isMultipleAnswer();
     // An exclusive group cannot have its checked button unchecked.
     m_answerGroup->setExclusive(false);
     for (int i = 0; i < 4; ++i) {
         const AnswerSlot& state = states[i];
-        const QColor colour = state.colour == SlotColour::Green ? Green
-            : state.colour == SlotColour::Red                   ? Red
-                                                                : windowText;
+        const std::optional<QColor> colour = state.colour == SlotColour::Green ? colours.right
+            : state.colour == SlotColour::Red                                  ? colours.wrong
+                                                                               : std::optional<QColor>();
         WrappingRadioButton* choice = m_choiceButtons[i];
         WrappingCheckBox* tick = m_tickBoxes[i];
         showAnswer(*choice, state.text);
@@ -837,6 +871,7 @@ void TfrmMain::showChoices()
     // a handler ends.
     m_ui->saPractice->fitPage();
     m_ui->lbMultiple->setVisible(multiple);
+    setTextColour(m_ui->lbFeedback, colours.wrong);
     if (m_session.isKeyUnreadable())
         m_ui->lbFeedback->setText(QStringLiteral("答案标记“%1”无法识别").arg(m_session.unreadableKey()));
     else

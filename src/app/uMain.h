@@ -82,6 +82,7 @@ private:
     WindowPlaceKeeper* keepPlace(QWidget* window, const QString& key);
     void fitToFont();
     void placeSearchHits();
+    void completeThemeChoice();
     void choiceClicked(int choice);
     void tickClicked(int slot, bool ticked);
     void figureClicked();

@@ -1,6 +1,7 @@
 #include "app/widgets/CoverageGrid.h"
 
 #include "app/ReadinessText.h"
+#include "app/ThemeColours.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -27,19 +28,9 @@ CoverageGrid::CoverageGrid(QWidget* parent)
     setSizePolicy(policy);
 }
 
-QColor CoverageGrid::colourOf(Coverage coverage)
+QColor CoverageGrid::colourOf(Coverage coverage) const
 {
-    switch (coverage) {
-    case Coverage::Unseen:
-        return QColor(214, 214, 214);
-    case Coverage::Learning:
-        return QColor(240, 180, 60);
-    case Coverage::Known:
-        return QColor(46, 125, 50);
-    case Coverage::Slipping:
-        return QColor(198, 40, 40);
-    }
-    return {};
+    return ThemeColours::forPalette(palette()).of(coverage);
 }
 
 void CoverageGrid::setGroups(const QList<Group>& groups)
@@ -169,10 +160,11 @@ void CoverageGrid::paintEvent(QPaintEvent*)
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height();
     const int side = square();
+    const ThemeColours colours = ThemeColours::forPalette(palette());
     for (qsizetype i = 0; i < m_legend.size(); ++i) {
         const QRect& place = m_legend.at(i);
         const Coverage coverage = LegendOrder.at(std::size_t(i));
-        painter.fillRect(QRect(place.left(), place.top() + (line - side) / 2, side, side), colourOf(coverage));
+        painter.fillRect(QRect(place.left(), place.top() + (line - side) / 2, side, side), colours.of(coverage));
         painter.drawText(place.adjusted(side + Gap * 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          coverageName(coverage));
     }
@@ -182,6 +174,6 @@ void CoverageGrid::paintEvent(QPaintEvent*)
                          metrics.elidedText(m_groups.at(g).title, Qt::ElideRight, place.titleRect.width()));
         const QList<Coverage>& states = m_groups.at(g).states;
         for (qsizetype i = 0; i < place.squares.size(); ++i)
-            painter.fillRect(place.squares.at(i), colourOf(states.value(i)));
+            painter.fillRect(place.squares.at(i), colours.of(states.value(i)));
     }
 }

@@ -36,7 +36,8 @@ public:
     // Where the square of a question is; empty when it is not shown.
     QRect squareOf(int question) const;
 
-    static QColor colourOf(Coverage coverage);
+    // The colour of a square in the widget's palette of now (see ThemeColours).
+    QColor colourOf(Coverage coverage) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

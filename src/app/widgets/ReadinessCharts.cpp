@@ -1,8 +1,10 @@
 #include "app/widgets/ReadinessCharts.h"
 
+#include "app/ThemeColours.h"
 #include "exam/ExamClass.h"
 
 #include <QDateTime>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -20,6 +22,14 @@ double ChapterBarsView::knownPercent(const ChapterState& chapter)
     return chapter.questions > 0 ? 100.0 * chapter.known / chapter.questions : 0.0;
 }
 
+// A change of theme: drawn again in the new colours.
+void ChapterBarsView::changeEvent(QEvent* event)
+{
+    ReadinessChartBase::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        setChapters(QList<ChapterState>(m_chapters));
+}
+
 QSize ChapterBarsView::minimumSizeHint() const
 {
     return {fontMetrics().averageCharWidth() * 30, fontMetrics().height() * 10};
@@ -34,17 +44,16 @@ MockHistoryView::MockHistoryView(QWidget* parent)
     setHistory({});
 }
 
-QColor MockHistoryView::colourOf(ExamClass examClass)
+QColor MockHistoryView::colourOf(ExamClass examClass) const
 {
-    switch (examClass) {
-    case ExamClass::A:
-        return QColor(21, 101, 192);
-    case ExamClass::B:
-        return QColor(123, 31, 162);
-    case ExamClass::C:
-        return QColor(0, 121, 107);
-    }
-    return {};
+    return ThemeColours::forPalette(palette()).of(examClass);
+}
+
+void MockHistoryView::changeEvent(QEvent* event)
+{
+    ReadinessChartBase::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        setHistory(QList<MockPoint>(m_history));
 }
 
 double MockHistoryView::passPercent(ExamClass examClass)

@@ -12,6 +12,10 @@ using ReadinessChartBase = QChartView;
 using ReadinessChartBase = QWidget;
 #endif
 
+// The two charts of the readiness page. Both take the colours of their
+// palette (see ThemeColours), and again at each change of it: the bars, the
+// lines, and with Qt Charts the chart's background, texts, axes and legend.
+
 // Per chapter, the share of its questions known, as bars.
 class ChapterBarsView : public ReadinessChartBase
 {
@@ -26,8 +30,9 @@ public:
     // The share of a chapter's questions known, 0 to 100.
     static double knownPercent(const ChapterState& chapter);
 
-#ifndef DRILL_WITH_CHARTS
 protected:
+    void changeEvent(QEvent* event) override;
+#ifndef DRILL_WITH_CHARTS
     void paintEvent(QPaintEvent* event) override;
 #endif
 
@@ -47,12 +52,14 @@ public:
     const QList<MockPoint>& history() const { return m_history; }
     QSize minimumSizeHint() const override;
 
-    static QColor colourOf(ExamClass examClass);
+    // The colour of a class's line in the widget's palette of now.
+    QColor colourOf(ExamClass examClass) const;
     // The share of a class's paper needed to pass, 0 to 100.
     static double passPercent(ExamClass examClass);
 
-#ifndef DRILL_WITH_CHARTS
 protected:
+    void changeEvent(QEvent* event) override;
+#ifndef DRILL_WITH_CHARTS
     void paintEvent(QPaintEvent* event) override;
 #endif
 

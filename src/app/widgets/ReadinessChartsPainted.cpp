@@ -1,6 +1,7 @@
 // The readiness charts painted by hand, for builds without Qt Charts.
 #include "app/widgets/ReadinessCharts.h"
 
+#include "app/ThemeColours.h"
 #include "exam/ExamClass.h"
 
 #include <QPainter>
@@ -24,7 +25,7 @@ void paintFrame(QPainter& painter, const QWidget& widget, const QString& title, 
     painter.drawText(QRect(0, 0, widget.width(), metrics.height() + 4), Qt::AlignCenter, title);
     for (int percent = 0; percent <= 100; percent += 20) {
         const int y = plot.bottom() - plot.height() * percent / 100;
-        painter.setPen(widget.palette().color(QPalette::Mid));
+        painter.setPen(ThemeColours::forPalette(widget.palette()).gridLine);
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(widget.palette().color(QPalette::WindowText));
         painter.drawText(QRect(0, y - metrics.height() / 2, plot.left() - 4, metrics.height()),
@@ -48,10 +49,11 @@ void ChapterBarsView::paintEvent(QPaintEvent*)
     if (m_chapters.isEmpty())
         return;
     const int slot = plot.width() / int(m_chapters.size());
+    const QColor known = ThemeColours::forPalette(palette()).known;
     for (qsizetype i = 0; i < m_chapters.size(); ++i) {
         const int x = plot.left() + int(i) * slot;
         const int height = int(plot.height() * knownPercent(m_chapters.at(i)) / 100);
-        painter.fillRect(QRect(x + slot / 5, plot.bottom() - height, slot * 3 / 5, height), QColor(46, 125, 50));
+        painter.fillRect(QRect(x + slot / 5, plot.bottom() - height, slot * 3 / 5, height), known);
         painter.drawText(QRect(x, plot.bottom() + 2, slot, fontMetrics().height()), Qt::AlignCenter,
                          m_chapters.at(i).chapter);
     }

@@ -1,6 +1,7 @@
 // The readiness charts drawn by Qt Charts.
 #include "app/widgets/ReadinessCharts.h"
 
+#include "app/ThemeColours.h"
 #include "exam/ExamClass.h"
 
 #include <QBarCategoryAxis>
@@ -25,6 +26,32 @@ QChart* freshChart(const QString& title)
     return chart;
 }
 
+// The chart in the colours of `palette`, as the page around it: the window's
+// background, the window's text for the title, the axes, their labels and the
+// legend, and grid lines that are seen but stay behind.
+void paintIn(QChart* chart, const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor grid = ThemeColours::forPalette(palette).gridLine;
+    chart->setBackgroundBrush(window);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    chart->legend()->setBrush(Qt::NoBrush);
+    chart->legend()->setPen(Qt::NoPen);
+    const QList<QAbstractAxis*> axes = chart->axes();
+    for (QAbstractAxis* axis : axes) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(text);
+        axis->setGridLineColor(grid);
+        axis->setMinorGridLineColor(grid);
+        axis->setShadesVisible(false);
+    }
+}
+
 QValueAxis* percentAxis(const QString& title)
 {
     auto* axis = new QValueAxis;
@@ -42,7 +69,8 @@ void ChapterBarsView::setChapters(const QList<ChapterState>& chapters)
     m_chapters = chapters;
     QChart* chart = freshChart(QStringLiteral("各章已掌握"));
     auto* known = new QBarSet(QStringLiteral("已掌握"));
-    known->setColor(QColor(46, 125, 50));
+    known->setColor(ThemeColours::forPalette(palette()).known);
+    known->setBorderColor(known->color());
     QStringList names;
     for (const ChapterState& chapter : chapters) {
         *known << knownPercent(chapter);
@@ -61,6 +89,7 @@ void ChapterBarsView::setChapters(const QList<ChapterState>& chapters)
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->legend()->hide();
+    paintIn(chart, palette());
     QChart* old = this->chart();
     setChart(chart);
     delete old;
@@ -120,6 +149,7 @@ void MockHistoryView::setHistory(const QList<MockPoint>& history)
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setVisible(!history.isEmpty());
+    paintIn(chart, palette());
     QChart* old = this->chart();
     setChart(chart);
     delete old;

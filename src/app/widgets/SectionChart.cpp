@@ -1,5 +1,6 @@
 #include "app/widgets/SectionChart.h"
 
+#include "app/ThemeColours.h"
 #include "bank/TextDecoding.h"
 
 #include <QPainter>
@@ -8,8 +9,6 @@
 
 namespace {
 
-const QColor RightColour(76, 175, 80);
-const QColor WrongColour(229, 115, 115);
 constexpr int Gap = 6;
 
 } // namespace
@@ -67,6 +66,7 @@ QSize SectionChart::minimumSizeHint() const
 void SectionChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const ThemeColours colours = ThemeColours::forPalette(palette());
     int largest = 1;
     for (const SectionScore& section : m_sections)
         largest = std::max(largest, section.total);
@@ -81,8 +81,8 @@ void SectionChart::paintEvent(QPaintEvent*)
                          sectionName(section, m_encoding));
         const int length = barRoom * section.total / largest;
         const int rightLength = section.total == 0 ? 0 : length * section.right / section.total;
-        painter.fillRect(QRect(nameRoom, top, rightLength, barHeight), RightColour);
-        painter.fillRect(QRect(nameRoom + rightLength, top, length - rightLength, barHeight), WrongColour);
+        painter.fillRect(QRect(nameRoom, top, rightLength, barHeight), colours.right);
+        painter.fillRect(QRect(nameRoom + rightLength, top, length - rightLength, barHeight), colours.wrong);
         painter.drawText(QRect(nameRoom + length + Gap, top, countRoom, barHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("%1 / %2").arg(section.right).arg(section.total));
         top += rowHeight();

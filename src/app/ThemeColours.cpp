@@ -1,0 +1,134 @@
+#include "app/ThemeColours.h"
+
+#include "app/Contrast.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+// Dark shades on a light page (window #efefef, base white, a tab's page
+// #fbfbfb), light shades on a dark one (#353535, #2a2a2a and #434343): each
+// 4.5 : 1 or more on all three.
+ThemeColours lightSet()
+{
+    ThemeColours colours;
+    colours.right = QColor(27, 110, 32);
+    colours.wrong = QColor(198, 40, 40);
+    colours.unseen = QColor(105, 105, 105);
+    colours.learning = QColor(150, 90, 0);
+    colours.known = colours.right;
+    colours.slipping = colours.wrong;
+    colours.classes = {QColor(21, 101, 192), QColor(123, 31, 162), QColor(0, 110, 96)};
+    return colours;
+}
+
+ThemeColours darkSet()
+{
+    ThemeColours colours;
+    colours.right = QColor(120, 210, 120);
+    colours.wrong = QColor(255, 150, 140);
+    colours.unseen = QColor(180, 180, 180);
+    colours.learning = QColor(240, 180, 60);
+    colours.known = colours.right;
+    colours.slipping = colours.wrong;
+    colours.classes = {QColor(130, 185, 255), QColor(220, 165, 230), QColor(77, 200, 180)};
+    return colours;
+}
+
+QColor mix(const QColor& from, const QColor& to, double share)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * share),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * share));
+}
+
+double leastRatio(const QColor& colour, const QList<QColor>& backgrounds)
+{
+    double least = 21;
+    for (const QColor& background : backgrounds)
+        least = std::min(least, Contrast::ratio(colour, background));
+    return least;
+}
+
+// `colour` moved towards black or white, whichever stands out more from the
+// backgrounds, by the least step of a twentieth that makes it stand out
+// `needed` : 1 from each of them.
+QColor readableOn(const QColor& colour, const QList<QColor>& backgrounds, double needed)
+{
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor extreme = leastRatio(black, backgrounds) >= leastRatio(white, backgrounds) ? black : white;
+    for (int step = 0; step <= 20; ++step) {
+        // Rounded to whole channels as it is drawn, then checked.
+        const QColor moved = mix(colour, extreme, step / 20.0).toRgb();
+        const QColor drawn(moved.red(), moved.green(), moved.blue());
+        if (leastRatio(drawn, backgrounds) >= needed)
+            return drawn;
+    }
+    return extreme;
+}
+
+} // namespace
+
+QList<QColor> ThemeColours::backgrounds(const QPalette& palette)
+{
+    // As QFusionStyle draws the frame of a tab widget: its button colour made
+    // lighter the darker it is, less saturated, and lighter by 4 % again.
+    QColor page = palette.color(QPalette::Active, QPalette::Button);
+    page = page.lighter(100 + std::max(1, (180 - qGray(page.rgb())) / 6));
+    page.setHsv(page.hue(), page.saturation() * 3 / 4, page.value());
+    page = page.lighter(104);
+    return {palette.color(QPalette::Active, QPalette::Window), palette.color(QPalette::Active, QPalette::Base),
+            page.toRgb()};
+}
+
+bool ThemeColours::isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+ThemeColours ThemeColours::forPalette(const QPalette& palette)
+{
+    const bool dark = isDark(palette);
+    ThemeColours colours = dark ? darkSet() : lightSet();
+    const QList<QColor> behind = backgrounds(palette);
+    for (QColor* colour : {&colours.right, &colours.wrong, &colours.unseen, &colours.learning, &colours.known,
+                           &colours.slipping, &colours.classes[0], &colours.classes[1], &colours.classes[2]}) {
+        *colour = readableOn(*colour, behind, Contrast::Text);
+    }
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor windowText = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    colours.gridLine = mix(window, windowText, 0.3);
+    // The form's grey (200 on a window of 239) in a light palette, its
+    // counterpart in a dark one; nearer the window where the text would be
+    // short of 4.5 : 1.
+    colours.readOnlyBase = mix(window, windowText, 0.16);
+    for (int step = 15; step > 0 && Contrast::ratio(text, colours.readOnlyBase) < Contrast::Text; --step)
+        colours.readOnlyBase = mix(window, windowText, step / 100.0);
+    return colours;
+}
+
+QColor ThemeColours::of(Coverage coverage) const
+{
+    switch (coverage) {
+    case Coverage::Unseen:
+        return unseen;
+    case Coverage::Learning:
+        return learning;
+    case Coverage::Known:
+        return known;
+    case Coverage::Slipping:
+        return slipping;
+    }
+    return unseen;
+}
+
+QColor ThemeColours::of(ExamClass examClass) const
+{
+    return classes.at(static_cast<std::size_t>(examClass));
+}
