@@ -314,12 +314,14 @@ void ThemeTest::darkChoiceInTheWindowIsKept()
     }
 
     // As at a new start: the application in its light theme, then a window on
-    // the same data folder, which is dark before it shows.
+    // the same data folder, which is dark as it first shows (the settings are
+    // read once the record is open, before the window is put on the screen).
     Theme::apply(Choice::Light);
     QCOMPARE(QApplication::style()->name(), m_startStyle);
     FakeDialogs dialogs;
     TfrmMain again(dataFolder(), dialogs, AnswerShuffler(7));
-    QVERIFY(!again.isVisible());
+    QVERIFY(!ThemeColours::isDark(QApplication::palette()));
+    again.show();
     QVERIFY(ThemeColours::isDark(QApplication::palette()));
     QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     QCOMPARE(findControl<QComboBox>(&again, "cbTheme")->currentText(), QStringLiteral("深色"));

@@ -9,7 +9,10 @@
 #include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
 #include "app/ReadinessText.h"
-const QString TextSizeKey = QStringLiteral("display/textSize");
+#include "app/TextSize.h"
+#include "app/TextSizeKeys.h"
+#include "app/Theme.h"
+#include "app/ThemeColours.h"
 #include "app/UserDialogs.h"
 #include "app/WindowPlaceKeeper.h"
 #include "app/uExam.h"
@@ -247,8 +250,7 @@ void TfrmMain::completeDisplayChoices()
 // showing; the window is then placed for the text it shows.
 void TfrmMain::applyDisplaySettings()
 {
-    const Theme::Choice theme =
-        Theme::choiceOf(m_session.learningMemory().setting(QLatin1String(Theme::SettingKey)));
+    const Theme::Choice theme = Theme::choiceOf(m_session.learningMemory().setting(QLatin1String(Theme::SettingKey)));
     m_ui->cbTheme->setCurrentIndex(static_cast<int>(theme));
     Theme::apply(theme);
     m_textSize = textSizeFrom(m_session.learningMemory().setting(TextSizeKey));
