@@ -68,11 +68,24 @@ void FigureView::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+// A figure larger than the room is scaled to the screen's pixels, not the
+// window's, so that it stays sharp where the screen's pixels are smaller.
 void FigureView::fit()
 {
-    const QSize room = contentsRect().size();
+    const qreal ratio = devicePixelRatioF();
+    const QSize room = contentsRect().size() * ratio;
     QImage shown = m_image;
-    if (m_image.width() > room.width() || m_image.height() > room.height())
+    if (m_image.width() > room.width() || m_image.height() > room.height()) {
         shown = m_image.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(ratio);
+    }
     setPixmap(QPixmap::fromImage(shown));
+}
+
+void FigureView::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // Moved to a screen of another pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal && !m_image.isNull())
+        fit();
 }
