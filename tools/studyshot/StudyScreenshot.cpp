@@ -7,6 +7,7 @@
 //   study-screenshot FOLDER
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
+#include "app/uExam.h"
 #include "app/uMain.h"
 #include "app/widgets/WrappingAnswer.h"
 #include "practice/LearningMemory.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -155,6 +157,47 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
     }
 }
 
+// The main window and the mock exam at the largest text on a 1024 × 600
+// screen, and in the dark theme: comfort-*.png.
+bool saveComfortPictures(TfrmMain& window, const QDir& out)
+{
+    auto* pages = controlOf<QTabWidget>(&window, "PageControl1");
+    const auto shoot = [&](const char* size, const char* theme) {
+        auto* sizes = controlOf<QComboBox>(&window, "cbFontSize");
+        chooseRow(sizes, sizes->findText(QString::fromLatin1(size)));
+        auto* themes = controlOf<QComboBox>(&window, "cbTheme");
+        chooseRow(themes, themes->findText(QString::fromUtf8(theme)));
+        QApplication::processEvents();
+        // 1024 × 600 less a title bar and a panel of the desktop.
+        window.resize(1024, 540);
+        const QString tag = QStringLiteral("%1-%2").arg(QString::fromLatin1(size).chopped(1),
+                                                        theme == std::string_view("深色") ? QStringLiteral("dark")
+                                                                                          : QStringLiteral("light"));
+        pages->setCurrentIndex(0);
+        if (!save(window, out, qPrintable(QStringLiteral("comfort-questions-%1.png").arg(tag))))
+            return false;
+        pages->setCurrentWidget(controlOf(&window, "tsProgress"));
+        if (!save(window, out, qPrintable(QStringLiteral("comfort-progress-%1.png").arg(tag))))
+            return false;
+        pages->setCurrentIndex(0);
+        controlOf<QPushButton>(&window, "btExam")->click();
+        auto* exam = window.findChild<TfrmExam*>();
+        if (!exam)
+            return false;
+        exam->resize(1024, 540);
+        if (!save(*exam, out, qPrintable(QStringLiteral("comfort-exam-start-%1.png").arg(tag))))
+            return false;
+        controlOf<QPushButton>(exam, "btStartExam")->click();
+        if (!save(*exam, out, qPrintable(QStringLiteral("comfort-exam-paper-%1.png").arg(tag))))
+            return false;
+        exam->hide();
+        exam->deleteLater();
+        QApplication::processEvents();
+        return true;
+    };
+    return shoot("200%", "浅色") && shoot("100%", "深色") && shoot("200%", "深色") && shoot("100%", "浅色");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -233,5 +276,7 @@ int main(int argc, char* argv[])
     TfrmMain studied(candidate.path(), dialogs, AnswerShuffler(2026));
     studied.show();
     controlOf<QTabWidget>(&studied, "PageControl1")->setCurrentWidget(controlOf(&studied, "tsProgress"));
-    return save(studied, out, "readiness.png") ? 0 : 1;
+    if (!save(studied, out, "readiness.png"))
+        return 1;
+    return saveComfortPictures(studied, out) ? 0 : 1;
 }
