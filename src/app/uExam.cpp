@@ -128,12 +128,21 @@ void TfrmExam::fitToFont()
         const int pixels = font().pixelSize() > 0 ? font().pixelSize() : formPixels;
         field->setMaximumWidth(field->property("formMaximumWidth").toInt() * pixels / formPixels);
     }
-    // Never narrower than a number of the largest paper and a code of the
-    // national bank.
-    const QMargins frame = m_ui->edExamNo->contentsMargins() + m_ui->edExamNo->textMargins();
-    const int room = frame.left() + frame.right() + fontMetrics().averageCharWidth() * 2;
-    m_ui->edExamNo->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("90/90")) + room);
-    m_ui->edExamCode->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MC0000")) + room);
+    fitFieldsToText();
+}
+
+// The number and the code are shown whole, whatever the bank's codes are.
+void TfrmExam::fitFieldsToText()
+{
+    for (QLineEdit* field : {m_ui->edExamNo, m_ui->edExamCode}) {
+        const QMargins frame = field->contentsMargins() + field->textMargins();
+        const int room = frame.left() + frame.right() + fontMetrics().averageCharWidth() * 2;
+        const QString widest = field == m_ui->edExamNo ? QStringLiteral("90/90") : QStringLiteral("MC0000");
+        const int text
+            = std::max(fontMetrics().horizontalAdvance(widest), fontMetrics().horizontalAdvance(field->text()));
+        field->setMinimumWidth(text + room);
+        field->setMaximumWidth(std::max(field->maximumWidth(), text + room));
+    }
     for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
         setBig(label, font());
 }
@@ -305,6 +314,7 @@ void TfrmExam::showQuestion()
 
     m_ui->edExamNo->setText(session.numberText());
     m_ui->edExamCode->setText(paper.text(question.question.code));
+    fitFieldsToText();
     m_ui->lbExamKind->setText(question.isMultiple() ? QStringLiteral("多选题（选出全部正确答案）")
                                                     : QStringLiteral("单选题"));
     const QString questionText = paper.text(question.question.text);

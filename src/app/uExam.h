@@ -81,6 +81,7 @@ protected:
 
 private:
     void fitToFont();
+    void fitFieldsToText();
     void addClassButtons();
     void choiceClicked(int position, bool ticked);
     void cardClicked(int index);

@@ -22,11 +22,11 @@ double ChapterBarsView::knownPercent(const ChapterState& chapter)
     return chapter.questions > 0 ? 100.0 * chapter.known / chapter.questions : 0.0;
 }
 
-// A change of theme: drawn again in the new colours.
+// A change of theme or of text size: drawn again in the new colours and text.
 void ChapterBarsView::changeEvent(QEvent* event)
 {
     ReadinessChartBase::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         setChapters(QList<ChapterState>(m_chapters));
 }
 
@@ -52,7 +52,7 @@ QColor MockHistoryView::colourOf(ExamClass examClass) const
 void MockHistoryView::changeEvent(QEvent* event)
 {
     ReadinessChartBase::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         setHistory(QList<MockPoint>(m_history));
 }
 

@@ -26,11 +26,16 @@ QChart* freshChart(const QString& title)
     return chart;
 }
 
-// The chart in the colours of `palette`, as the page around it: the window's
-// background, the window's text for the title, the axes, their labels and the
-// legend, and grid lines that are seen but stay behind.
-void paintIn(QChart* chart, const QPalette& palette)
+// The chart in the colours and the text of `view`, as the page around it: the
+// window's background, the window's text for the title, the axes, their
+// labels and the legend, and grid lines that are seen but stay behind.
+void paintIn(QChart* chart, const QWidget& view)
 {
+    const QPalette palette = view.palette();
+    QFont titleFont = view.font();
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->legend()->setFont(view.font());
     const QColor window = palette.color(QPalette::Window);
     const QColor text = palette.color(QPalette::WindowText);
     const QColor grid = ThemeColours::forPalette(palette).gridLine;
@@ -44,6 +49,8 @@ void paintIn(QChart* chart, const QPalette& palette)
     const QList<QAbstractAxis*> axes = chart->axes();
     for (QAbstractAxis* axis : axes) {
         axis->setLabelsColor(text);
+        axis->setLabelsFont(view.font());
+        axis->setTitleFont(view.font());
         axis->setTitleBrush(text);
         axis->setLinePenColor(text);
         axis->setGridLineColor(grid);
@@ -89,7 +96,7 @@ void ChapterBarsView::setChapters(const QList<ChapterState>& chapters)
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->legend()->hide();
-    paintIn(chart, palette());
+    paintIn(chart, *this);
     QChart* old = this->chart();
     setChart(chart);
     delete old;
@@ -149,7 +156,7 @@ void MockHistoryView::setHistory(const QList<MockPoint>& history)
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setVisible(!history.isEmpty());
-    paintIn(chart, palette());
+    paintIn(chart, *this);
     QChart* old = this->chart();
     setChart(chart);
     delete old;
