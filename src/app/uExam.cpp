@@ -119,6 +119,8 @@ TfrmExam::~TfrmExam() = default;
 void TfrmExam::fitToFont()
 {
     fitMinimumsToText(this);
+    for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
+        setBig(label, font());
     // The number and code fields are as wide as the form makes them at the
     // form's text, and grow with the text.
     const int formPixels = 12;
@@ -131,20 +133,19 @@ void TfrmExam::fitToFont()
     fitFieldsToText();
 }
 
-// The number and the code are shown whole, whatever the bank's codes are.
+// The number and the code are shown whole, up to twice the width of a code
+// of the national bank (a longer one scrolls in its field).
 void TfrmExam::fitFieldsToText()
 {
     for (QLineEdit* field : {m_ui->edExamNo, m_ui->edExamCode}) {
         const QMargins frame = field->contentsMargins() + field->textMargins();
         const int room = frame.left() + frame.right() + fontMetrics().averageCharWidth() * 2;
-        const QString widest = field == m_ui->edExamNo ? QStringLiteral("90/90") : QStringLiteral("MC0000");
-        const int text
-            = std::max(fontMetrics().horizontalAdvance(widest), fontMetrics().horizontalAdvance(field->text()));
+        const int widest = fontMetrics().horizontalAdvance(field == m_ui->edExamNo ? QStringLiteral("90/90")
+                                                                                   : QStringLiteral("MC0000"));
+        const int text = std::clamp(fontMetrics().horizontalAdvance(field->text()), widest, 2 * widest);
         field->setMinimumWidth(text + room);
         field->setMaximumWidth(std::max(field->maximumWidth(), text + room));
     }
-    for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
-        setBig(label, font());
 }
 
 void TfrmExam::changeEvent(QEvent* event)
