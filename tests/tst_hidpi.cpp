@@ -5,14 +5,15 @@
 #include "app/TextSize.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
-// The main window on a screen of small pixels: run with QT_SCALE_FACTOR set
-// (the test command runs it at 1.5 and at 2).
+// The windows on a screen of small pixels: run with QT_SCALE_FACTOR set (the
+// test command runs it at 1.5 and at 2).
 class HighDpiTest : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,22 @@ private Q_SLOTS:
                                 .arg(room.width())
                                 .arg(room.height())));
         QVERIFY(shown.width() <= room.width() && shown.height() <= room.height());
+    }
+
+    // The figure's own window at the largest text: whole, and on the screen.
+    void figureWindowWhole()
+    {
+        WindowUnderTest w(m_dir->path());
+        applyTextSize(200);
+        QApplication::processEvents();
+        emit w.control<FigureView>("Image1")->clicked();
+        auto* figureWindow = w.window().findChild<QWidget*>(QStringLiteral("FigureWindow"));
+        QVERIFY(figureWindow);
+        QVERIFY(figureWindow->isVisible());
+        QApplication::processEvents();
+        const QStringList faults = layoutFaults(figureWindow);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY(figureWindow->screen()->availableGeometry().contains(figureWindow->frameGeometry()));
     }
 
     void nothingCutAtEachTextSize_data()
