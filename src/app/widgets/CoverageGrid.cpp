@@ -55,7 +55,7 @@ void CoverageGrid::paintSquare(QPainter& painter, const QRect& square, Coverage 
         break;
     case Coverage::Learning:
         painter.fillRect(square, ink);
-        painter.fillRect(inside.adjusted(0, 0, 0, -square.height() / 2), ground);
+        painter.fillRect(QRect(inside.topLeft(), QSize(inside.width(), square.height() / 2 - 1)), ground);
         break;
     case Coverage::Known:
         painter.fillRect(square, ink);
