@@ -64,6 +64,44 @@ QString chapterTitle(const QString& chapter, qsizetype questions)
     return QStringLiteral("第 %1 章（%2 题）").arg(chapter).arg(questions);
 }
 
+QString chapterBarsDescription(const QList<ChapterState>& chapters)
+{
+    if (chapters.isEmpty())
+        return QStringLiteral("各章已掌握的比例：还没有章节");
+    QStringList parts;
+    for (const ChapterState& chapter : chapters) {
+        const QString name
+            = chapter.chapter.isEmpty() ? QStringLiteral("无章节") : QStringLiteral("第 %1 章").arg(chapter.chapter);
+        const double share = chapter.questions > 0 ? double(chapter.known) / chapter.questions : 0.0;
+        parts << name + u' ' + percent(share);
+    }
+    return QStringLiteral("各章已掌握的比例：") + parts.join(QStringLiteral("，"));
+}
+
+QString mockHistoryDescription(const QList<MockPoint>& history)
+{
+    QStringList parts;
+    for (const ExamRules& rules : ExamClasses) {
+        const MockPoint* last = nullptr;
+        int count = 0;
+        for (const MockPoint& point : history) {
+            if (point.examClass != rules.examClass)
+                continue;
+            ++count;
+            if (!last || point.startedAtMs >= last->startedAtMs)
+                last = &point;
+        }
+        if (last)
+            parts << QStringLiteral("%1 %2 次，最近一次答对 %3，%4")
+                         .arg(rules.name())
+                         .arg(count)
+                         .arg(percent(last->share), last->passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
+    }
+    if (parts.isEmpty())
+        return QStringLiteral("模拟考试成绩：还没有模拟考试");
+    return QStringLiteral("模拟考试成绩：") + parts.join(QStringLiteral("；"));
+}
+
 QString questionToolTip(const QuestionFacts& facts)
 {
     QStringList lines{facts.code + QStringLiteral("：") + coverageName(facts.coverage)};

@@ -18,6 +18,13 @@ QString weakLine(const ChapterChance& chapter);
 // "第 3 章（112 题）"
 QString chapterTitle(const QString& chapter, qsizetype questions);
 
+// What the chart of the chapters says, for a screen reader:
+// "各章已掌握的比例：第 1 章 40%，第 2 章 0%"
+QString chapterBarsDescription(const QList<ChapterState>& chapters);
+// What the chart of the mocks says, for a screen reader: for each class the
+// number of mocks and the last one, "A类 3 次，最近一次答对 85%，合格".
+QString mockHistoryDescription(const QList<MockPoint>& history);
+
 // What the coverage grid says of one question when pointed at.
 struct QuestionFacts
 {

@@ -40,6 +40,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -122,6 +123,7 @@ void TfrmMain::completeForm()
     m_ui->PageControl1->setFocusPolicy(Qt::NoFocus);
     m_ui->PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
     m_ui->PageControl1->tabBar()->installEventFilter(this);
+    m_ui->PageControl1->tabBar()->setAccessibleName(QStringLiteral("页面"));
     QWidget::setTabOrder(m_ui->btExam, m_ui->PageControl1->tabBar());
 
     m_openDialog = new OpenFileDialog(this);
@@ -185,6 +187,17 @@ void TfrmMain::completeStudyControls()
         if (m_ui->PageControl1->currentWidget() == m_ui->tsProgress)
             runHandler([] {});
     });
+
+    // A spin box hands its focus to its line edit, which a screen reader then
+    // names; the search field's clear button is a button of its own.
+    for (QSpinBox* box : {m_ui->sbRetention, m_ui->sbNewPerDay}) {
+        if (auto* field = box->findChild<QLineEdit*>()) {
+            field->setAccessibleName(box->accessibleName());
+            field->setAccessibleDescription(box->accessibleDescription());
+        }
+    }
+    for (QToolButton* clear : m_ui->edSearch->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("清除搜索文字"));
 
     connect(m_ui->edSearch, &QLineEdit::textEdited, this, &TfrmMain::searchTyped);
     connect(m_ui->edSearch, &QLineEdit::returnPressed, this, &TfrmMain::showSearchHit);
@@ -778,7 +791,9 @@ void TfrmMain::showReadiness()
     m_ui->wgCoverage->setGroups(groups);
 
     m_ui->chChapters->setChapters(m_readiness.chapters);
+    m_ui->chChapters->setAccessibleDescription(chapterBarsDescription(m_readiness.chapters));
     m_ui->chHistory->setHistory(history);
+    m_ui->chHistory->setAccessibleDescription(mockHistoryDescription(history));
     m_ui->lvWeak->clear();
     if (m_readiness.hasAnswers) {
         for (const ChapterChance& chapter : m_readiness.weakest)

@@ -33,6 +33,47 @@ QColor CoverageGrid::colourOf(Coverage coverage) const
     return ThemeColours::forPalette(palette()).of(coverage);
 }
 
+QRect CoverageGrid::legendSquare(Coverage coverage) const
+{
+    const auto at = std::find(LegendOrder.begin(), LegendOrder.end(), coverage);
+    const qsizetype i = at - LegendOrder.begin();
+    if (i >= m_legend.size())
+        return {};
+    const QRect& place = m_legend.at(i);
+    const int side = square();
+    return {place.left(), place.top() + (place.height() - side) / 2, side, side};
+}
+
+void CoverageGrid::paintSquare(QPainter& painter, const QRect& square, Coverage coverage, const QColor& ink,
+                               const QColor& ground)
+{
+    const QRect inside = square.adjusted(1, 1, -1, -1);
+    switch (coverage) {
+    case Coverage::Unseen:
+        painter.fillRect(square, ink);
+        painter.fillRect(inside, ground);
+        break;
+    case Coverage::Learning:
+        painter.fillRect(square, ink);
+        painter.fillRect(QRect(inside.topLeft(), QSize(inside.width(), square.height() / 2 - 1)), ground);
+        break;
+    case Coverage::Known:
+        painter.fillRect(square, ink);
+        break;
+    case Coverage::Slipping: {
+        painter.fillRect(square, ink);
+        const QPainter::RenderHints hints = painter.renderHints();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QPen pen = painter.pen();
+        painter.setPen(QPen(ground, std::max(1, square.width() / 5)));
+        painter.drawLine(square.bottomLeft(), square.topRight());
+        painter.setPen(pen);
+        painter.setRenderHints(hints);
+        break;
+    }
+    }
+}
+
 void CoverageGrid::setGroups(const QList<Group>& groups)
 {
     m_groups = groups;
@@ -161,10 +202,12 @@ void CoverageGrid::paintEvent(QPaintEvent*)
     const int line = metrics.height();
     const int side = square();
     const ThemeColours colours = ThemeColours::forPalette(palette());
+    const QColor ground = palette().color(backgroundRole());
     for (qsizetype i = 0; i < m_legend.size(); ++i) {
         const QRect& place = m_legend.at(i);
         const Coverage coverage = LegendOrder.at(std::size_t(i));
-        painter.fillRect(QRect(place.left(), place.top() + (line - side) / 2, side, side), colours.of(coverage));
+        paintSquare(painter, QRect(place.left(), place.top() + (line - side) / 2, side, side), coverage,
+                    colours.of(coverage), ground);
         painter.drawText(place.adjusted(side + Gap * 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          coverageName(coverage));
     }
@@ -173,7 +216,9 @@ void CoverageGrid::paintEvent(QPaintEvent*)
         painter.drawText(place.titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(m_groups.at(g).title, Qt::ElideRight, place.titleRect.width()));
         const QList<Coverage>& states = m_groups.at(g).states;
-        for (qsizetype i = 0; i < place.squares.size(); ++i)
-            painter.fillRect(place.squares.at(i), colours.of(states.value(i)));
+        for (qsizetype i = 0; i < place.squares.size(); ++i) {
+            const Coverage coverage = states.value(i);
+            paintSquare(painter, place.squares.at(i), coverage, colours.of(coverage), ground);
+        }
     }
 }

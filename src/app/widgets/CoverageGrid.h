@@ -3,15 +3,18 @@
 #include "practice/Coverage.h"
 
 #include <QList>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
 // One small square per question, grouped by chapter under the chapter's
-// name, coloured by what the candidate's record says of it, with a legend
-// above. Hovering a square shows what the window says of its question; a
-// click on one tells which.
+// name, coloured by what the candidate's record says of it and drawn in a
+// shape of its own, so that the states differ without their colours too: an
+// empty frame, the lower half filled, filled whole, filled whole with a
+// diagonal cut out. The legend above shows the same squares. Hovering a square
+// shows what the window says of its question; a click on one tells which.
 class CoverageGrid : public QWidget
 {
     Q_OBJECT
@@ -38,6 +41,13 @@ public:
 
     // The colour of a square in the widget's palette of now (see ThemeColours).
     QColor colourOf(Coverage coverage) const;
+    // Where the legend's square of a state is.
+    QRect legendSquare(Coverage coverage) const;
+
+    // Draws the square of a state in `ink` on `ground`, the background it
+    // stands on.
+    static void paintSquare(QPainter& painter, const QRect& square, Coverage coverage, const QColor& ink,
+                            const QColor& ground);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
