@@ -307,6 +307,9 @@ void TfrmMain::fitToFont()
     m_ui->lvWeak->setMaximumHeight(metrics.height() * 4 + 2 * m_ui->lvWeak->frameWidth());
     // Three lines of the question before it scrolls.
     m_ui->mmRemark->setMinimumHeight(std::max(89, metrics.lineSpacing() * 3 + 2 * m_ui->mmRemark->frameWidth() + 8));
+    // From 150 % the two charts stand one above the other, each as wide as
+    // the page allows, so that their axes keep their labels.
+    m_ui->chartsLayout->setDirection(m_textSize >= 150 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     placeSearchHits();
 }
 

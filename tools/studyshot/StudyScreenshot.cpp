@@ -191,7 +191,7 @@ bool saveComfortPictures(TfrmMain& window, const QDir& out)
         if (!save(*exam, out, qPrintable(QStringLiteral("comfort-exam-paper-%1.png").arg(tag))))
             return false;
         exam->hide();
-        exam->deleteLater();
+        delete exam;
         QApplication::processEvents();
         return true;
     };
