@@ -310,6 +310,8 @@ void TfrmMain::fitToFont()
     // From 150 % the two charts stand one above the other, each as wide as
     // the page allows, so that their axes keep their labels.
     m_ui->chartsLayout->setDirection(m_textSize >= 150 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // The squares of a few chapters stay in sight beside the charts.
+    m_ui->saCoverage->setMinimumHeight(metrics.height() * 8);
     placeSearchHits();
 }
 
