@@ -92,7 +92,9 @@ private Q_SLOTS:
         emit sizes->activated(sizes->currentIndex());
         QCOMPARE(QApplication::font().pixelSize(), (12 * percent + 50) / 100);
         w.window().resize(size);
-        QApplication::processEvents();
+        // The window's minimum follows the pages' in posted events.
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
         // Nothing makes the window wider than a small screen.
         QVERIFY2(w.window().width() <= std::max(size.width(), SmallScreenWidth),
                  qPrintable(QString::number(w.window().width())));

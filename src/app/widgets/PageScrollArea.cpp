@@ -5,11 +5,16 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 PageScrollArea::PageScrollArea(QWidget* parent)
     : QScrollArea(parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
+    // The page is sized here: its least height for the width it has, where
+    // the scroll area itself would take its preferred height and scroll
+    // sooner than it must.
+    setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -45,9 +50,20 @@ bool PageScrollArea::eventFilter(QObject* watched, QEvent* event)
 void PageScrollArea::fitPage()
 {
     updateGeometry();
-    // The scroll area sizes its page for the viewport's width as it is resized.
-    QResizeEvent again(size(), size());
-    QScrollArea::resizeEvent(&again);
-    if (widget() && widget()->layout())
-        widget()->layout()->activate();
+    QWidget* page = widget();
+    if (!page)
+        return;
+    const int width = std::max(viewport()->width(), page->minimumSizeHint().width());
+    int height = page->minimumSizeHint().height();
+    if (const QLayout* layout = page->layout(); layout && layout->hasHeightForWidth())
+        height = std::max(height, layout->minimumHeightForWidth(width));
+    page->resize(width, std::max(height, viewport()->height()));
+    if (page->layout())
+        page->layout()->activate();
+}
+
+void PageScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fitPage();
 }
