@@ -1,7 +1,7 @@
 // Drives the installed program as a user would, from inside its own process:
 // waits for the main window, imports the bank named by DRILL_DRIVER_BANK
 // through the open-file dialog, starts practice, tries the answers until one
-// turns red (wrong, so the question is in the hard list), saves the hard list,
+// is marked wrong (so the question is in the hard list), saves the hard list,
 // and writes what it saw to DRILL_DRIVER_REPORT ("key=value" lines, UTF-8).
 // Every box is answered with its OK button and its text is reported. The
 // program ends with exit code 0 when every step was done, 3 when the steps
@@ -42,7 +42,8 @@ private:
     {
         for (const char* name : AnswerButtons) {
             auto* button = control<QAbstractButton>(name);
-            if (button && button->isChecked() && button->palette().color(QPalette::WindowText) == QColor(255, 0, 0))
+            // The mark a screen reader reads: the colour depends on the theme.
+            if (button && button->isChecked() && button->accessibleDescription() == QStringLiteral("错误"))
                 return true;
         }
         return false;
@@ -146,7 +147,7 @@ private:
             m_step = Step::AnswerWrongly;
             return;
         case Step::AnswerWrongly:
-            // A wrong answer turns red and goes into the hard list.
+            // A wrong answer is marked so and goes into the hard list.
             if (answeredWrongly()) {
                 report(QStringLiteral("wrong_answer"), m_answered);
                 clickLater("btSaveHardList");
@@ -154,7 +155,7 @@ private:
                 return;
             }
             if (m_answer == 4) {
-                report(QStringLiteral("wrong_answer"), QStringLiteral("<none of the four answers turned red>"));
+                report(QStringLiteral("wrong_answer"), QStringLiteral("<none of the four answers was marked wrong>"));
                 finish(3);
                 return;
             }
