@@ -31,6 +31,29 @@ private Q_SLOTS:
         const double actual = Contrast::ratio(foreground, background);
         QVERIFY2(std::abs(actual - expected) < 0.005, qPrintable(QString::number(actual, 'f', 4)));
     }
+
+    void blends_data()
+    {
+        QTest::addColumn<QColor>("from");
+        QTest::addColumn<QColor>("to");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("none of the way") << QColor(10, 20, 30) << QColor(Qt::white) << 0.0 << QColor(10, 20, 30);
+        QTest::newRow("all of the way") << QColor(10, 20, 30) << QColor(Qt::white) << 1.0 << QColor(Qt::white);
+        // 0.2 of 255 is 51 in each channel.
+        QTest::newRow("a fifth from black to white")
+            << QColor(Qt::black) << QColor(Qt::white) << 0.2 << QColor(51, 51, 51);
+        // Each channel on its own: 200 + (100 - 200) * 0.4 = 160, 0 + 250 * 0.4 = 100.
+        QTest::newRow("channels apart") << QColor(200, 0, 50) << QColor(100, 250, 50) << 0.4 << QColor(160, 100, 50);
+    }
+    void blends()
+    {
+        QFETCH(QColor, from);
+        QFETCH(QColor, to);
+        QFETCH(double, share);
+        QFETCH(QColor, expected);
+        QCOMPARE(Contrast::mixed(from, to, share), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(ContrastTest)

@@ -28,4 +28,15 @@ double ratio(const QColor& a, const QColor& b)
     return std::max(first, second) / std::min(first, second);
 }
 
+QColor mixed(const QColor& from, const QColor& to, double share)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const QColor blend = QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
+                                          float(a.greenF() + (b.greenF() - a.greenF()) * share),
+                                          float(a.blueF() + (b.blueF() - a.blueF()) * share))
+                             .toRgb();
+    return {blend.red(), blend.green(), blend.blue()};
+}
+
 } // namespace Contrast

@@ -14,5 +14,8 @@ inline constexpr double Large = 3.0;
 // The relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double luminance(const QColor& colour);
 double ratio(const QColor& a, const QColor& b);
+// `from` moved `share` (0 to 1) of the way to `to`, rounded to whole
+// channels as it is drawn.
+QColor mixed(const QColor& from, const QColor& to, double share);
 
 } // namespace Contrast

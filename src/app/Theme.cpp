@@ -100,15 +100,6 @@ std::optional<uint> portalColorScheme()
 }
 #endif
 
-QColor mix(const QColor& from, const QColor& to, double share)
-{
-    const QColor a = from.toRgb();
-    const QColor b = to.toRgb();
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * share),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * share));
-}
-
 } // namespace
 
 QString keyOf(Choice choice)
@@ -233,8 +224,7 @@ QPalette withReadableDisabledText(QPalette palette)
         const QColor disabled = palette.color(QPalette::Disabled, role);
         const QColor enabled = palette.color(QPalette::Active, role);
         for (int step = 0; step <= 20; ++step) {
-            const QColor moved = mix(disabled, enabled, step / 20.0).toRgb();
-            const QColor drawn(moved.red(), moved.green(), moved.blue());
+            const QColor drawn = Contrast::mixed(disabled, enabled, step / 20.0);
             if (standsOut(drawn) || step == 20) {
                 if (drawn != disabled)
                     palette.setColor(QPalette::Disabled, role, drawn);

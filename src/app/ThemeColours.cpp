@@ -37,15 +37,6 @@ ThemeColours darkSet()
     return colours;
 }
 
-QColor mix(const QColor& from, const QColor& to, double share)
-{
-    const QColor a = from.toRgb();
-    const QColor b = to.toRgb();
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * share),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * share));
-}
-
 double leastRatio(const QColor& colour, const QList<QColor>& backgrounds)
 {
     double least = 21;
@@ -63,9 +54,7 @@ QColor readableOn(const QColor& colour, const QList<QColor>& backgrounds, double
     const QColor white(255, 255, 255);
     const QColor extreme = leastRatio(black, backgrounds) >= leastRatio(white, backgrounds) ? black : white;
     for (int step = 0; step <= 20; ++step) {
-        // Rounded to whole channels as it is drawn, then checked.
-        const QColor moved = mix(colour, extreme, step / 20.0).toRgb();
-        const QColor drawn(moved.red(), moved.green(), moved.blue());
+        const QColor drawn = Contrast::mixed(colour, extreme, step / 20.0);
         if (leastRatio(drawn, backgrounds) >= needed)
             return drawn;
     }
@@ -103,13 +92,13 @@ ThemeColours ThemeColours::forPalette(const QPalette& palette)
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
     const QColor windowText = palette.color(QPalette::Active, QPalette::WindowText);
     const QColor text = palette.color(QPalette::Active, QPalette::Text);
-    colours.gridLine = mix(window, windowText, 0.3);
+    colours.gridLine = Contrast::mixed(window, windowText, 0.3);
     // The form's grey (200 on a window of 239) in a light palette, its
     // counterpart in a dark one; nearer the window where the text would be
     // short of 4.5 : 1.
-    colours.readOnlyBase = mix(window, windowText, 0.16);
+    colours.readOnlyBase = Contrast::mixed(window, windowText, 0.16);
     for (int step = 15; step > 0 && Contrast::ratio(text, colours.readOnlyBase) < Contrast::Text; --step)
-        colours.readOnlyBase = mix(window, windowText, step / 100.0);
+        colours.readOnlyBase = Contrast::mixed(window, windowText, step / 100.0);
     return colours;
 }
 
