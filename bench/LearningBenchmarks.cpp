@@ -62,7 +62,9 @@ QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString
     ProgressStore store(folder);
     store.open();
     store.record(records, {});
-    store.replaceAllMemory(LearningMemory::replay(records, LearningMemory::DefaultRetention).values());
+    LearningMemory memory(folder, LearningMemory::systemClock());
+    memory.open();
+    memory.rebuildIfNeeded();
     return folder;
 }
 
@@ -79,9 +81,6 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         LearningMemory memory(folder, LearningMemory::systemClock());
         memory.open();
         const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
-        // Read once, as the window keeps them; what an answer changes is computed again.
-        memory.firstSight();
-        memory.reviewOutcomes();
         for (auto _ : state) {
             const Readiness readiness = readinessOf(outline, memory);
             benchmark::DoNotOptimize(readiness.classes);

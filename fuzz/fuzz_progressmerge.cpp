@@ -1,7 +1,7 @@
 // Merges a progress file given as bytes into an empty store, both in memory,
 // through the checks and the merge that an import runs: a file is either
-// refused with a reason or merged, and what is merged holds together. A
-// second merge of the same file adds nothing.
+// refused with a reason or merged (read past its damaged pages), and what is
+// merged holds together. A second merge of the same file adds nothing.
 
 #include "FuzzSupport.h"
 
@@ -37,8 +37,9 @@ qint64 count(QSqlDatabase& target, const char* sql)
 std::optional<ProgressStore::Merged> merged(sqlite3* source, QSqlDatabase& target)
 {
     try {
-        ProgressMerge::check(source, SourceName);
-        return ProgressMerge::merge(source, SourceName, target, TargetName);
+        ProgressMerge::Options options;
+        options.readPastDamage = ProgressMerge::check(source, SourceName).damaged;
+        return ProgressMerge::merge(source, SourceName, target, TargetName, options);
     } catch (const IoError& error) {
         const QString message = error.message();
         Fuzz::check(message.startsWith(QStringLiteral("无法导入文件")), "a failure that is not the source's",

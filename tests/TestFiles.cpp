@@ -104,12 +104,39 @@ std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<
     return exitCodeOfChild(
         [limit] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            // The hard limit stays, so that the child can lift its own.
+            rlimit fileSize{};
+            if (getrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+                return 255;
+            fileSize.rlim_cur = static_cast<rlim_t>(limit);
             return setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ? 255 : 0;
         },
         work);
 #else
     Q_UNUSED(limit);
+    Q_UNUSED(work);
+    return std::nullopt;
+#endif
+}
+
+bool liftFileSizeLimit()
+{
+#ifdef Q_OS_UNIX
+    rlimit fileSize{};
+    if (getrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+        return false;
+    fileSize.rlim_cur = fileSize.rlim_max;
+    return setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
+#else
+    return false;
+#endif
+}
+
+std::optional<int> exitCodeOfChildProcess(const std::function<int()>& work)
+{
+#ifdef Q_OS_UNIX
+    return exitCodeOfChild([] { return 0; }, work);
+#else
     Q_UNUSED(work);
     return std::nullopt;
 #endif

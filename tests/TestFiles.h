@@ -38,6 +38,14 @@ std::shared_ptr<const Bank> bankIn(const QString& dataFolder);
 // normally.
 std::optional<int> exitCodeUnderFileSizeLimit(qint64 limit, const std::function<int()>& work);
 
+// In such a child: the disk has room again. False where it cannot be.
+bool liftFileSizeLimit();
+
+// Runs `work` in a child process, which may end in any way (a kill, _exit)
+// without the test ending. Empty where this system has no such processes;
+// -1 when the child did not end normally.
+std::optional<int> exitCodeOfChildProcess(const std::function<int()>& work);
+
 // Exit code of a child that could not give up root's rights.
 constexpr int CannotDropRoot = 253;
 

@@ -13,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(StudyMode)
 
@@ -82,7 +86,38 @@ QList<AnswerRecord> storedAnswers(const QString& dataFolder)
     return store.answers();
 }
 
+// Runs `sql` on the database at `path` as another program would.
+void execSql(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+    char* message = nullptr;
+    const bool ran = opened && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    const std::string text = message ? message : (db ? sqlite3_errmsg(db) : "no database");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (!ran)
+        throw std::runtime_error(text + " in " + sql.toStdString());
+}
+
+// `count` answers to questions S1 … S5, an hour apart from `fromMs` on, as SQL values.
+QString answerRows(qint64 fromMs, int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append(QStringLiteral("('S%1', %2, %3, 'A', 1000, 'practice')")
+                        .arg(i % 5 + 1)
+                        .arg(fromMs + qint64(i) * 3600 * 1000)
+                        .arg(i % 3 == 0 ? 0 : 1));
+    }
+    return rows.join(u',');
+}
+
+enum class Behind { AnswersWithoutSchedule, RecordOfTheVersionBefore };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Behind)
 
 class LearningTest : public QObject
 {
@@ -543,7 +578,7 @@ private Q_SLOTS:
     }
 
     // The memory computed again from all answers, as an import does, is the
-    // memory the answers built one by one.
+    // memory the answers built one by one, the calibration's sums too.
     void replayGivesTheMemoryOfTheAnswers()
     {
         LearningMemory memory(dataFolder(), clock());
@@ -561,20 +596,159 @@ private Q_SLOTS:
             memory.recordAnswer(QString::fromLatin1(answer.code), answer.correct, QStringLiteral("A"), 1000,
                                 AnswerMode::Practice);
         }
-        const QHash<QString, MemoryRecord> replayed
-            = LearningMemory::replay(storedAnswers(dataFolder()), memory.retention());
-        QCOMPARE(replayed.size(), 3);
-        for (const MemoryRecord& record : replayed) {
-            const MemoryRecord kept = memory.memory().value(record.code);
-            QCOMPARE(record.reviews, kept.reviews);
-            QCOMPARE(record.lapses, kept.lapses);
-            QCOMPARE(record.lastDay, kept.lastDay);
-            QCOMPARE(record.dueDay, kept.dueDay);
-            QCOMPARE(record.stability, kept.stability);
-            QCOMPARE(record.difficulty, kept.difficulty);
+        const LearningMemory::Replayed replayed
+            = LearningMemory::replay(storedAnswers(dataFolder()), memory.retention(), m_now);
+        QCOMPARE(replayed.memory, memory.memory());
+        QCOMPARE(replayed.memory.value(QStringLiteral("A")).reviews, 5);
+        QCOMPARE(replayed.memory.value(QStringLiteral("A")).lapses, 2);
+        QVERIFY(!replayed.calibration.isEmpty());
+        QVERIFY(replayed.calibration == memory.calibration());
+    }
+
+    // A memory that does not agree with the answers kept is computed again
+    // from them all at the start: the answers of an import killed before its
+    // schedule was computed, or a record of the version before, which kept
+    // nothing of what the progress page needs.
+    void memoryBehindItsAnswersComputedAgain_data()
+    {
+        QTest::addColumn<Behind>("behind");
+        QTest::newRow("answers without their schedule") << Behind::AnswersWithoutSchedule;
+        QTest::newRow("record of the version before") << Behind::RecordOfTheVersionBefore;
+    }
+    void memoryBehindItsAnswersComputedAgain()
+    {
+        QFETCH(Behind, behind);
+        writeBank(chapterBank());
+        if (behind == Behind::AnswersWithoutSchedule) {
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+            execSql(storePath(),
+                    QStringLiteral("INSERT INTO answers(code, answered_at, correct, chosen, duration_ms,"
+                                   " mode) VALUES ")
+                        + answerRows(morning(-30), 300));
+        } else {
+            execSql(
+                storePath(),
+                QStringLiteral("CREATE TABLE answers(id INTEGER PRIMARY KEY, code TEXT NOT NULL, answered_at INTEGER"
+                               " NOT NULL, correct INTEGER NOT NULL, chosen TEXT NOT NULL, duration_ms INTEGER NOT"
+                               " NULL, mode TEXT NOT NULL, mock_id INTEGER, UNIQUE(code, answered_at, mode, chosen));"
+                               "CREATE INDEX answers_code ON answers(code);"
+                               "CREATE TABLE memory(code TEXT PRIMARY KEY, stability REAL, difficulty REAL,"
+                               " last_day INTEGER, due_day INTEGER, reviews INTEGER, lapses INTEGER);"
+                               "CREATE TABLE favourites(code TEXT PRIMARY KEY);"
+                               "CREATE TABLE mocks(id INTEGER PRIMARY KEY, exam_class TEXT, started_at INTEGER,"
+                               " used_ms INTEGER, score INTEGER, total INTEGER, passed INTEGER,"
+                               " UNIQUE(exam_class, started_at));"
+                               "CREATE TABLE mock_questions(mock_id INTEGER REFERENCES mocks(id), position INTEGER,"
+                               " code TEXT, chosen TEXT, correct INTEGER, chapter TEXT,"
+                               " PRIMARY KEY(mock_id, position));"
+                               "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
+                               "PRAGMA user_version = 1;"
+                               "INSERT INTO memory VALUES('S1', 3.0, 5.0, 1, 9, 1, 0);"
+                               "INSERT INTO answers(code, answered_at, correct, chosen, duration_ms, mode) VALUES ")
+                    + answerRows(morning(-30), 300));
         }
-        QCOMPARE(replayed.value(QStringLiteral("A")).reviews, 5);
-        QCOMPARE(replayed.value(QStringLiteral("A")).lapses, 2);
+
+        auto session = startedSession();
+        const LearningMemory& memory = session->learningMemory();
+        const LearningMemory::Replayed replayed = LearningMemory::replay(
+            storedAnswers(dataFolder()), memory.retention(), m_now, {QStringLiteral("M2"), QStringLiteral("M5")});
+        QCOMPARE(memory.memory(), replayed.memory);
+        QVERIFY(memory.calibration() == replayed.calibration);
+        QCOMPARE(memory.firstSight().answers, 5);
+        ProgressStore store(dataFolder());
+        store.open();
+        QVERIFY(store.memoryAgrees());
+        QCOMPARE(store.memory(), replayed.memory);
+    }
+
+    // An answer dated after now counts, for the schedule, as given now: a
+    // clock put right after answers given a year ahead, and an imported
+    // record dated in the year 3000, leave no question never due.
+    void answersFromTheFutureCountAsGivenNow_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("clock put right") << false;
+        QTest::newRow("record of the year 3000 imported") << true;
+    }
+    void answersFromTheFutureCountAsGivenNow()
+    {
+        QFETCH(bool, imported);
+        const qint64 yearAhead = QDateTime(QDate(2027, 12, 16), QTime(10, 0)).toMSecsSinceEpoch();
+        const qint64 year3000 = QDateTime(QDate(3000, 1, 1), QTime(10, 0)).toMSecsSinceEpoch();
+        std::optional<ProgressStore::Merged> merged;
+        if (imported) {
+            QTemporaryDir other;
+            {
+                LearningMemory theirs(other.path(), clock());
+                theirs.open();
+                theirs.recordAnswer(QStringLiteral("S0"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+            }
+            execSql(other.filePath(QStringLiteral("progress.db")),
+                    QStringLiteral("INSERT INTO answers(code, answered_at, correct, chosen, duration_ms, mode) VALUES ")
+                        + answerRows(year3000, 10));
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            merged = memory.importFrom(other.filePath(QStringLiteral("progress.db")));
+        } else {
+            m_now = yearAhead;
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            for (int i = 1; i <= 5; ++i)
+                memory.recordAnswer(QStringLiteral("S%1").arg(i), false, QStringLiteral("B"), 10, AnswerMode::Practice);
+            m_now = morning();
+        }
+
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        memory.rebuildIfNeeded();
+        for (int i = 1; i <= 5; ++i) {
+            const MemoryRecord record = memory.memory().value(QStringLiteral("S%1").arg(i));
+            QCOMPARE(record.lastDay, memory.today());
+            QVERIFY2(record.dueDay <= memory.today() + 7, qPrintable(QString::number(record.dueDay - memory.today())));
+        }
+        if (imported) {
+            QCOMPARE(merged->answers, 11);
+            QCOMPARE(merged->futureAnswers, 10);
+            // The record keeps the times it was given.
+            QCOMPARE(storedAnswers(dataFolder()).constLast().answeredAtMs, year3000 + 9 * 3600 * 1000);
+        }
+    }
+
+    // A new rate of recall moves every due date at once, as a computation
+    // from all answers with that rate would, and the file keeps them.
+    void newRetentionReschedulesAtOnce()
+    {
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        for (int day = 0; day < 12; ++day) {
+            m_now = morning(day);
+            for (int i = 1; i <= 30; ++i) {
+                if ((i + day) % 4 == 0)
+                    memory.recordAnswer(QStringLiteral("S%1").arg(i), (i * day) % 5 != 0, QStringLiteral("A"), 10,
+                                        AnswerMode::Review);
+            }
+        }
+        m_now = morning(20);
+        QList<QString> codes;
+        for (int i = 1; i <= 30; ++i)
+            codes.append(QStringLiteral("S%1").arg(i));
+        qsizetype due = memory.totals(codes).due;
+        for (const double rate : {0.97, 0.80, 0.90}) {
+            const quint64 revision = memory.revision();
+            memory.setRetention(rate);
+            QVERIFY(memory.revision() != revision);
+            const LearningMemory::Replayed replayed = LearningMemory::replay(storedAnswers(dataFolder()), rate, m_now);
+            QCOMPARE(memory.memory(), replayed.memory);
+            const qsizetype dueNow = memory.totals(codes).due;
+            if (rate == 0.97)
+                QVERIFY2(dueNow > due, qPrintable(QStringLiteral("%1 due, %2 before").arg(dueNow).arg(due)));
+            due = dueNow;
+            ProgressStore store(dataFolder());
+            store.open();
+            QCOMPARE(store.memory(), replayed.memory);
+        }
     }
 
     // A store that cannot be written says so once; the answers wait in memory
@@ -621,10 +795,12 @@ private Q_SLOTS:
         LearningMemory memory(dataFolder(), clock());
         memory.open();
         const quint64 before = memory.revision();
-        QCOMPARE(memory.reviewOutcomes().size(), 1); // S1 again, right, a second later
-        QCOMPARE(memory.reviewOutcomes().at(0).elapsedDays, 1.0 / (24 * 3600));
-        QVERIFY(memory.reviewOutcomes().at(0).recall > 0.9999 && memory.reviewOutcomes().at(0).recall < 1);
-        QVERIFY(memory.reviewOutcomes().at(0).correct);
+        // S1 again, right, a second later: a chance near 1, in the shortest span.
+        ChanceCalibration expected;
+        const ChanceCalibration::Place place = expected.add(0.99999, 1.0 / (24 * 3600), true);
+        QCOMPARE(memory.calibration().group(place).answers, 1.0);
+        QCOMPARE(memory.calibration().group(place).right, 1.0);
+        QVERIFY(memory.calibration().group(place).predicted > 0.9999);
         QCOMPARE(memory.firstSight().answers, 2);
         QCOMPARE(memory.firstSight().right, 1);
 
@@ -657,15 +833,14 @@ private Q_SLOTS:
         QCOMPARE(reread.firstSight().answers, 4);
         QCOMPARE(reread.firstSight().right, 2);
         QCOMPARE(reread.lastAnswers(QStringLiteral("S1"), 5).size(), 3);
-        // The answers to questions seen before, as recorded and as replayed from the file.
-        QCOMPARE(memory.reviewOutcomes().size(), 3);
-        QCOMPARE(reread.reviewOutcomes().size(), 3);
-        for (qsizetype i = 0; i < 3; ++i) {
-            QCOMPARE(reread.reviewOutcomes().at(i).code, memory.reviewOutcomes().at(i).code);
-            QCOMPARE(reread.reviewOutcomes().at(i).recall, memory.reviewOutcomes().at(i).recall);
-            QCOMPARE(reread.reviewOutcomes().at(i).elapsedDays, memory.reviewOutcomes().at(i).elapsedDays);
-            QCOMPARE(reread.reviewOutcomes().at(i).correct, memory.reviewOutcomes().at(i).correct);
+        // The answers to questions seen before, as recorded and as kept in the file.
+        double reviews = 0;
+        for (int bin = 0; bin < ChanceCalibration::Bins; ++bin) {
+            for (int span = 0; span < ChanceCalibration::Spans; ++span)
+                reviews += reread.calibration().group({bin, span}).answers;
         }
+        QCOMPARE(reviews, 3.0);
+        QVERIFY(reread.calibration() == memory.calibration());
     }
 
     // Two computers' records joined: nothing doubled, the memory computed again.
@@ -690,6 +865,7 @@ private Q_SLOTS:
         theirs.open();
         theirs.exportTo(exported);
 
+        m_now = morning(3);
         ProgressStore::Merged merged = memory.importFrom(exported);
         QCOMPARE(merged.answers, 2);
         QCOMPARE(merged.favourites, 1);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -127,6 +128,19 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// What an import computes from all answers kept, as a mark: one record
+// whose reviews count them.
+DerivedRecord countedAnswers(const QList<AnswerRecord>& answers)
+{
+    MemoryRecord all;
+    all.code = QStringLiteral("answers kept");
+    all.reviews = int(answers.size());
+    return {{all}, {}};
+}
+
+// The time of the imports: after every answer of these tests.
+constexpr qint64 ImportedAtMs = 1'800'000'000'000;
+
 QString integrityOf(const QString& path)
 {
     return RawDatabase(path, SQLITE_OPEN_READONLY).value("PRAGMA integrity_check");
@@ -155,7 +169,7 @@ int runRecorder(const QString& dataFolder)
 using Write = std::function<void(ProgressStore&)>;
 
 enum class Broken { Garbage, CorruptedPage, Truncated };
-enum class Hostile { Garbage, Empty, Truncated, Sql };
+enum class Hostile { Garbage, Empty, Sql };
 enum class Unusable { NewerSchema, Folder, UnreadableFile };
 enum class WriteRefused { FolderIsAFile, ReadOnlyFolder };
 
@@ -250,8 +264,12 @@ private slots:
         stored.id = mockId;
         QCOMPARE(store.mocks(), QList<MockRecord>{stored});
 
-        store.replaceAllMemory({memoryOf(5)});
+        const CalibrationRecord group{{3, 1}, {4, 3, 2.5}};
+        store.recompute([](const QList<AnswerRecord>&) {
+            return DerivedRecord{{memoryOf(5)}, {{{3, 1}, {4, 3, 2.5}}}};
+        });
         QCOMPARE(store.memory(), (QHash<QString, MemoryRecord>{{"Q5", memoryOf(5)}}));
+        QCOMPARE(store.calibration(), QList<CalibrationRecord>{group});
     }
 
     void fileMadeAtFirstWrite_data()
@@ -260,7 +278,9 @@ private slots:
         QTest::addColumn<Write>("write");
 
         QTest::newRow("record") << true << Write([](ProgressStore& s) { s.record({answer(1)}, {}); });
-        QTest::newRow("memory") << true << Write([](ProgressStore& s) { s.replaceAllMemory({memoryOf(1)}); });
+        QTest::newRow("memory") << true << Write([](ProgressStore& s) {
+            s.recompute([](const QList<AnswerRecord>&) { return DerivedRecord{{memoryOf(1)}, {}}; });
+        });
         QTest::newRow("favourite") << true << Write([](ProgressStore& s) { s.setFavourite("Q1", true); });
         QTest::newRow("setting") << true << Write([](ProgressStore& s) { s.setSetting("k", "v"); });
         QTest::newRow("mock") << true << Write([](ProgressStore& s) { s.addMock(mockOf("A", 1, {"Q1"}), {}, {}); });
@@ -284,7 +304,7 @@ private slots:
         QVERIFY(store.exists());
         QVERIFY(QFileInfo(storePath()).isFile());
         QCOMPARE(RawDatabase(storePath()).value("PRAGMA journal_mode"), QStringLiteral("wal"));
-        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QStringLiteral("1"));
+        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QString::number(ProgressStore::SchemaVersion));
     }
 
     // An answer is the same when its question, time, mode and choice are.
@@ -343,10 +363,10 @@ private slots:
             store.record({answer(1)}, {memoryOf(1)});
         }
         RawDatabase raw(storePath());
-        QCOMPARE(raw.value("PRAGMA user_version"), QStringLiteral("1"));
+        QCOMPARE(raw.value("PRAGMA user_version"), QString::number(ProgressStore::SchemaVersion));
         QCOMPARE(raw.value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table'"
                            " ORDER BY name)"),
-                 QStringLiteral("answers,favourites,memory,mock_questions,mocks,settings"));
+                 QStringLiteral("answers,calibration,favourites,memory,mock_questions,mocks,record_state,settings"));
         QCOMPARE(raw.value("SELECT code FROM answers"), QStringLiteral("Q1"));
     }
 
@@ -367,7 +387,8 @@ private slots:
 
         if (kind == Unusable::NewerSchema) {
             fillStore(dataFolder(), 3);
-            RawDatabase(storePath()).exec(QStringLiteral("PRAGMA user_version = 2"));
+            RawDatabase(storePath())
+                .exec(QStringLiteral("PRAGMA user_version = %1").arg(ProgressStore::SchemaVersion + 1));
         } else if (kind == Unusable::Folder) {
             QVERIFY(QDir(dataFolder()).mkdir(ProgressStore::fileName()));
         } else if (!TestFiles::linkToUnreadableFile(storePath())) {
@@ -392,6 +413,17 @@ private slots:
         QVERIFY(store.mocks().isEmpty());
         QCOMPARE(store.open(&notice), StoreOpening::Unusable);
         QVERIFY2(notice.contains(says), qPrintable(notice));
+        // An import says that nothing can be kept, rather than that it added nothing.
+        const QString other = m_dir->filePath(QStringLiteral("other.db"));
+        TestFiles::write(other, exportedStore());
+        try {
+            store.importFrom(other, countedAnswers, ImportedAtMs);
+            QFAIL("the import was reported as done");
+        } catch (const IoError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("本次运行的学习记录不能写入")),
+                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(says), qPrintable(error.message()));
+        }
 
         QCOMPARE(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
         if (kind == Unusable::NewerSchema)
@@ -601,7 +633,8 @@ private slots:
         store.exportTo(copy);
 
         QCOMPARE(integrityOf(copy), QStringLiteral("ok"));
-        QCOMPARE(RawDatabase(copy, SQLITE_OPEN_READONLY).value("PRAGMA user_version"), QStringLiteral("1"));
+        QCOMPARE(RawDatabase(copy, SQLITE_OPEN_READONLY).value("PRAGMA user_version"),
+                 QString::number(ProgressStore::SchemaVersion));
         QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"progress.db"});
         ProgressStore copied(QFileInfo(copy).path());
         QCOMPARE(copied.open(), StoreOpening::Opened);
@@ -638,9 +671,7 @@ private slots:
             other.setSettings({{"font", "20"}, {"theme", "dark"}});
             other.exportTo(file);
         }
-        const QHash<QString, MemoryRecord> memory = local.memory();
-
-        const ProgressStore::Merged merged = local.importFrom(file);
+        const ProgressStore::Merged merged = local.importFrom(file, countedAnswers, ImportedAtMs);
         QCOMPARE(merged.answers, 2 + static_cast<int>(mockAnswers(onlyThere, 0).size()));
         QCOMPARE(merged.mocks, 1);
         QCOMPARE(merged.favourites, 1);
@@ -660,14 +691,42 @@ private slots:
         QCOMPARE(local.answers(), expected);
         QCOMPARE(local.favourites(), (QSet<QString>{"Q1", "Q8"}));
         QCOMPARE(local.settings(), (QHash<QString, QString>{{"font", "12"}}));
-        QCOMPARE(local.memory(), memory);
+        // The memory is computed from all answers in the merge's transaction.
+        QCOMPARE(local.memory().keys(), QList<QString>{"answers kept"});
+        QCOMPARE(local.memory().value("answers kept").reviews, expected.size());
+        QVERIFY(local.memoryAgrees());
 
         const QString before = contentOf(local);
-        const ProgressStore::Merged again = local.importFrom(file);
+        const ProgressStore::Merged again = local.importFrom(file, countedAnswers, ImportedAtMs);
         QCOMPARE(again.answers, 0);
         QCOMPARE(again.mocks, 0);
         QCOMPARE(again.favourites, 0);
         QCOMPARE(contentOf(local), before);
+    }
+
+    // An import killed while it computes the memory leaves the record as it
+    // was: the merge and the memory are one transaction.
+    void killedImportChangesNothing()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("other.db"));
+        TestFiles::write(file, exportedStore());
+        fillStore(dataFolder(), 20);
+        const std::optional<int> code = TestFiles::exitCodeOfChildProcess([&] {
+            ProgressStore store(dataFolder());
+            store.open();
+            store.importFrom(
+                file, [](const QList<AnswerRecord>&) -> DerivedRecord { std::_Exit(3); }, ImportedAtMs);
+            return 1;
+        });
+        if (!code)
+            QSKIP("This system cannot kill a child process in the middle of its work");
+        QCOMPARE(*code, 3);
+
+        QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.answers().size(), 20);
+        QVERIFY(store.memoryAgrees());
     }
 
     void hostileImportRefused_data()
@@ -679,8 +738,9 @@ private slots:
         const QString notOurs = QStringLiteral("不是本程序的进度文件");
         QTest::newRow("not a database") << Hostile::Garbage << QString() << notOurs;
         QTest::newRow("empty file") << Hostile::Empty << QString() << notOurs;
-        QTest::newRow("truncated") << Hostile::Truncated << QString() << QStringLiteral("文件已损坏");
-        QTest::newRow("newer version") << Hostile::Sql << "PRAGMA user_version = 2" << QStringLiteral("更新版本");
+        QTest::newRow("newer version")
+            << Hostile::Sql << QStringLiteral("PRAGMA user_version = %1").arg(ProgressStore::SchemaVersion + 1)
+            << QStringLiteral("更新版本");
         QTest::newRow("no version") << Hostile::Sql << "PRAGMA user_version = 0" << notOurs;
         QTest::newRow("table missing") << Hostile::Sql << "DROP TABLE favourites"
                                        << QStringLiteral("缺少表“favourites”");
@@ -717,8 +777,6 @@ private slots:
             TestFiles::write(file, QByteArray(3000, 'x'));
         else if (kind == Hostile::Empty)
             TestFiles::write(file, {});
-        else if (kind == Hostile::Truncated)
-            TestFiles::write(file, whole.first(whole.size() / 2));
         else
             TestFiles::write(file, whole);
         if (kind == Hostile::Sql)
@@ -727,7 +785,7 @@ private slots:
         ProgressStore store(dataFolder());
         store.record({answer(1)}, {});
         try {
-            store.importFrom(file);
+            store.importFrom(file, countedAnswers, ImportedAtMs);
             QFAIL("the file was merged");
         } catch (const IoError& error) {
             QVERIFY2(error.message().startsWith(QStringLiteral("无法导入文件“%1”").arg(QDir::toNativeSeparators(file))),
@@ -811,7 +869,7 @@ private slots:
         }
 
         ProgressStore store(dataFolder());
-        const ProgressStore::Merged merged = store.importFrom(file);
+        const ProgressStore::Merged merged = store.importFrom(file, countedAnswers, ImportedAtMs);
         QCOMPARE(merged.answers, answers);
         QCOMPARE(merged.mocks, mocks);
         QCOMPARE(merged.favourites, favourites);

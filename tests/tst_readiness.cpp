@@ -72,7 +72,7 @@ private Q_SLOTS:
         const ReadinessOutline outline(sixtyQuestions());
 
         // Nothing answered: every question at the prior of one in two.
-        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, {}, {}, {}});
+        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, {}, {}});
         QVERIFY(!fresh.hasAnswers);
         const ClassOutlook& a = fresh.classes[0];
         QVERIFY(a.canFill);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QHash<QString, MemoryRecord> memory;
         for (const ReadinessOutline::Question& question : outline.questions())
             memory.insert(question.code, known(question.code));
-        const Readiness learnt = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}, {}});
+        const Readiness learnt = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}});
         QVERIFY(learnt.hasAnswers);
         QVERIFY(near(learnt.classes[0].passChance, 1));
         QVERIFY(near(learnt.classes[0].meanScore, 40));
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(learnt.classes[0].likely.high, 40);
 
         // The candidate's first sight right three times in four: the unseen questions take it.
-        const Readiness sighted = readinessOf(outline, ReadinessRecord{{}, 0, Today, {40, 30}, {}, {}});
+        const Readiness sighted = readinessOf(outline, ReadinessRecord{{}, 0, Today, {40, 30}, {}});
         QVERIFY(near(sighted.chance.at(0), 0.75));
         QVERIFY(near(sighted.classes[0].meanScore, 30));
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
             memory.insert(QStringLiteral("M%1").arg(i), known(QStringLiteral("M%1").arg(i)));
         // Learning: seen today once, a stability of a day.
         memory.insert(QStringLiteral("S26"), MemoryRecord{QStringLiteral("S26"), 1, 5, Today, Today + 1, 1, 0});
-        const Readiness readiness = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}, {}});
+        const Readiness readiness = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}});
 
         QCOMPARE(readiness.coverage.at(0), Coverage::Known);
         QCOMPARE(readiness.coverage.at(25), Coverage::Learning);
@@ -144,12 +144,11 @@ private Q_SLOTS:
         QHash<QString, MemoryRecord> memory;
         for (int i = 1; i <= 50; ++i)
             memory.insert(QStringLiteral("S%1").arg(i), known(QStringLiteral("S%1").arg(i)));
-        QList<LearningMemory::ReviewOutcome> outcomes;
+        ChanceCalibration reviews;
         for (int i = 0; i < 1000; ++i)
-            outcomes.append({QStringLiteral("S%1").arg(1 + i % 50), 1.0, i % 10 < 4, 0.0});
-        outcomes.append({QStringLiteral("GONE"), 1.0, true, 0.0}); // a code the bank no longer has
-        const Readiness trusting = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}, {}});
-        const Readiness calibrated = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, outcomes, {}});
+            reviews.add(1.0, 0.0, i % 10 < 4);
+        const Readiness trusting = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}});
+        const Readiness calibrated = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, reviews});
         QVERIFY(near(trusting.chance.at(0), 1));
         // Answered the same day as the reviews: the chance group of 1.0 right
         // (400 + 20 × 1.0) / 1020 times, and its group of the same day drawn

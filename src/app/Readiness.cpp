@@ -74,9 +74,9 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
 
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory)
 {
-    return readinessOf(outline,
-                       ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(),
-                                       memory.reviewOutcomes(), memory.lastAnsweredMs()});
+    return readinessOf(
+        outline,
+        ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(), memory.calibration()});
 }
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
@@ -85,14 +85,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     Readiness readiness;
     readiness.hasAnswers = !record.memory.isEmpty();
     const Fsrs::Model model;
-    ChanceCalibration calibration;
-    for (const LearningMemory::ReviewOutcome& outcome : record.outcomes) {
-        const qsizetype number = outline.numberOf(outcome.code);
-        if (number >= 0) {
-            calibration.add(ScoreChance::seen(outcome.recall, outline.questions().at(number).multiple),
-                            outcome.elapsedDays, outcome.correct);
-        }
-    }
+    ChanceCalibration calibration = record.calibration;
     calibration.finish();
     QHash<QString, qsizetype> chapterAt;
     for (const QString& chapter : outline.chapters()) {
@@ -111,10 +104,9 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
         double recall = 0;
         double chance = ScoreChance::unseen(record.firstSight.answers, record.firstSight.right);
         if (memory && memory->reviews > 0) {
-            const auto last = record.lastAnsweredMs.constFind(question.code);
-            const double elapsed = last == record.lastAnsweredMs.cend()
+            const double elapsed = memory->lastAtMs <= 0
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
-                : std::max(0.0, double(record.nowMs - last.value()) / DayMs);
+                : std::max(0.0, double(record.nowMs - memory->lastAtMs) / DayMs);
             recall = model.retrievability(elapsed, memory->stability);
             chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed);
         }

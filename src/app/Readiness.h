@@ -91,9 +91,7 @@ struct ReadinessRecord
     LearningMemory::FirstSight firstSight;
     // How the schedule's predictions turned out at the reviews: the chances
     // of questions seen before are calibrated by them.
-    QList<LearningMemory::ReviewOutcome> outcomes;
-    // When each question was last answered; a question not in it counts whole days.
-    QHash<QString, qint64> lastAnsweredMs;
+    ChanceCalibration calibration;
 };
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record);

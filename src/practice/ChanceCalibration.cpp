@@ -12,15 +12,34 @@ int ChanceCalibration::spanOf(double elapsedDays)
     return int(std::upper_bound(SinceBounds.begin(), SinceBounds.end(), elapsedDays) - SinceBounds.begin());
 }
 
-void ChanceCalibration::add(double predicted, double elapsedDays, bool right)
+ChanceCalibration::Place ChanceCalibration::add(double predicted, double elapsedDays, bool right)
 {
     const double chance = std::clamp(predicted, 0.0, 1.0);
-    for (Group* group : {&m_bins[binOf(chance)], &m_groups[binOf(chance)][spanOf(elapsedDays)]}) {
+    const Place place{binOf(chance), spanOf(elapsedDays)};
+    for (Group* group : {&m_bins[std::size_t(place.bin)], &m_groups[std::size_t(place.bin)][std::size_t(place.span)]}) {
         group->answers += 1;
         group->predicted += chance;
         if (right)
             group->right += 1;
     }
+    return place;
+}
+
+void ChanceCalibration::restore(Place place, const Group& group)
+{
+    if (place.bin < 0 || place.bin >= Bins || place.span < 0 || place.span >= Spans)
+        return;
+    Group& kept = m_groups[std::size_t(place.bin)][std::size_t(place.span)];
+    Group& whole = m_bins[std::size_t(place.bin)];
+    whole.answers += group.answers - kept.answers;
+    whole.right += group.right - kept.right;
+    whole.predicted += group.predicted - kept.predicted;
+    kept = group;
+}
+
+bool ChanceCalibration::isEmpty() const
+{
+    return std::all_of(m_bins.begin(), m_bins.end(), [](const Group& group) { return group.answers == 0; });
 }
 
 void ChanceCalibration::finish()

@@ -23,19 +23,40 @@ public:
     // A group is trusted as much as this many answers that bore out what it is drawn towards.
     static constexpr double PriorAnswers = 20;
 
-    void add(double predicted, double elapsedDays, bool right);
-    // Call after the last add().
-    void finish();
-    // The chance calibrated, 0 to 1; the prediction itself before any answer.
-    double apply(double predicted, double elapsedDays) const;
-
-private:
+    // The sums of one group of answers.
     struct Group
     {
         double answers = 0;
         double right = 0;
         double predicted = 0; // sum of the predictions
+
+        friend bool operator==(const Group&, const Group&) = default;
     };
+    // Where a group is kept: its chance group and its span of time.
+    struct Place
+    {
+        int bin = 0;
+        int span = 0;
+
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+
+    // Adds one answer; returns the place of the group it went to.
+    Place add(double predicted, double elapsedDays, bool right);
+    // Call after the last add().
+    void finish();
+    // The chance calibrated, 0 to 1; the prediction itself before any answer.
+    double apply(double predicted, double elapsedDays) const;
+
+    const Group& group(Place place) const { return m_groups[std::size_t(place.bin)][std::size_t(place.span)]; }
+    // Puts back a group as it was kept; a place outside the groups is ignored.
+    void restore(Place place, const Group& group);
+    // Whether no answer was added.
+    bool isEmpty() const;
+
+    friend bool operator==(const ChanceCalibration&, const ChanceCalibration&) = default;
+
+private:
     static int binOf(double predicted);
     static int spanOf(double elapsedDays);
 

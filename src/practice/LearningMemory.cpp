@@ -1,6 +1,7 @@
 #include "practice/LearningMemory.h"
 
 #include "files/IoError.h"
+#include "practice/ScoreChance.h"
 #include "practice/StudyDay.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,11 +44,27 @@ void LearningMemory::open()
         m_notice = notice;
     try {
         m_memory = m_store.memory();
+        m_calibration = ChanceCalibration();
+        for (const CalibrationRecord& group : m_store.calibration())
+            m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
         m_settings = m_store.settings();
+        const qint64 at = now();
+        const qint64 day = today();
+        const bool fromTheFuture
+            = std::any_of(m_memory.cbegin(), m_memory.cend(), [at, day](const MemoryRecord& record) {
+                  return record.lastAtMs > at || record.lastDay > day;
+              });
+        m_needsRebuild = fromTheFuture || !m_store.memoryAgrees();
+        reschedule();
     } catch (const IoError& error) {
         m_notice = error.message();
     }
+}
+
+void LearningMemory::rebuildIfNeeded()
+{
+    flush();
 }
 
 QString LearningMemory::takeNotice()
@@ -59,54 +77,75 @@ qint64 LearningMemory::today() const
     return StudyDay::of(now());
 }
 
-// The memory after one more answer on `day`. An answer dated before the last
-// one counts as given on that day.
-MemoryRecord LearningMemory::afterAnswer(MemoryRecord record, bool correct, qint64 day, const Fsrs::Model& model,
-                                         double retention)
+namespace {
+
+constexpr double DayMs = 24.0 * 3600 * 1000;
+
+} // namespace
+
+LearningMemory::Step LearningMemory::afterAnswer(MemoryRecord record, bool correct, qint64 atMs,
+                                                 const Fsrs::Model& model, double retention, bool severalRight,
+                                                 ChanceCalibration* calibration)
 {
-    const Fsrs::MemoryState state = record.reviews == 0
-        ? model.initial(ratingOf(correct))
-        : model.next({record.stability, record.difficulty}, double(std::max<qint64>(day - record.lastDay, 0)),
-                     ratingOf(correct));
+    Step step;
+    const qint64 day = StudyDay::of(atMs);
+    Fsrs::MemoryState state;
+    if (record.reviews == 0) {
+        state = model.initial(ratingOf(correct));
+        record.firstCorrect = correct;
+    } else {
+        // A last answer dated after this one (the clock was put right since)
+        // counts as given now.
+        const qint64 lastDay = std::min(record.lastDay, day);
+        if (calibration) {
+            // A memory kept without the time of its last answer counts whole days.
+            const double elapsed
+                = record.lastAtMs > 0 ? double(atMs - std::min(record.lastAtMs, atMs)) / DayMs : double(day - lastDay);
+            const double recall = model.retrievability(elapsed, record.stability);
+            step.place = calibration->add(ScoreChance::seen(recall, severalRight), elapsed, correct);
+        }
+        state = model.next({record.stability, record.difficulty}, double(day - lastDay), ratingOf(correct));
+    }
     record.stability = state.stability;
     record.difficulty = state.difficulty;
-    record.lastDay = record.reviews == 0 ? day : std::max(record.lastDay, day);
-    record.dueDay = record.lastDay + model.nextIntervalDays(record.stability, retention);
+    record.lastDay = day;
+    record.lastAtMs = atMs;
+    record.dueDay = day + model.nextIntervalDays(record.stability, retention);
     ++record.reviews;
     if (!correct)
         ++record.lapses;
-    return record;
+    step.record = record;
+    return step;
 }
 
-MemoryRecord LearningMemory::answered(const QString& code, bool correct, qint64 day) const
+void LearningMemory::answerNow(const QString& code, bool correct, qint64 atMs)
 {
     MemoryRecord before = m_memory.value(code);
     before.code = code;
-    return afterAnswer(before, correct, day, m_model, retention());
+    const Step step
+        = afterAnswer(before, correct, atMs, m_model, retention(), m_severalRight.contains(code), &m_calibration);
+    m_memory.insert(code, step.record);
+    m_pendingMemory.insert(code, step.record);
+    if (step.place && !m_pendingCalibration.contains(*step.place))
+        m_pendingCalibration.append(*step.place);
 }
 
 void LearningMemory::recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs,
                                   AnswerMode mode)
 {
     const qint64 at = now();
-    const qint64 day = StudyDay::of(at);
-    const bool isNew = !m_memory.contains(code);
-    noteOutcome(code, correct, at);
-    const MemoryRecord record = answered(code, correct, day);
-    m_memory.insert(code, record);
-    m_pendingMemory.insert(code, record);
+    const bool isNew = m_memory.value(code).reviews == 0;
+    answerNow(code, correct, at);
     m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
-    noteFirstSight(isNew, correct);
     ++m_revision;
     if (isNew && mode == AnswerMode::Review)
-        noteNewToday(day);
+        noteNewToday(StudyDay::of(at));
     flush();
 }
 
 void LearningMemory::recordMock(MockRecord mock)
 {
     const qint64 at = now();
-    const qint64 day = StudyDay::of(at);
     if (mock.startedAtMs == 0)
         mock.startedAtMs = at - mock.usedMs;
     QList<AnswerRecord> answers;
@@ -114,13 +153,9 @@ void LearningMemory::recordMock(MockRecord mock)
         if (question.chosen.isEmpty() || question.code.isEmpty())
             continue;
         answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
-        noteFirstSight(!m_memory.contains(question.code), question.correct);
-        noteOutcome(question.code, question.correct, at);
-        const MemoryRecord record = answered(question.code, question.correct, day);
-        m_memory.insert(question.code, record);
-        m_pendingMemory.insert(question.code, record);
+        answerNow(question.code, question.correct, at);
     }
-    m_pendingMocks.append(PendingMock{std::move(mock), std::move(answers)});
+    m_pendingMocks.append(MockAnswers{std::move(mock), std::move(answers)});
     ++m_revision;
     flush();
 }
@@ -134,79 +169,16 @@ void LearningMemory::noteNewToday(qint64 day)
     m_pendingSettings.insert(NewCountKey, QString::number(count + 1));
 }
 
-void LearningMemory::noteFirstSight(bool isNew, bool correct)
-{
-    if (!isNew || !m_firstSight)
-        return;
-    ++m_firstSight->answers;
-    if (correct)
-        ++m_firstSight->right;
-}
-
-namespace {
-
-constexpr double DayMs = 24.0 * 3600 * 1000;
-
-} // namespace
-
-void LearningMemory::noteOutcome(const QString& code, bool correct, qint64 atMs)
-{
-    if (!m_outcomes)
-        return;
-    const auto found = m_memory.constFind(code);
-    const auto last = m_lastAnsweredMs.constFind(code);
-    if (found != m_memory.cend() && found->reviews > 0 && last != m_lastAnsweredMs.cend()) {
-        const double elapsed = std::max(0.0, double(atMs - last.value()) / DayMs);
-        m_outcomes->append(ReviewOutcome{code, m_model.retrievability(elapsed, found->stability), correct, elapsed});
-    }
-    m_lastAnsweredMs.insert(code, std::max(atMs, m_lastAnsweredMs.value(code)));
-}
-
-void LearningMemory::loadHistory() const
-{
-    if (m_outcomes)
-        return;
-    QList<AnswerRecord> answers = m_store.answers();
-    answers.append(m_pendingAnswers);
-    for (const PendingMock& mock : m_pendingMocks)
-        answers.append(mock.answers);
-    QList<ReviewOutcome> outcomes;
-    QHash<QString, qint64> last;
-    replay(answers, retention(), &outcomes, &last);
-    m_lastAnsweredMs = std::move(last);
-    m_outcomes = std::move(outcomes);
-}
-
-const QList<LearningMemory::ReviewOutcome>& LearningMemory::reviewOutcomes() const
-{
-    loadHistory();
-    return *m_outcomes;
-}
-
-const QHash<QString, qint64>& LearningMemory::lastAnsweredMs() const
-{
-    loadHistory();
-    return m_lastAnsweredMs;
-}
-
 LearningMemory::FirstSight LearningMemory::firstSight() const
 {
-    if (m_firstSight)
-        return *m_firstSight;
-    QHash<QString, bool> first = m_store.firstAnswers();
-    // Answers not written yet, oldest first.
-    for (const AnswerRecord& answer : m_pendingAnswers)
-        first.insert(answer.code, first.value(answer.code, answer.correct));
-    for (const PendingMock& mock : m_pendingMocks)
-        for (const AnswerRecord& answer : mock.answers)
-            first.insert(answer.code, first.value(answer.code, answer.correct));
     FirstSight sight;
-    for (const bool right : std::as_const(first)) {
+    for (const MemoryRecord& record : m_memory) {
+        if (record.reviews == 0)
+            continue;
         ++sight.answers;
-        if (right)
+        if (record.firstCorrect)
             ++sight.right;
     }
-    m_firstSight = sight;
     return sight;
 }
 
@@ -219,7 +191,7 @@ QList<AnswerRecord> LearningMemory::lastAnswers(const QString& code, int count) 
                 answers.append(answer);
     };
     pending(m_pendingAnswers);
-    for (const PendingMock& mock : m_pendingMocks)
+    for (const MockAnswers& mock : m_pendingMocks)
         pending(mock.answers);
     answers.append(m_store.lastAnswers(code, count));
     std::stable_sort(answers.begin(), answers.end(),
@@ -230,7 +202,7 @@ QList<AnswerRecord> LearningMemory::lastAnswers(const QString& code, int count) 
 QList<MockRecord> LearningMemory::mocks() const
 {
     QList<MockRecord> mocks = m_store.mocks();
-    for (const PendingMock& pending : m_pendingMocks)
+    for (const MockAnswers& pending : m_pendingMocks)
         mocks.append(pending.mock);
     return mocks;
 }
@@ -296,7 +268,28 @@ double LearningMemory::retention() const
 
 void LearningMemory::setRetention(double retention)
 {
-    setSetting(RetentionKey, QString::number(std::clamp(retention, MinRetention, MaxRetention)));
+    const QString value = QString::number(std::clamp(retention, MinRetention, MaxRetention));
+    if (m_settings.value(RetentionKey) == value && m_settings.contains(RetentionKey))
+        return;
+    m_settings.insert(RetentionKey, value);
+    m_pendingSettings.insert(RetentionKey, value);
+    reschedule();
+    ++m_revision;
+    flush();
+}
+
+void LearningMemory::reschedule()
+{
+    const double rate = retention();
+    for (MemoryRecord& record : m_memory) {
+        if (record.reviews == 0)
+            continue;
+        const qint64 due = record.lastDay + m_model.nextIntervalDays(record.stability, rate);
+        if (due == record.dueDay)
+            continue;
+        record.dueDay = due;
+        m_pendingMemory.insert(record.code, record);
+    }
 }
 
 int LearningMemory::newPerDay() const
@@ -331,22 +324,25 @@ LearningMemory::Totals LearningMemory::totals(const QList<QString>& codes) const
 
 bool LearningMemory::flush()
 {
-    if (m_pendingAnswers.isEmpty() && m_pendingMemory.isEmpty() && m_pendingFavourites.isEmpty()
-        && m_pendingSettings.isEmpty() && m_pendingMocks.isEmpty())
+    const bool pending = !m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty() || !m_pendingCalibration.isEmpty()
+        || !m_pendingFavourites.isEmpty() || !m_pendingSettings.isEmpty() || !m_pendingMocks.isEmpty();
+    if (!pending && !m_needsRebuild)
         return true;
     if (!m_store.isUsable())
         return false;
     try {
-        if (m_prepare)
+        if (m_prepare && pending)
             m_prepare();
-        while (!m_pendingMocks.isEmpty()) {
-            m_store.addMock(m_pendingMocks.constFirst().mock, m_pendingMocks.constFirst().answers, {});
-            m_pendingMocks.removeFirst();
-        }
-        if (!m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty()) {
-            m_store.record(m_pendingAnswers, m_pendingMemory.values());
+        if (!m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty() || !m_pendingCalibration.isEmpty()
+            || !m_pendingMocks.isEmpty()) {
+            QList<CalibrationRecord> groups;
+            for (const ChanceCalibration::Place& place : std::as_const(m_pendingCalibration))
+                groups.append(CalibrationRecord{place, m_calibration.group(place)});
+            m_store.record(m_pendingAnswers, m_pendingMemory.values(), groups, m_pendingMocks);
             m_pendingAnswers.clear();
             m_pendingMemory.clear();
+            m_pendingCalibration.clear();
+            m_pendingMocks.clear();
         }
         for (auto it = m_pendingFavourites.cbegin(); it != m_pendingFavourites.cend(); ++it)
             m_store.setFavourite(it.key(), it.value());
@@ -354,6 +350,12 @@ bool LearningMemory::flush()
         if (!m_pendingSettings.isEmpty())
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
+        if (m_needsRebuild) {
+            if (m_store.exists())
+                adopt(m_store.recompute(recomputer()));
+            m_needsRebuild = false;
+            ++m_revision;
+        }
     } catch (const IoError& error) {
         m_lastFailure = error.message();
         if (!m_failing)
@@ -390,44 +392,84 @@ void LearningMemory::exportTo(const QString& path)
     m_store.exportTo(path);
 }
 
-ProgressStore::Merged LearningMemory::importFrom(const QString& path)
+ProgressStore::Merged LearningMemory::importFrom(const QString& path, const WorkProgress& progress)
 {
     if (m_prepare)
         m_prepare();
     writePending();
-    const ProgressStore::Merged merged = m_store.importFrom(path);
-    m_memory = replay(m_store.answers(), retention());
-    m_firstSight.reset();
-    m_outcomes.reset();
+    DerivedRecord derived;
+    const Recompute recompute = recomputer();
+    const ProgressStore::Merged merged = m_store.importFrom(
+        path,
+        [&derived, &recompute](const QList<AnswerRecord>& answers) {
+            derived = recompute(answers);
+            return derived;
+        },
+        now(), progress);
+    adopt(derived);
+    m_needsRebuild = false;
     ++m_revision;
-    m_store.replaceAllMemory(m_memory.values());
     m_favourites = m_store.favourites();
     return merged;
 }
 
-QHash<QString, MemoryRecord> LearningMemory::replay(const QList<AnswerRecord>& answers, double retention,
-                                                    QList<ReviewOutcome>* outcomes,
-                                                    QHash<QString, qint64>* lastAnsweredMs)
+Recompute LearningMemory::recomputer() const
 {
-    QHash<QString, qint64> last;
-    QList<AnswerRecord> ordered = answers;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
-    const Fsrs::Model model;
-    QHash<QString, MemoryRecord> memory;
-    for (const AnswerRecord& answer : ordered) {
-        MemoryRecord& record = memory[answer.code];
-        record.code = answer.code;
-        const qint64 day = StudyDay::of(answer.answeredAtMs);
-        if (outcomes && record.reviews > 0) {
-            const double elapsed = std::max(0.0, double(answer.answeredAtMs - last.value(answer.code)) / DayMs);
-            outcomes->append(
-                ReviewOutcome{answer.code, model.retrievability(elapsed, record.stability), answer.correct, elapsed});
+    return [this](const QList<AnswerRecord>& answers) {
+        return derivedFrom(replay(answers, retention(), now(), m_severalRight));
+    };
+}
+
+DerivedRecord LearningMemory::derivedFrom(const Replayed& replayed)
+{
+    DerivedRecord derived;
+    derived.memory = replayed.memory.values();
+    for (int bin = 0; bin < ChanceCalibration::Bins; ++bin) {
+        for (int span = 0; span < ChanceCalibration::Spans; ++span) {
+            const ChanceCalibration::Place place{bin, span};
+            const ChanceCalibration::Group& group = replayed.calibration.group(place);
+            if (group.answers > 0)
+                derived.calibration.append(CalibrationRecord{place, group});
         }
-        last.insert(answer.code, answer.answeredAtMs);
-        record = afterAnswer(record, answer.correct, day, model, retention);
     }
-    if (lastAnsweredMs)
-        *lastAnsweredMs = std::move(last);
-    return memory;
+    return derived;
+}
+
+void LearningMemory::adopt(const DerivedRecord& derived)
+{
+    m_memory.clear();
+    for (const MemoryRecord& record : derived.memory)
+        m_memory.insert(record.code, record);
+    m_calibration = ChanceCalibration();
+    for (const CalibrationRecord& group : derived.calibration)
+        m_calibration.restore(group.place, group.sums);
+    m_pendingMemory.clear();
+    m_pendingCalibration.clear();
+}
+
+LearningMemory::Replayed LearningMemory::replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
+                                                const QSet<QString>& severalRight)
+{
+    // An answer dated after now counts as given now.
+    struct Timed
+    {
+        qint64 atMs;
+        const AnswerRecord* answer;
+    };
+    std::vector<Timed> ordered;
+    ordered.reserve(std::size_t(answers.size()));
+    for (const AnswerRecord& answer : answers)
+        ordered.push_back(Timed{std::min(answer.answeredAtMs, nowMs), &answer});
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Timed& a, const Timed& b) { return a.atMs < b.atMs; });
+    const Fsrs::Model model;
+    Replayed replayed;
+    for (const Timed& timed : ordered) {
+        const AnswerRecord& answer = *timed.answer;
+        MemoryRecord& record = replayed.memory[answer.code];
+        record.code = answer.code;
+        record = afterAnswer(record, answer.correct, timed.atMs, model, retention, severalRight.contains(answer.code),
+                             &replayed.calibration)
+                     .record;
+    }
+    return replayed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "practice/ChanceCalibration.h"
 #include "practice/Fsrs.h"
 #include "practice/ProgressStore.h"
 #include "practice/StudyList.h"
@@ -38,8 +39,16 @@ public:
     // missing; throws IoError when it cannot.
     void setBeforeWriting(std::function<void()> prepare) { m_prepare = std::move(prepare); }
 
-    // Reads the store when there is one.
+    // Reads the store when there is one. A memory that does not agree with
+    // the answers kept (a run killed in between, an answer dated after now)
+    // is computed again before the next write, or at rebuildIfNeeded().
     void open();
+    // The questions that have several right answers, by code, of the bank in
+    // memory: their answers are guessed with a chance of their own.
+    void setSeveralRightAnswers(QSet<QString> codes) { m_severalRight = std::move(codes); }
+    // Computes the memory from every answer when open() found it did not
+    // agree with them; throws IoError.
+    void rebuildIfNeeded();
     // A progress.db existed at the start, or was written since.
     bool hasRecords() const { return m_store.exists(); }
     // What the window must tell the user since the last call; empty for nothing.
@@ -71,23 +80,10 @@ public:
         int answers = 0;
         int right = 0;
     };
-    // Read from the store at the first call; throws IoError.
     FirstSight firstSight() const;
-    // An answer to a question answered before, with the recall the schedule
-    // predicted for it just before.
-    struct ReviewOutcome
-    {
-        QString code;
-        double recall = 0;
-        bool correct = false;
-        double elapsedDays = 0; // since the answer before, to the millisecond
-    };
-    // Every such answer, oldest first: read from the store at the first
-    // call, by replaying all answers; throws IoError.
-    const QList<ReviewOutcome>& reviewOutcomes() const;
-    // When each question was last answered (milliseconds since 1970, UTC);
-    // read with the outcomes.
-    const QHash<QString, qint64>& lastAnsweredMs() const;
+    // How the schedule's predictions turned out at every answer to a
+    // question answered before, kept up to date answer by answer.
+    const ChanceCalibration& calibration() const { return m_calibration; }
 
     // The last `count` answers to one question, newest first; throws IoError.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
@@ -101,6 +97,7 @@ public:
     void setSetting(const QString& key, const QString& value);
     void setSettings(const QHash<QString, QString>& values);
     double retention() const;
+    // Every question's next review follows the new rate at once.
     void setRetention(double retention);
     int newPerDay() const;
     void setNewPerDay(int count);
@@ -118,25 +115,42 @@ public:
 
     // A consistent copy of the store; throws IoError.
     void exportTo(const QString& path);
-    // Merges another store and computes every memory again from all answers;
-    // throws IoError.
-    ProgressStore::Merged importFrom(const QString& path);
+    // Merges another store and computes every memory again from all answers,
+    // in one transaction; `progress` may stop it (WorkCancelled), which
+    // leaves the record as it was. Throws IoError.
+    ProgressStore::Merged importFrom(const QString& path, const WorkProgress& progress = {});
 
-    // The memory of each question after `answers`, oldest first, as the
-    // schedule computes it with `retention`. A question's lapses are all its
-    // wrong answers.
-    static QHash<QString, MemoryRecord> replay(const QList<AnswerRecord>& answers, double retention,
-                                               QList<ReviewOutcome>* outcomes = nullptr,
-                                               QHash<QString, qint64>* lastAnsweredMs = nullptr);
+    // What the schedule makes of answers.
+    struct Replayed
+    {
+        QHash<QString, MemoryRecord> memory;
+        ChanceCalibration calibration;
+    };
+    // The memory of each question after `answers`, as the schedule computes
+    // it with `retention`, in the order of their times. An answer dated
+    // after `nowMs` counts as given then. A question's lapses are all its
+    // wrong answers; questions in `severalRight` are guessed as such.
+    static Replayed replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
+                           const QSet<QString>& severalRight = {});
 
 private:
-    static MemoryRecord afterAnswer(MemoryRecord record, bool correct, qint64 day, const Fsrs::Model& model,
-                                    double retention);
-    MemoryRecord answered(const QString& code, bool correct, qint64 day) const;
+    // The memory after one more answer at `atMs`; with `calibration`, how
+    // the schedule's prediction for it turned out is added there.
+    struct Step
+    {
+        MemoryRecord record;
+        std::optional<ChanceCalibration::Place> place; // of the calibration group it went to
+    };
+    static Step afterAnswer(MemoryRecord record, bool correct, qint64 atMs, const Fsrs::Model& model, double retention,
+                            bool severalRight, ChanceCalibration* calibration);
+    // One answer given now, to the memory and the calibration in memory.
+    void answerNow(const QString& code, bool correct, qint64 atMs);
     void noteNewToday(qint64 day);
-    void noteFirstSight(bool isNew, bool correct);
-    void noteOutcome(const QString& code, bool correct, qint64 atMs);
-    void loadHistory() const;
+    // Every question's next review from its memory and the rate now.
+    void reschedule();
+    Recompute recomputer() const;
+    static DerivedRecord derivedFrom(const Replayed& replayed);
+    void adopt(const DerivedRecord& derived);
     // Writes what waits to be written; false when the store refused.
     bool flush();
     void writePending();
@@ -146,24 +160,20 @@ private:
     Clock m_clock;
     std::function<void()> m_prepare;
     Fsrs::Model m_model;
+    QSet<QString> m_severalRight;
     QHash<QString, MemoryRecord> m_memory;
+    ChanceCalibration m_calibration;
     QSet<QString> m_favourites;
     QHash<QString, QString> m_settings;
 
     // Waiting to be written.
     QList<AnswerRecord> m_pendingAnswers;
     QHash<QString, MemoryRecord> m_pendingMemory;
+    QList<ChanceCalibration::Place> m_pendingCalibration;
     QHash<QString, bool> m_pendingFavourites;
     QHash<QString, QString> m_pendingSettings;
-    struct PendingMock
-    {
-        MockRecord mock;
-        QList<AnswerRecord> answers;
-    };
-    QList<PendingMock> m_pendingMocks;
-    mutable std::optional<FirstSight> m_firstSight;
-    mutable std::optional<QList<ReviewOutcome>> m_outcomes;
-    mutable QHash<QString, qint64> m_lastAnsweredMs; // with m_outcomes
+    QList<MockAnswers> m_pendingMocks;
+    bool m_needsRebuild = false;
     quint64 m_revision = 0;
     bool m_failing = false;
     QString m_lastFailure;

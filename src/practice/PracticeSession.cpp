@@ -86,6 +86,8 @@ void PracticeSession::startUp()
     }
     keepingHardList([this] { practise(); });
     resumeAtSavedPlace();
+    // With the bank read, a memory that fell behind its answers is computed again.
+    m_memory->rebuildIfNeeded();
 }
 
 // At the question of the last run, or when the bank no longer holds it, at
@@ -253,10 +255,14 @@ void PracticeSession::readBankAgain()
     m_bank = std::make_shared<const Bank>(Bank::read(path));
     m_bankCodes.clear();
     m_bankCodes.reserve(m_bank->distinctCodeCount());
+    QSet<QString> severalRight;
     for (qsizetype i = 0; i < m_bank->distinctCodeCount(); ++i) {
         const Question question = m_bank->examQuestion(i);
         m_bankCodes.append(question.textOf(question.code));
+        if (question.isMultiple())
+            severalRight.insert(m_bankCodes.constLast());
     }
+    m_memory->setSeveralRightAnswers(std::move(severalRight));
     m_chapters = chaptersOf(*m_bank);
     // A UTF-16 bank has no line of text at all; the start says so in its own words.
     if (!m_bank->startsWithUtf16ByteOrderMark())

@@ -12,6 +12,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace ProgressMerge {
@@ -90,18 +94,20 @@ QString notOurs(const QString& why)
 class Row
 {
 public:
-    explicit Row(sqlite3_stmt* statement)
+    // The row's values start at column `first` of the statement.
+    explicit Row(sqlite3_stmt* statement, int first = 0)
         : m_statement(statement)
+        , m_first(first)
     {
     }
 
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, m_first + column) == SQLITE_NULL; }
 
     bool integer(int column, qint64 least, qint64 most, qint64* value) const
     {
-        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+        if (sqlite3_column_type(m_statement, m_first + column) != SQLITE_INTEGER)
             return false;
-        *value = sqlite3_column_int64(m_statement, column);
+        *value = sqlite3_column_int64(m_statement, m_first + column);
         return *value >= least && *value <= most;
     }
 
@@ -116,10 +122,10 @@ public:
 
     bool text(int column, QString* value) const
     {
-        if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        if (sqlite3_column_type(m_statement, m_first + column) != SQLITE_TEXT)
             return false;
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        const int size = sqlite3_column_bytes(m_statement, column);
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, m_first + column));
+        const int size = sqlite3_column_bytes(m_statement, m_first + column);
         if (!bytes || size > MaxTextBytes)
             return false;
         *value = QString::fromUtf8(bytes, size);
@@ -130,6 +136,7 @@ public:
 
 private:
     sqlite3_stmt* m_statement;
+    int m_first;
 };
 
 // Runs `sql` on the source and hands each row to `take`.
@@ -234,17 +241,203 @@ QVariant nullable(qint64 id)
     return id != 0 ? QVariant(id) : QVariant(QMetaType::fromType<qint64>());
 }
 
+// Reads a table of the source row by row. Reading past damage, it goes by
+// rowid: where a page cannot be read, it seeks the first rowid beyond it
+// that can, and counts the rowids passed over.
+class TableReader
+{
+public:
+    TableReader(sqlite3* source, const QString& sourcePath, bool readPastDamage)
+        : m_source(source)
+        , m_sourcePath(sourcePath)
+        , m_readPastDamage(readPastDamage)
+    {
+    }
+
+    // Hands each row of `columns` of `table` to `take`, in the order of
+    // `order` (empty: the table's own). Returns the rowids passed over for
+    // damage; 0 unless reading past damage.
+    template <typename Take>
+    qint64 read(const char* table, const char* columns, const char* order, Take take)
+    {
+        if (m_readPastDamage) {
+            const QByteArray sql
+                = QByteArrayLiteral("SELECT rowid, ") + columns + " FROM " + table + " WHERE rowid > ?1 ORDER BY rowid";
+            const Statement statement(m_source, sql.constData());
+            // A table without rowids is read as it comes, up to the first damage.
+            if (statement.code() == SQLITE_OK)
+                return readByRowid(statement, table, take);
+        }
+        const QByteArray sql = QByteArrayLiteral("SELECT ") + columns + " FROM " + table + order;
+        const Statement statement(m_source, sql.constData());
+        if (statement.code() != SQLITE_OK)
+            refuseFailure(m_source, m_sourcePath, statement.code());
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+            take(Row(statement.get()));
+        if (step != SQLITE_DONE && !m_readPastDamage)
+            refuseFailure(m_source, m_sourcePath, step);
+        return 0;
+    }
+
+private:
+    // Past this many seeks a file is damaged beyond reading on.
+    static constexpr int MaxSeeks = 100000;
+    // Counts of rows passed over stop growing here; a file of ours holds far fewer.
+    static constexpr qint64 SaturatedCount = qint64(1) << 40;
+
+    template <typename Take>
+    qint64 readByRowid(const Statement& statement, const char* table, Take take)
+    {
+        const QByteArray probeSql
+            = QByteArrayLiteral("SELECT rowid FROM ") + table + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1";
+        const Statement probe(m_source, probeSql.constData());
+        if (probe.code() != SQLITE_OK)
+            refuseFailure(m_source, m_sourcePath, probe.code());
+        qint64 passed = 0;
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (;;) {
+            sqlite3_reset(statement.get());
+            sqlite3_bind_int64(statement.get(), 1, last);
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+                const qint64 rowid = sqlite3_column_int64(statement.get(), 0);
+                // A damaged page may hand out rows out of order: read on from the last in order.
+                if (rowid <= last) {
+                    step = SQLITE_CORRUPT;
+                    break;
+                }
+                take(Row(statement.get(), 1));
+                last = rowid;
+            }
+            if (step == SQLITE_DONE)
+                return passed;
+            // The first rowid after `last` that a seek reaches; none when the rest cannot be read.
+            const std::optional<std::optional<qint64>> next = nextReadable(probe, last);
+            if (!next || !*next)
+                return passed + 1;
+            // The row reached is read next; when it is the one that failed, it is passed over.
+            if (**next == last + 1) {
+                ++passed;
+                last = **next;
+            } else {
+                // Rowids are counted from 1, as a store of ours gives them.
+                const qint64 from = std::max<qint64>(last, 0);
+                if (**next > from)
+                    passed = std::min(passed, SaturatedCount) + std::min(**next - from - 1, SaturatedCount);
+                last = **next - 1;
+            }
+        }
+    }
+
+    // The first row at or after `from`: its rowid, none at the end of the
+    // table, or nothing when the seek fails.
+    std::optional<std::optional<qint64>> seek(const Statement& probe, qint64 from)
+    {
+        if (++m_seeks > MaxSeeks)
+            return std::nullopt;
+        sqlite3_reset(probe.get());
+        sqlite3_bind_int64(probe.get(), 1, from);
+        const int step = sqlite3_step(probe.get());
+        if (step == SQLITE_ROW)
+            return std::optional<qint64>(sqlite3_column_int64(probe.get(), 0));
+        if (step == SQLITE_DONE)
+            return std::optional<qint64>();
+        return std::nullopt;
+    }
+
+    // The first rowid after `last` that a seek reaches: seeks further and
+    // further on until one succeeds, then back to the first that does.
+    std::optional<std::optional<qint64>> nextReadable(const Statement& probe, qint64 last)
+    {
+        if (last == std::numeric_limits<qint64>::max())
+            return std::optional<qint64>();
+        qint64 failing = last;
+        qint64 distance = 1;
+        std::optional<std::optional<qint64>> found;
+        qint64 at = 0;
+        for (;;) {
+            if (failing > std::numeric_limits<qint64>::max() - distance)
+                return std::nullopt;
+            at = failing + distance;
+            found = seek(probe, at);
+            if (found)
+                break;
+            if (m_seeks > MaxSeeks)
+                return std::nullopt;
+            failing = at;
+            distance *= 2;
+        }
+        // Seeks fail up to some rowid and succeed beyond it: find where.
+        qint64 low = failing; // fails, or is `last`
+        qint64 high = at;     // succeeds
+        while (high - low > 1) {
+            const qint64 middle = low + (high - low) / 2;
+            const std::optional<std::optional<qint64>> there = seek(probe, middle);
+            if (m_seeks > MaxSeeks)
+                return std::nullopt;
+            if (there) {
+                high = middle;
+                found = there;
+            } else {
+                low = middle;
+            }
+        }
+        return found;
+    }
+
+    sqlite3* m_source;
+    const QString& m_sourcePath;
+    bool m_readPastDamage;
+    int m_seeks = 0;
+};
+
 struct Merging
 {
+    Merging(sqlite3* from, const QString& fromPath, QSqlDatabase& into, const QString& intoPath, const Options& told)
+        : source(from)
+        , sourcePath(fromPath)
+        , target(into)
+        , targetPath(intoPath)
+        , options(told)
+        , reader(from, fromPath, told.readPastDamage)
+    {
+    }
+
     sqlite3* source;
     const QString& sourcePath;
     QSqlDatabase& target;
     const QString& targetPath;
+    const Options& options;
+    TableReader reader;
     ProgressStore::Merged merged;
     // The source's mock ids and the ids of the same mocks in the target.
     QHash<qint64, qint64> mockIds;
     // The source's mocks that were new to the target: their questions come along.
     QSet<qint64> newMocks;
+    qint64 rowsRead = 0;
+    qint64 rowsInAll = 0;
+
+    // One more row read; the progress may stop the merge.
+    void rowRead()
+    {
+        constexpr qint64 Told = 1024;
+        if (++rowsRead % Told != 0 || !options.progress)
+            return;
+        if (!options.progress(rowsRead, std::max(rowsRead, rowsInAll)))
+            throw WorkCancelled();
+    }
+
+    void countRows()
+    {
+        for (const char* table : {"answers", "mocks", "mock_questions", "favourites"}) {
+            qint64 rows = 0;
+            const QByteArray sql = QByteArrayLiteral("SELECT count(*) FROM ") + table;
+            // A damaged table counts what it can; the progress only guides the eye.
+            if (SqliteCalls::firstValue(source, sql.constData(), &rows) == SQLITE_OK)
+                rowsInAll += rows;
+        }
+    }
 
     void mergeMocks()
     {
@@ -253,34 +446,34 @@ struct Merging
         TargetStatement insert(target, targetPath,
                                QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
                                               " VALUES(?, ?, ?, ?, ?, ?)"));
-        scan(source, sourcePath,
-             "SELECT id, exam_class, started_at, used_ms, score, total, passed FROM mocks ORDER BY id",
-             [&](const Row& row) {
-                 qint64 id = 0;
-                 QString examClass;
-                 qint64 startedAt = 0;
-                 qint64 usedMs = 0;
-                 qint64 score = 0;
-                 qint64 total = 0;
-                 bool passed = false;
-                 if (!row.integer(0, 1, INT64_MAX, &id) || !row.text(1, &examClass)
-                     || (examClass != u"A" && examClass != u"B" && examClass != u"C")
-                     || !row.integer(2, 0, INT64_MAX, &startedAt) || !row.integer(3, 0, INT64_MAX, &usedMs)
-                     || !row.integer(5, 0, MaxQuestions, &total) || !row.integer(4, 0, total, &score)
-                     || !row.flag(6, &passed))
-                     return;
-                 find.run({examClass, startedAt});
-                 if (find.query().next()) {
-                     mockIds.insert(id, find.query().value(0).toLongLong());
-                     find.query().finish();
-                     return;
-                 }
-                 find.query().finish();
-                 insert.run({examClass, startedAt, usedMs, score, total, passed ? 1 : 0});
-                 mockIds.insert(id, insert.query().lastInsertId().toLongLong());
-                 newMocks.insert(id);
-                 ++merged.mocks;
-             });
+        reader.read("mocks", "id, exam_class, started_at, used_ms, score, total, passed", " ORDER BY id",
+                    [&](const Row& row) {
+                        rowRead();
+                        qint64 id = 0;
+                        QString examClass;
+                        qint64 startedAt = 0;
+                        qint64 usedMs = 0;
+                        qint64 score = 0;
+                        qint64 total = 0;
+                        bool passed = false;
+                        if (!row.integer(0, 1, INT64_MAX, &id) || !row.text(1, &examClass)
+                            || (examClass != u"A" && examClass != u"B" && examClass != u"C")
+                            || !row.integer(2, 0, INT64_MAX, &startedAt) || !row.integer(3, 0, INT64_MAX, &usedMs)
+                            || !row.integer(5, 0, MaxQuestions, &total) || !row.integer(4, 0, total, &score)
+                            || !row.flag(6, &passed))
+                            return;
+                        find.run({examClass, startedAt});
+                        if (find.query().next()) {
+                            mockIds.insert(id, find.query().value(0).toLongLong());
+                            find.query().finish();
+                            return;
+                        }
+                        find.query().finish();
+                        insert.run({examClass, startedAt, usedMs, score, total, passed ? 1 : 0});
+                        mockIds.insert(id, insert.query().lastInsertId().toLongLong());
+                        newMocks.insert(id);
+                        ++merged.mocks;
+                    });
     }
 
     void mergeMockQuestions()
@@ -288,20 +481,20 @@ struct Merging
         TargetStatement insert(target, targetPath,
                                QStringLiteral("INSERT OR IGNORE INTO mock_questions(mock_id, position, code, chosen,"
                                               " correct, chapter) VALUES(?, ?, ?, ?, ?, ?)"));
-        scan(source, sourcePath, "SELECT mock_id, position, code, chosen, correct, chapter FROM mock_questions",
-             [&](const Row& row) {
-                 qint64 mockId = 0;
-                 qint64 position = 0;
-                 QString code;
-                 QString chosen;
-                 bool correct = false;
-                 QString chapter;
-                 if (!row.integer(0, 1, INT64_MAX, &mockId) || !newMocks.contains(mockId)
-                     || !row.integer(1, 1, MaxQuestions, &position) || !row.nonEmptyText(2, &code)
-                     || !row.text(3, &chosen) || !row.flag(4, &correct) || !row.text(5, &chapter))
-                     return;
-                 insert.run({mockIds.value(mockId), position, code, chosen, correct ? 1 : 0, chapter});
-             });
+        reader.read("mock_questions", "mock_id, position, code, chosen, correct, chapter", "", [&](const Row& row) {
+            rowRead();
+            qint64 mockId = 0;
+            qint64 position = 0;
+            QString code;
+            QString chosen;
+            bool correct = false;
+            QString chapter;
+            if (!row.integer(0, 1, INT64_MAX, &mockId) || !newMocks.contains(mockId)
+                || !row.integer(1, 1, MaxQuestions, &position) || !row.nonEmptyText(2, &code) || !row.text(3, &chosen)
+                || !row.flag(4, &correct) || !row.text(5, &chapter))
+                return;
+            insert.run({mockIds.value(mockId), position, code, chosen, correct ? 1 : 0, chapter});
+        });
     }
 
     void mergeAnswers()
@@ -309,42 +502,72 @@ struct Merging
         TargetStatement insert(target, targetPath,
                                QStringLiteral("INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen,"
                                               " duration_ms, mode, mock_id) VALUES(?, ?, ?, ?, ?, ?, ?)"));
-        scan(source, sourcePath,
-             "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers ORDER BY id",
-             [&](const Row& row) {
-                 QString code;
-                 qint64 answeredAt = 0;
-                 bool correct = false;
-                 QString chosen;
-                 qint64 durationMs = 0;
-                 QString mode;
-                 qint64 mockId = 0;
-                 if (!row.nonEmptyText(0, &code) || !row.integer(1, 0, INT64_MAX, &answeredAt) || !row.flag(2, &correct)
-                     || !row.text(3, &chosen) || !row.integer(4, 0, INT64_MAX, &durationMs) || !row.text(5, &mode)
-                     || (mode != u"practice" && mode != u"review" && mode != u"exam")
-                     || (!row.isNull(6) && !row.integer(6, INT64_MIN, INT64_MAX, &mockId)))
-                     return;
-                 // An answer of a mock that did not come along keeps no link.
-                 if (insert.run({code, answeredAt, correct ? 1 : 0, chosen, durationMs, mode,
-                                 nullable(mockIds.value(mockId))}))
-                     ++merged.answers;
-             });
+        qint64 read = 0;
+        const qint64 passed = reader.read(
+            "answers", "code, answered_at, correct, chosen, duration_ms, mode, mock_id", " ORDER BY id",
+            [&](const Row& row) {
+                rowRead();
+                ++read;
+                QString code;
+                qint64 answeredAt = 0;
+                bool correct = false;
+                QString chosen;
+                qint64 durationMs = 0;
+                QString mode;
+                qint64 mockId = 0;
+                if (!row.nonEmptyText(0, &code) || !row.integer(1, 0, INT64_MAX, &answeredAt) || !row.flag(2, &correct)
+                    || !row.text(3, &chosen) || !row.integer(4, 0, INT64_MAX, &durationMs) || !row.text(5, &mode)
+                    || (mode != u"practice" && mode != u"review" && mode != u"exam")
+                    || (!row.isNull(6) && !row.integer(6, INT64_MIN, INT64_MAX, &mockId)))
+                    return;
+                // An answer of a mock that did not come along keeps no link.
+                if (insert.run({code, answeredAt, correct ? 1 : 0, chosen, durationMs, mode,
+                                nullable(mockIds.value(mockId))})) {
+                    ++merged.answers;
+                    if (answeredAt > options.nowMs)
+                        ++merged.futureAnswers;
+                }
+            });
+        if (!options.readPastDamage)
+            return;
+        // The index of the answers by code, when it is whole, says how many there were.
+        qint64 indexed = 0;
+        if (SqliteCalls::firstValue(source, "SELECT count(*) FROM answers INDEXED BY answers_code", &indexed)
+            != SQLITE_OK)
+            indexed = 0;
+        merged.lostAnswers = int(std::clamp<qint64>(std::max(passed, indexed - read), 0, INT_MAX));
     }
 
     void mergeFavourites()
     {
         TargetStatement insert(target, targetPath, QStringLiteral("INSERT OR IGNORE INTO favourites(code) VALUES(?)"));
-        scan(source, sourcePath, "SELECT code FROM favourites", [&](const Row& row) {
+        reader.read("favourites", "code", "", [&](const Row& row) {
+            rowRead();
             QString code;
             if (row.nonEmptyText(0, &code) && insert.run({code}))
                 ++merged.favourites;
+        });
+    }
+
+    void mergeSettings()
+    {
+        TargetStatement insert(target, targetPath,
+                               QStringLiteral("INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)"));
+        const Statement exists(source, "SELECT key, value FROM settings LIMIT 0");
+        if (exists.code() != SQLITE_OK)
+            return;
+        reader.read("settings", "key, value", "", [&](const Row& row) {
+            QString key;
+            QString value;
+            if (row.nonEmptyText(0, &key) && row.text(1, &value))
+                insert.run({key, value});
         });
     }
 };
 
 } // namespace
 
-void check(sqlite3* source, const QString& sourcePath)
+Checked check(sqlite3* source, const QString& sourcePath)
 {
     // Nothing in the file may run: no trigger, no view, no function its
     // schema names, and no change to the file itself.
@@ -360,17 +583,8 @@ void check(sqlite3* source, const QString& sourcePath)
             refuseFailure(source, sourcePath, code);
     }
 
-    // The whole check, indexes against their tables too: the file is read
-    // once, and a hostile one may be broken in any way.
-    QString integrity;
-    int code = SqliteCalls::firstValue(source, "PRAGMA integrity_check", &integrity);
-    if (code != SQLITE_OK)
-        refuseFailure(source, sourcePath, code);
-    if (integrity != u"ok")
-        refuse(sourcePath, QStringLiteral("文件已损坏（%1）").arg(integrity));
-
     qint64 version = 0;
-    code = SqliteCalls::firstValue(source, "PRAGMA user_version", &version);
+    int code = SqliteCalls::firstValue(source, "PRAGMA user_version", &version);
     if (code != SQLITE_OK)
         refuseFailure(source, sourcePath, code);
     if (version > ProgressStore::SchemaVersion) {
@@ -383,18 +597,39 @@ void check(sqlite3* source, const QString& sourcePath)
     if (version < 1)
         refuse(sourcePath, notOurs(QStringLiteral("没有数据格式版本")));
     checkTables(source, sourcePath);
+
+    // The whole check, indexes against their tables too: the file is read
+    // once, and a hostile one may be broken in any way. Damage is read past.
+    Checked checked;
+    QString integrity;
+    code = SqliteCalls::firstValue(source, "PRAGMA integrity_check", &integrity);
+    if (code != SQLITE_OK && (code & 0xff) != SQLITE_CORRUPT)
+        refuseFailure(source, sourcePath, code);
+    if (code != SQLITE_OK || integrity != u"ok") {
+        checked.damaged = true;
+        checked.damage = code != SQLITE_OK ? SqliteCalls::reason(source, code) : integrity;
+    }
+    return checked;
 }
 
-ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlDatabase& target, const QString& targetPath)
+ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlDatabase& target, const QString& targetPath,
+                            const Options& options)
 {
     if (!target.transaction())
         throw IoError::forFile(FileAction::Write, targetPath, SqliteCalls::reason(target, target.lastError()));
-    Merging merging{source, sourcePath, target, targetPath, {}, {}, {}};
+    Merging merging{source, sourcePath, target, targetPath, options};
+    merging.merged.damaged = options.readPastDamage;
     try {
+        if (options.progress)
+            merging.countRows();
         merging.mergeMocks();
         merging.mergeMockQuestions();
         merging.mergeAnswers();
         merging.mergeFavourites();
+        if (options.withSettings)
+            merging.mergeSettings();
+        if (options.beforeCommit)
+            options.beforeCommit();
     } catch (...) {
         target.rollback();
         throw;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <limits>
+
 struct sqlite3;
 class QSqlDatabase;
 
@@ -11,11 +14,35 @@ class QSqlDatabase;
 // exported store, a copy from another computer, or anything a user picks.
 namespace ProgressMerge {
 
+// What the check found.
+struct Checked
+{
+    // Pages of the file are damaged: merge() must read past them.
+    bool damaged = false;
+    QString damage; // what the integrity check said
+};
+
 // Readies `source` for reading it as hostile input and checks that it is a
-// whole progress file of ours: its integrity, its version, no trigger or
-// view, and the tables and columns that merge() reads with their types.
-// Throws IoError naming `sourcePath` and saying why when it is not.
-void check(sqlite3* source, const QString& sourcePath);
+// progress file of ours: its version, no trigger or view, and the tables
+// and columns that merge() reads with their types; and its integrity, which
+// only says whether merge() must read past damaged pages. Throws IoError
+// naming `sourcePath` and saying why when it is no file of ours.
+Checked check(sqlite3* source, const QString& sourcePath);
+
+struct Options
+{
+    // Answers dated after it are counted as dated in the future.
+    qint64 nowMs = std::numeric_limits<qint64>::max();
+    // Told of the rows read; may stop the merge (WorkCancelled).
+    WorkProgress progress;
+    // Reads every row that can still be read, past damaged pages, instead
+    // of refusing the file at the first, and counts the answers lost.
+    bool readPastDamage = false;
+    // Takes the source's settings too (a record saved from its own damaged file).
+    bool withSettings = false;
+    // Runs in the merge's transaction, after the rows are in.
+    std::function<void()> beforeCommit;
+};
 
 // Adds what `source` holds and `target` lacks, in one transaction of
 // `target`: answers not there yet, mocks with their questions and answers
@@ -24,7 +51,7 @@ void check(sqlite3* source, const QString& sourcePath);
 // out. Throws IoError naming `sourcePath` when the source cannot be read and
 // `targetPath` when the target cannot be written; the target then stays as
 // it was.
-ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlDatabase& target,
-                            const QString& targetPath);
+ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlDatabase& target, const QString& targetPath,
+                            const Options& options = {});
 
 } // namespace ProgressMerge

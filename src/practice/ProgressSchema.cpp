@@ -39,6 +39,21 @@ const std::vector<Step>& steps()
              " chosen TEXT, correct INTEGER, chapter TEXT, PRIMARY KEY(mock_id, position))",
              "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)",
          }},
+        // What the progress page needs without reading every answer: when a
+        // question was last answered and whether its first answer was right,
+        // and the calibration's sums; the answer up to which the memory is
+        // computed, so that a memory that fell behind is computed again.
+        {2,
+         {
+             "ALTER TABLE memory ADD COLUMN last_at INTEGER",
+             "ALTER TABLE memory ADD COLUMN first_correct INTEGER",
+             "CREATE TABLE calibration(bin INTEGER, span INTEGER, answers REAL, right REAL, predicted REAL,"
+             " PRIMARY KEY(bin, span))",
+             "CREATE TABLE record_state(key TEXT PRIMARY KEY, value INTEGER)",
+             // A file of the version before has none of it: its memory is computed again.
+             "INSERT INTO record_state(key, value) SELECT 'memory_through',"
+             " CASE WHEN EXISTS(SELECT 1 FROM answers) THEN -1 ELSE 0 END",
+         }},
     };
     return all;
 }

@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -90,8 +91,13 @@ std::optional<QByteArray> leadingBytes(const QString& path, qint64 size, QString
     return bytes;
 }
 
+// The longest the window waits for another program's lock on the file; a
+// write that cannot have it by then waits in memory for the next try.
+constexpr int BusyWaitMs = 100;
+
 void configure(sqlite3* handle)
 {
+    sqlite3_busy_timeout(handle, BusyWaitMs);
     // Where WAL cannot be had (a file system without shared memory, a file
     // that cannot be written) the rollback journal does.
     QString mode;
@@ -121,6 +127,7 @@ struct ProgressStore::Connection
     {
         insertAnswer.reset();
         saveMemory.reset();
+        saveCalibration.reset();
         database.close();
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -190,7 +197,8 @@ struct ProgressStore::Connection
     {
         if (!saveMemory) {
             saveMemory = prepared(QStringLiteral("INSERT OR REPLACE INTO memory(code, stability, difficulty, last_day,"
-                                                 " due_day, reviews, lapses) VALUES(?, ?, ?, ?, ?, ?, ?)"),
+                                                 " due_day, reviews, lapses, last_at, first_correct)"
+                                                 " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                   path);
         }
         QSqlQuery& query = *saveMemory;
@@ -201,6 +209,54 @@ struct ProgressStore::Connection
         query.bindValue(4, memory.dueDay);
         query.bindValue(5, memory.reviews);
         query.bindValue(6, memory.lapses);
+        query.bindValue(7, memory.lastAtMs);
+        query.bindValue(8, memory.firstCorrect ? 1 : 0);
+        run(query, FileAction::Write, path);
+    }
+
+    void addCalibration(const CalibrationRecord& record, const QString& path)
+    {
+        if (!saveCalibration) {
+            saveCalibration = prepared(QStringLiteral("INSERT OR REPLACE INTO calibration(bin, span, answers, right,"
+                                                      " predicted) VALUES(?, ?, ?, ?, ?)"),
+                                       path);
+        }
+        QSqlQuery& query = *saveCalibration;
+        query.bindValue(0, record.place.bin);
+        query.bindValue(1, record.place.span);
+        query.bindValue(2, record.sums.answers);
+        query.bindValue(3, record.sums.right);
+        query.bindValue(4, record.sums.predicted);
+        run(query, FileAction::Write, path);
+    }
+
+    // The first value of the first row of `sql`; `byDefault` when there is
+    // no row or it is null.
+    qint64 number(const QString& sql, qint64 byDefault, const QString& path) const
+    {
+        QSqlQuery query = select(sql, path);
+        if (!query.next() || query.isNull(0))
+            return byDefault;
+        return query.value(0).toLongLong();
+    }
+
+    qint64 lastAnswerId(const QString& path) const
+    {
+        return number(QStringLiteral("SELECT max(id) FROM answers"), 0, path);
+    }
+
+    // The memory kept was computed from every answer kept.
+    bool memoryAgrees(const QString& path) const
+    {
+        return number(QStringLiteral("SELECT value FROM record_state WHERE key = 'memory_through'"), -1, path)
+            == lastAnswerId(path);
+    }
+
+    void setMemoryThrough(qint64 answerId, const QString& path)
+    {
+        QSqlQuery query = prepared(
+            QStringLiteral("INSERT OR REPLACE INTO record_state(key, value) VALUES('memory_through', ?)"), path);
+        query.bindValue(0, answerId);
         run(query, FileAction::Write, path);
     }
 
@@ -209,6 +265,7 @@ struct ProgressStore::Connection
     sqlite3* handle = nullptr;
     std::optional<QSqlQuery> insertAnswer;
     std::optional<QSqlQuery> saveMemory;
+    std::optional<QSqlQuery> saveCalibration;
 };
 
 namespace {
@@ -484,24 +541,45 @@ void ProgressStore::inTransaction(Body body)
     }
 }
 
-void ProgressStore::record(const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory)
+void ProgressStore::record(const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory,
+                           const QList<CalibrationRecord>& calibration, const QList<MockAnswers>& mocks)
 {
     inTransaction([&](Connection& connection) {
+        const bool agreed = connection.memoryAgrees(path());
+        for (const MockAnswers& mock : mocks)
+            insertMock(connection, mock.mock, mock.answers);
         for (const AnswerRecord& answer : answers)
             connection.addAnswer(answer, answer.mode, answer.mockId, path());
         for (const MemoryRecord& record : memory)
             connection.addMemory(record, path());
+        for (const CalibrationRecord& record : calibration)
+            connection.addCalibration(record, path());
+        if (agreed)
+            connection.setMemoryThrough(connection.lastAnswerId(path()), path());
     });
 }
 
-void ProgressStore::replaceAllMemory(const QList<MemoryRecord>& memory)
+void ProgressStore::writeDerived(Connection& connection, const DerivedRecord& derived)
 {
-    inTransaction([&](Connection& connection) {
-        QSqlQuery clear = connection.prepared(QStringLiteral("DELETE FROM memory"), path());
+    for (const QString& table : {QStringLiteral("memory"), QStringLiteral("calibration")}) {
+        QSqlQuery clear = connection.prepared(QStringLiteral("DELETE FROM ") + table, path());
         connection.run(clear, FileAction::Write, path());
-        for (const MemoryRecord& record : memory)
-            connection.addMemory(record, path());
+    }
+    for (const MemoryRecord& record : derived.memory)
+        connection.addMemory(record, path());
+    for (const CalibrationRecord& record : derived.calibration)
+        connection.addCalibration(record, path());
+    connection.setMemoryThrough(connection.lastAnswerId(path()), path());
+}
+
+DerivedRecord ProgressStore::recompute(const Recompute& recompute, const WorkProgress& progress)
+{
+    DerivedRecord derived;
+    inTransaction([&](Connection& connection) {
+        derived = recompute(answersOf(connection, progress));
+        writeDerived(connection, derived);
     });
+    return derived;
 }
 
 void ProgressStore::setFavourite(const QString& code, bool favourite)
@@ -535,64 +613,77 @@ void ProgressStore::setSettings(const QHash<QString, QString>& values)
 }
 
 qint64 ProgressStore::addMock(const MockRecord& mock, const QList<AnswerRecord>& answers,
-                              const QList<MemoryRecord>& memory)
+                              const QList<MemoryRecord>& memory, const QList<CalibrationRecord>& calibration)
 {
     qint64 id = 0;
     inTransaction([&](Connection& connection) {
-        // A mock passed again after a failed write is the one stored before.
-        QSqlQuery find = connection.prepared(
-            QStringLiteral("SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?"), path());
-        find.bindValue(0, mock.examClass);
-        find.bindValue(1, mock.startedAtMs);
-        connection.run(find, FileAction::Write, path());
-        if (find.next()) {
-            id = find.value(0).toLongLong();
-        } else {
-            QSqlQuery insert = connection.prepared(
-                QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
-                               " VALUES(?, ?, ?, ?, ?, ?)"),
-                path());
-            insert.bindValue(0, mock.examClass);
-            insert.bindValue(1, mock.startedAtMs);
-            insert.bindValue(2, mock.usedMs);
-            insert.bindValue(3, mock.score);
-            insert.bindValue(4, mock.total);
-            insert.bindValue(5, mock.passed ? 1 : 0);
-            connection.run(insert, FileAction::Write, path());
-            id = insert.lastInsertId().toLongLong();
-        }
-        find.finish();
-
-        QSqlQuery question
-            = connection.prepared(QStringLiteral("INSERT OR IGNORE INTO mock_questions(mock_id, position, code, chosen,"
-                                                 " correct, chapter) VALUES(?, ?, ?, ?, ?, ?)"),
-                                  path());
-        for (const MockQuestionRecord& record : mock.questions) {
-            question.bindValue(0, id);
-            question.bindValue(1, record.position);
-            question.bindValue(2, record.code);
-            question.bindValue(3, record.chosen);
-            question.bindValue(4, record.correct ? 1 : 0);
-            question.bindValue(5, record.chapter);
-            connection.run(question, FileAction::Write, path());
-        }
-        for (const AnswerRecord& answer : answers)
-            connection.addAnswer(answer, AnswerMode::Exam, id, path());
+        const bool agreed = connection.memoryAgrees(path());
+        id = insertMock(connection, mock, answers);
         for (const MemoryRecord& record : memory)
             connection.addMemory(record, path());
+        for (const CalibrationRecord& record : calibration)
+            connection.addCalibration(record, path());
+        if (agreed)
+            connection.setMemoryThrough(connection.lastAnswerId(path()), path());
     });
     return id;
 }
 
-QList<AnswerRecord> ProgressStore::answers() const
+qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock, const QList<AnswerRecord>& answers)
+{
+    qint64 id = 0;
+    // A mock passed again after a failed write is the one stored before.
+    QSqlQuery find
+        = connection.prepared(QStringLiteral("SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?"), path());
+    find.bindValue(0, mock.examClass);
+    find.bindValue(1, mock.startedAtMs);
+    connection.run(find, FileAction::Write, path());
+    if (find.next()) {
+        id = find.value(0).toLongLong();
+    } else {
+        QSqlQuery insert = connection.prepared(
+            QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
+                           " VALUES(?, ?, ?, ?, ?, ?)"),
+            path());
+        insert.bindValue(0, mock.examClass);
+        insert.bindValue(1, mock.startedAtMs);
+        insert.bindValue(2, mock.usedMs);
+        insert.bindValue(3, mock.score);
+        insert.bindValue(4, mock.total);
+        insert.bindValue(5, mock.passed ? 1 : 0);
+        connection.run(insert, FileAction::Write, path());
+        id = insert.lastInsertId().toLongLong();
+    }
+    find.finish();
+
+    QSqlQuery question
+        = connection.prepared(QStringLiteral("INSERT OR IGNORE INTO mock_questions(mock_id, position, code, chosen,"
+                                             " correct, chapter) VALUES(?, ?, ?, ?, ?, ?)"),
+                              path());
+    for (const MockQuestionRecord& record : mock.questions) {
+        question.bindValue(0, id);
+        question.bindValue(1, record.position);
+        question.bindValue(2, record.code);
+        question.bindValue(3, record.chosen);
+        question.bindValue(4, record.correct ? 1 : 0);
+        question.bindValue(5, record.chapter);
+        connection.run(question, FileAction::Write, path());
+    }
+    for (const AnswerRecord& answer : answers)
+        connection.addAnswer(answer, AnswerMode::Exam, id, path());
+    return id;
+}
+
+QList<AnswerRecord> ProgressStore::answersOf(const Connection& connection, const WorkProgress& progress) const
 {
     QList<AnswerRecord> answers;
-    if (!m_connection)
-        return answers;
-    QSqlQuery query
-        = m_connection->select(QStringLiteral("SELECT code, answered_at, correct, chosen, duration_ms, mode,"
-                                              " mock_id FROM answers ORDER BY answered_at, id"),
-                               path());
+    qint64 total = 0;
+    if (progress)
+        total = connection.number(QStringLiteral("SELECT count(*) FROM answers"), 0, path());
+    // In the order they were kept, sorted here: SQLite would sort them in a
+    // temporary file, with no index on the time.
+    QSqlQuery query = connection.select(
+        QStringLiteral("SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers"), path());
     while (query.next()) {
         AnswerRecord& answer = answers.emplace_back();
         answer.code = query.value(0).toString();
@@ -602,21 +693,21 @@ QList<AnswerRecord> ProgressStore::answers() const
         answer.durationMs = query.value(4).toLongLong();
         answer.mode = modeOf(query.value(5).toString());
         answer.mockId = query.value(6).toLongLong();
+        constexpr qsizetype Told = 4096;
+        if (progress && answers.size() % Told == 0
+            && !progress(answers.size(), std::max<qint64>(total, answers.size())))
+            throw WorkCancelled();
     }
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
     return answers;
 }
 
-QHash<QString, bool> ProgressStore::firstAnswers() const
+QList<AnswerRecord> ProgressStore::answers() const
 {
-    QHash<QString, bool> first;
     if (!m_connection)
-        return first;
-    // SQLite takes the other columns of an aggregate query with min() from the row of the minimum.
-    QSqlQuery query = m_connection->select(
-        QStringLiteral("SELECT code, correct, min(answered_at) FROM answers GROUP BY code"), path());
-    while (query.next())
-        first.insert(query.value(0).toString(), query.value(1).toInt() != 0);
-    return first;
+        return {};
+    return answersOf(*m_connection, {});
 }
 
 QList<AnswerRecord> ProgressStore::lastAnswers(const QString& code, int count) const
@@ -650,8 +741,9 @@ QHash<QString, MemoryRecord> ProgressStore::memory() const
     QHash<QString, MemoryRecord> memory;
     if (!m_connection)
         return memory;
-    QSqlQuery query = m_connection->select(
-        QStringLiteral("SELECT code, stability, difficulty, last_day, due_day, reviews, lapses FROM memory"), path());
+    QSqlQuery query = m_connection->select(QStringLiteral("SELECT code, stability, difficulty, last_day, due_day,"
+                                                          " reviews, lapses, last_at, first_correct FROM memory"),
+                                           path());
     while (query.next()) {
         MemoryRecord record;
         record.code = query.value(0).toString();
@@ -661,9 +753,31 @@ QHash<QString, MemoryRecord> ProgressStore::memory() const
         record.dueDay = query.value(4).toLongLong();
         record.reviews = query.value(5).toInt();
         record.lapses = query.value(6).toInt();
+        record.lastAtMs = query.value(7).toLongLong();
+        record.firstCorrect = query.value(8).toInt() != 0;
         memory.insert(record.code, record);
     }
     return memory;
+}
+
+QList<CalibrationRecord> ProgressStore::calibration() const
+{
+    QList<CalibrationRecord> groups;
+    if (!m_connection)
+        return groups;
+    QSqlQuery query
+        = m_connection->select(QStringLiteral("SELECT bin, span, answers, right, predicted FROM calibration"), path());
+    while (query.next()) {
+        groups.append(
+            CalibrationRecord{{query.value(0).toInt(), query.value(1).toInt()},
+                              {query.value(2).toDouble(), query.value(3).toDouble(), query.value(4).toDouble()}});
+    }
+    return groups;
+}
+
+bool ProgressStore::memoryAgrees() const
+{
+    return !m_connection || m_connection->memoryAgrees(path());
 }
 
 QSet<QString> ProgressStore::favourites() const
@@ -748,8 +862,16 @@ void ProgressStore::exportTo(const QString& target) const
     writer.commit();
 }
 
-ProgressStore::Merged ProgressStore::importFrom(const QString& sourcePath)
+ProgressStore::Merged ProgressStore::importFrom(const QString& sourcePath, const Recompute& recompute, qint64 nowMs,
+                                                const WorkProgress& progress)
 {
+    // Nothing is read while nothing could be kept.
+    Connection* connection = writable();
+    if (!connection) {
+        throw IoError(QStringLiteral("无法导入文件“%1”：本次运行的学习记录不能写入，没有导入任何记录。\n%2")
+                          .arg(shown(sourcePath), m_unusableReason));
+    }
+
     const QFileInfo info(sourcePath);
     if (!info.exists())
         throw IoError::forFile(FileAction::Import, sourcePath, systemErrorText(ENOENT));
@@ -774,10 +896,23 @@ ProgressStore::Merged ProgressStore::importFrom(const QString& sourcePath)
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> source(opened, sqlite3_close);
     if (code != SQLITE_OK)
         throw IoError::forFile(FileAction::Import, sourcePath, SqliteCalls::reason(source.get(), code));
-    ProgressMerge::check(source.get(), sourcePath);
+    const ProgressMerge::Checked checked = ProgressMerge::check(source.get(), sourcePath);
 
-    Connection* connection = writable();
-    if (!connection)
-        return {};
-    return ProgressMerge::merge(source.get(), sourcePath, connection->database, path());
+    // The rows merged are most of the work; the answers read again for the memory the rest.
+    constexpr qint64 Steps = 1000;
+    constexpr qint64 MergeSteps = 700;
+    const auto phase = [&progress](qint64 from, qint64 to) -> WorkProgress {
+        if (!progress)
+            return {};
+        return [&progress, from, to](qint64 done, qint64 total) {
+            return progress(from + (total > 0 ? (to - from) * std::min(done, total) / total : 0), Steps);
+        };
+    };
+    ProgressMerge::Options options;
+    options.nowMs = nowMs;
+    options.progress = phase(0, MergeSteps);
+    options.readPastDamage = checked.damaged;
+    options.beforeCommit
+        = [&] { writeDerived(*connection, recompute(answersOf(*connection, phase(MergeSteps, Steps)))); };
+    return ProgressMerge::merge(source.get(), sourcePath, connection->database, path(), options);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "practice/ChanceCalibration.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 // Where an answer was given.
 enum class AnswerMode { Practice, Review, Exam };
@@ -37,8 +41,43 @@ struct MemoryRecord
     qint64 dueDay = 0;
     int reviews = 0;
     int lapses = 0;
+    qint64 lastAtMs = 0;       // the last answer, milliseconds since 1970, UTC
+    bool firstCorrect = false; // the first answer was right
 
     friend bool operator==(const MemoryRecord&, const MemoryRecord&) = default;
+};
+
+// One group of the calibration's sums, as it is kept.
+struct CalibrationRecord
+{
+    ChanceCalibration::Place place;
+    ChanceCalibration::Group sums;
+
+    friend bool operator==(const CalibrationRecord&, const CalibrationRecord&) = default;
+};
+
+// What the schedule computes from the answers alone.
+struct DerivedRecord
+{
+    QList<MemoryRecord> memory;
+    QList<CalibrationRecord> calibration;
+};
+
+// All answers, oldest first, to what the schedule computes from them.
+using Recompute = std::function<DerivedRecord(const QList<AnswerRecord>& answers)>;
+
+// How far long work on the record has come, in steps of `total`; false to
+// stop it, which leaves the record as it was.
+using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Long work on the record stopped at the user's word; nothing was changed.
+class WorkCancelled : public std::runtime_error
+{
+public:
+    WorkCancelled()
+        : std::runtime_error("cancelled")
+    {
+    }
 };
 
 // One question of a handed-in mock exam.
@@ -68,6 +107,13 @@ struct MockRecord
     friend bool operator==(const MockRecord&, const MockRecord&) = default;
 };
 
+// A handed-in mock and the answers it gives.
+struct MockAnswers
+{
+    MockRecord mock;
+    QList<AnswerRecord> answers;
+};
+
 // What the opening of the store found.
 enum class StoreOpening {
     NoFile,       // no progress.db yet: it is made at the first write
@@ -85,7 +131,7 @@ enum class StoreOpening {
 class ProgressStore
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens nothing yet.
     explicit ProgressStore(const QString& dataFolder);
@@ -112,23 +158,32 @@ public:
     bool exists() const;
 
     // --- writes: each makes the file when it is not there yet, in one transaction.
-    // Answers already there (same code, time, mode and choice) are not added twice.
-    void record(const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory);
-    void replaceAllMemory(const QList<MemoryRecord>& memory);
+    // Answers already there (same code, time, mode and choice) are not added
+    // twice. The memory and calibration given are what the answers make of
+    // the memory kept: when the memory kept agreed with the answers before,
+    // it agrees after.
+    void record(const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory,
+                const QList<CalibrationRecord>& calibration = {}, const QList<MockAnswers>& mocks = {});
+    // Everything the schedule computes, from all answers at once, replacing
+    // the memory and the calibration kept; `progress` may stop it. Returns
+    // what `recompute` made.
+    DerivedRecord recompute(const Recompute& recompute, const WorkProgress& progress = {});
     void setFavourite(const QString& code, bool favourite);
     void setSetting(const QString& key, const QString& value);
     void setSettings(const QHash<QString, QString>& values);
     // Stores the mock and its answers (mode Exam, with its id) at once; returns its id.
-    qint64 addMock(const MockRecord& mock, const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory);
+    qint64 addMock(const MockRecord& mock, const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory,
+                   const QList<CalibrationRecord>& calibration = {});
 
     // --- reads: empty when there is no file.
     QList<AnswerRecord> answers() const; // oldest first
     QHash<QString, MemoryRecord> memory() const;
+    QList<CalibrationRecord> calibration() const;
+    // The memory kept was computed from every answer kept (true when there is no file).
+    bool memoryAgrees() const;
     QSet<QString> favourites() const;
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const; // oldest first, with their questions
-    // Whether the first answer to each question was right, by code.
-    QHash<QString, bool> firstAnswers() const;
     // The last `count` answers to one question, newest first.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
 
@@ -142,13 +197,22 @@ public:
         int answers = 0;
         int mocks = 0;
         int favourites = 0;
+        // Of the answers added, those dated after the import.
+        int futureAnswers = 0;
+        // The file was damaged: what could be read was taken, and about
+        // this many answers could not be read.
+        bool damaged = false;
+        int lostAnswers = 0;
     };
     // Merges the store at `path`, opened read-only as hostile input: its
     // integrity and schema are checked first, and a file that fails is
     // refused with IoError saying why. Answers and mocks already here are
     // not doubled, favourites are joined, settings stay as they are here.
-    // The memory is not touched: the caller computes it again.
-    Merged importFrom(const QString& path);
+    // In the same transaction the memory is computed again by `recompute`,
+    // so that a killed import leaves the record as it was; `progress` may
+    // stop it (WorkCancelled). Throws IoError, without reading the file, when
+    // the record of this run cannot be written. `nowMs` dates the future.
+    Merged importFrom(const QString& path, const Recompute& recompute, qint64 nowMs, const WorkProgress& progress = {});
 
 private:
     struct Connection;
@@ -156,6 +220,10 @@ private:
     bool checkedBeforeWriting();
     template <typename Body>
     void inTransaction(Body body);
+    void writeDerived(Connection& connection, const DerivedRecord& derived);
+    qint64 insertMock(Connection& connection, const MockRecord& mock, const QList<AnswerRecord>& answers);
+    // Every answer, oldest first.
+    QList<AnswerRecord> answersOf(const Connection& connection, const WorkProgress& progress) const;
     StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice);
     StoreOpening giveUp(const QString& text, QString* notice);
 

@@ -282,6 +282,12 @@ public:
         , m_drill(std::move(drill))
         , m_papers(std::move(papers))
     {
+        QSet<QString> severalRight;
+        for (const SimQuestion& question : world.questions) {
+            if (question.multiple)
+                severalRight.insert(question.code);
+        }
+        m_memory.setSeveralRightAnswers(std::move(severalRight));
         m_memory.open();
         checkStore();
     }
