@@ -60,6 +60,7 @@ class NoDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override { shown = text; }
     void showError(const QString& text) override { shown = text; }
+    int choose(const QString&, const QStringList&, int) override { return -1; }
     bool ask(const QString& text) override
     {
         shown = text;

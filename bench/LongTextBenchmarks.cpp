@@ -26,6 +26,7 @@ public:
     void showMessage(const QString&) override {}
     void showError(const QString&) override {}
     bool ask(const QString&) override { return true; }
+    int choose(const QString&, const QStringList&, int) override { return -1; }
     void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }

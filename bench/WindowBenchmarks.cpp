@@ -42,6 +42,7 @@ class SilentDialogs : public UserDialogs
 public:
     void showMessage(const QString& text) override { m_shown = text; }
     void showError(const QString& text) override { m_shown = text; }
+    int choose(const QString&, const QStringList&, int) override { return -1; }
     bool ask(const QString& text) override
     {
         m_shown = text;

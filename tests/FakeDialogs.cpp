@@ -87,6 +87,18 @@ bool FakeDialogs::ask(const QString& text)
     return m_questionAnswers.takeFirst();
 }
 
+int FakeDialogs::choose(const QString& text, const QStringList& buttons, int defaultButton)
+{
+    choices.append(Choice{text, buttons, defaultButton});
+    if (whileChoosing)
+        std::exchange(whileChoosing, {})();
+    if (m_choiceAnswers.isEmpty()) {
+        ++unexpectedChoices;
+        return -1;
+    }
+    return m_choiceAnswers.takeFirst();
+}
+
 void FakeDialogs::dismissQuestions()
 {
     if (m_asking) {

@@ -18,6 +18,7 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     bool ask(const QString& text) override;
+    int choose(const QString& text, const QStringList& buttons, int defaultButton) override;
     void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFileToSave(const QString& suggestedFile) override;
@@ -36,6 +37,20 @@ public:
     // waits for its answer; a dismissed question is answered "否".
     std::function<void()> whileAsking;
     int dismissedQuestions = 0;
+
+    // The answer to the next choice: the index of the button pressed, -1 for
+    // the box closed. A choice without a prepared answer is closed and counted.
+    void answerChoice(int button) { m_choiceAnswers.append(button); }
+    // Runs while the next choice is open.
+    std::function<void()> whileChoosing;
+    struct Choice
+    {
+        QString text;
+        QStringList buttons;
+        int defaultButton = -1;
+    };
+    QList<Choice> choices;
+    int unexpectedChoices = 0;
 
     QStringList messages;
     QStringList errors;
@@ -68,6 +83,7 @@ public:
 private:
     QList<std::optional<QString>> m_fileAnswers;
     QList<bool> m_questionAnswers;
+    QList<int> m_choiceAnswers;
     QList<std::optional<QString>> m_folderAnswers;
     bool m_asking = false;
     bool m_dismissed = false;

@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
+#include <chrono>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <grp.h>
@@ -140,6 +144,38 @@ std::optional<int> exitCodeOfChildProcess(const std::function<int()>& work)
     Q_UNUSED(work);
     return std::nullopt;
 #endif
+}
+
+WriteLock::WriteLock(const QString& path, std::optional<int> holdMs)
+{
+    std::promise<void> locked;
+    std::future<void> taken = locked.get_future();
+    m_thread = std::thread([path, holdMs, &locked, released = m_release.get_future()] {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        locked.set_value();
+        if (holdMs)
+            released.wait_for(std::chrono::milliseconds(*holdMs));
+        else
+            released.wait();
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    taken.wait();
+}
+
+WriteLock::~WriteLock()
+{
+    release();
+}
+
+void WriteLock::release()
+{
+    if (!m_thread.joinable())
+        return;
+    m_release.set_value();
+    m_thread.join();
 }
 
 std::optional<int> exitCodeAsOrdinaryUser(const std::function<int()>& work)

@@ -5,8 +5,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class Bank;
 
@@ -45,6 +47,24 @@ bool liftFileSizeLimit();
 // without the test ending. Empty where this system has no such processes;
 // -1 when the child did not end normally.
 std::optional<int> exitCodeOfChildProcess(const std::function<int()>& work);
+
+// Another program's write lock on the SQLite database at `path`, taken in a
+// thread of its own when the object is made, and held for `holdMs` or,
+// without it, until release() or the object's end.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString& path, std::optional<int> holdMs = std::nullopt);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    void release();
+
+private:
+    std::promise<void> m_release;
+    std::thread m_thread;
+};
 
 // Exit code of a child that could not give up root's rights.
 constexpr int CannotDropRoot = 253;

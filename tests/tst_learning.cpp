@@ -751,6 +751,99 @@ private Q_SLOTS:
         }
     }
 
+    // Another program's lock on the record: an answer does not wait for it
+    // beyond a moment, but waits in memory, and is written once it is gone.
+    void lockedRecordKeepsTheAnswerWaiting()
+    {
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+        {
+            const TestFiles::WriteLock lock(storePath(), 1500);
+            memory.recordAnswer(QStringLiteral("S2"), false, QStringLiteral("B"), 10, AnswerMode::Practice);
+            QCOMPARE(memory.waitingAnswers(), 1);
+            const QString notice = memory.takeNotice();
+            QVERIFY2(notice.contains(QStringLiteral("正被另一个程序使用")), qPrintable(notice));
+        }
+        QVERIFY(memory.retryWaiting());
+        QCOMPARE(storedAnswers(dataFolder()).size(), 2);
+    }
+
+    // Answers that cannot be written go to a file of their own on request,
+    // which an import elsewhere merges whole.
+    void waitingAnswersExportedForAnImport()
+    {
+        const QString blocked = m_dir->filePath(QStringLiteral("blocked"));
+        TestFiles::write(blocked, "a file where the data folder should be");
+        const QString folder = blocked + QStringLiteral("/data");
+        LearningMemory memory(folder, clock());
+        memory.open();
+        memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+        memory.recordAnswer(QStringLiteral("S2"), false, QStringLiteral("B"), 10, AnswerMode::Practice);
+        MockRecord mock;
+        mock.examClass = QStringLiteral("A");
+        mock.total = 2;
+        mock.score = 1;
+        mock.questions = {{1, QStringLiteral("S3"), QStringLiteral("B"), false, QStringLiteral("1")},
+                          {2, QStringLiteral("S4"), QStringLiteral("A"), true, QStringLiteral("1")}};
+        m_now += 1000;
+        memory.recordMock(mock);
+        memory.setFavourite(QStringLiteral("S2"), true);
+        QCOMPARE(memory.waitingAnswers(), 4);
+        QVERIFY(!memory.retryWaiting());
+        QVERIFY2(memory.waitingReason().contains(QDir::toNativeSeparators(folder)), qPrintable(memory.waitingReason()));
+
+        const QString file = m_dir->filePath(QStringLiteral("未写入的学习记录.db"));
+        memory.exportWaiting(file);
+        QTemporaryDir elsewhere;
+        LearningMemory other(elsewhere.path(), clock());
+        other.open();
+        const ProgressStore::Merged merged = other.importFrom(file);
+        QCOMPARE(merged.answers, 4);
+        QCOMPARE(merged.mocks, 1);
+        QCOMPARE(merged.favourites, 1);
+        QCOMPARE(other.memory().size(), 4);
+        QCOMPARE(other.mocks().constFirst().questions, mock.questions);
+    }
+
+    // A disk too full at the start for the record's shared-memory file: what
+    // is kept is read, the notice names the cause, and the answers wait
+    // until there is room, then are written.
+    void fullDiskAtTheStartReadsAndWaits()
+    {
+        {
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            for (int i = 1; i <= 20; ++i)
+                memory.recordAnswer(QStringLiteral("S%1").arg(i), i % 4 != 0, QStringLiteral("A"), 10,
+                                    AnswerMode::Practice);
+        }
+        QVERIFY(!QFileInfo::exists(storePath() + QStringLiteral("-shm")));
+        const std::optional<int> code = TestFiles::exitCodeUnderFileSizeLimit(16 * 1024, [this] {
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            if (!memory.takeNotice().contains(QStringLiteral("没有空间存放它的共享内存文件“progress.db-shm”")))
+                return 2;
+            if (memory.memory().size() != 20)
+                return 3;
+            memory.recordAnswer(QStringLiteral("S21"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+            if (memory.waitingAnswers() != 1)
+                return 4;
+            if (!TestFiles::liftFileSizeLimit())
+                return 5;
+            return memory.retryWaiting() ? 0 : 6;
+        });
+        if (!code)
+            QSKIP("This system has no limit on the size of a process's files");
+        QCOMPARE(*code, 0);
+
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.answers().size(), 21);
+        QCOMPARE(store.memory().size(), 21);
+        QVERIFY(store.memoryAgrees());
+    }
+
     // A store that cannot be written says so once; the answers wait in memory
     // and are written with the next write that succeeds.
     void failedWritesSayOnceAndCatchUp()

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -28,6 +29,13 @@ LayoutQuestion question(const char* code, const char* key, const char* section)
     question.key = QString::fromLatin1(key);
     question.section = QString::fromLatin1(section);
     return question;
+}
+
+qsizetype storedAnswerCount(const QString& dataFolder)
+{
+    ProgressStore store(dataFolder);
+    store.open();
+    return store.answers().size();
 }
 
 QByteArray chapterBank()
@@ -318,6 +326,66 @@ private Q_SLOTS:
         QCOMPARE(w.dialogs.errors.size(), 1);
         QVERIFY2(w.dialogs.errors.constFirst().contains(QDir::toNativeSeparators(notADatabase)),
                  qPrintable(w.dialogs.errors.constFirst()));
+    }
+
+    // Answers that could not be written are tried again every few seconds
+    // and at closing; while they still wait, closing asks what becomes of
+    // them: tried again, kept in a file elsewhere, or left.
+    void waitingAnswersAtClosing()
+    {
+        const QString store = m_dir->filePath(QStringLiteral("progress.db"));
+        auto w = std::make_unique<WindowUnderTest>(dataFolder());
+        const auto answer = [&w](const QString& code) {
+            while (w->text("edLable") != code)
+                w->click("btNext");
+            QVERIFY(w->clickAnswer(layoutAnswer(code, 0)));
+            w->click("btCommit");
+        };
+        answer(QStringLiteral("S1"));
+        auto lock = std::make_unique<TestFiles::WriteLock>(store);
+        answer(QStringLiteral("M2"));
+        QCOMPARE(w->dialogs.errors.size(), 1);
+        QVERIFY2(w->dialogs.errors.constFirst().contains(QStringLiteral("能写入时再补上")),
+                 qPrintable(w->dialogs.errors.constFirst()));
+        lock->release();
+        QVERIFY(QMetaObject::invokeMethod(w->window().findChild<QTimer*>(QStringLiteral("tmRecordRetry")), "timeout"));
+        QCOMPARE(storedAnswerCount(dataFolder()), 2);
+
+        // Locked again: a box closed without a choice keeps the window; "重试"
+        // tries once more; "导出到其他位置…" writes the file and closes.
+        lock = std::make_unique<TestFiles::WriteLock>(store);
+        answer(QStringLiteral("S3"));
+        w->dialogs.answerChoice(-1);
+        QVERIFY(!w->window().close());
+        QVERIFY(w->window().isVisible());
+        const QString file = m_dir->filePath(QStringLiteral("未写入的学习记录.db"));
+        w->dialogs.answerChoice(0);
+        w->dialogs.answerChoice(1);
+        w->dialogs.answerFileDialog(file);
+        QVERIFY(w->window().close());
+        QCOMPARE(w->dialogs.choices.size(), 3);
+        const FakeDialogs::Choice& asked = w->dialogs.choices.constFirst();
+        QVERIFY2(asked.text.startsWith(QStringLiteral("有 1 条答题记录还没有写入学习记录（")), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("正被另一个程序使用")), qPrintable(asked.text));
+        QCOMPARE(asked.buttons, (QStringList{"重试", "导出到其他位置…", "仍然退出"}));
+        QCOMPARE(asked.defaultButton, 0);
+        // Told once for each run of failures, not at each try.
+        QCOMPARE(w->dialogs.errors.size(), 2);
+        w.reset();
+        lock.reset();
+        QCOMPARE(storedAnswerCount(dataFolder()), 2);
+        QTemporaryDir elsewhere;
+        LearningMemory other(elsewhere.path(), LearningMemory::systemClock());
+        other.open();
+        QCOMPARE(other.importFrom(file).answers, 1);
+
+        // "仍然退出" closes without them.
+        w = std::make_unique<WindowUnderTest>(dataFolder());
+        lock = std::make_unique<TestFiles::WriteLock>(store);
+        answer(QStringLiteral("S3"));
+        w->dialogs.answerChoice(2);
+        QVERIFY(w->window().close());
+        QCOMPARE(w->dialogs.choices.size(), 1);
     }
 
     // A broken store is renamed aside with a message, and drilling goes on.

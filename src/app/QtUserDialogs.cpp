@@ -129,6 +129,19 @@ bool QtUserDialogs::ask(const QString& text)
     return box.clickedButton() == yes;
 }
 
+int QtUserDialogs::choose(const QString& text, const QStringList& buttons, int defaultButton)
+{
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), text);
+    box.setObjectName(QStringLiteral("ChoiceBox"));
+    QList<QPushButton*> pushed;
+    for (const QString& button : buttons)
+        pushed.append(box.addButton(button, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < pushed.size())
+        box.setDefaultButton(pushed.at(defaultButton));
+    box.exec();
+    return int(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
 void QtUserDialogs::dismissQuestions()
 {
     for (const QPointer<QMessageBox>& box : m_openQuestions) {

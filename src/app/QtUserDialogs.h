@@ -15,6 +15,7 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     bool ask(const QString& text) override;
+    int choose(const QString& text, const QStringList& buttons, int defaultButton) override;
     void dismissQuestions() override;
     std::optional<QString> chooseFileToOpen(const QString& startFile) override;
     std::optional<QString> chooseFileToSave(const QString& suggestedFile) override;

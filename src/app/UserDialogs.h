@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ public:
     // A modal question with the program's own text and the buttons "是" and
     // "否"; true for "是". Esc answers "否".
     virtual bool ask(const QString& text) = 0;
+    // A modal question with the program's own text and the buttons named in
+    // `buttons`, `defaultButton` pressed by Enter. The index of the button
+    // pressed; -1 when the box was closed without one.
+    virtual int choose(const QString& text, const QStringList& buttons, int defaultButton) = 0;
     // Closes the questions now open as if answered "否": what they asked
     // about has been settled meanwhile (the clock handed the paper in).
     virtual void dismissQuestions() = 0;

@@ -31,6 +31,7 @@
 #include "files/IoError.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -40,6 +41,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -53,6 +55,25 @@ namespace {
 const QString TextSizeKey = QStringLiteral("display/textSize");
 // Failures listed in the box after an import of figures, at the most.
 constexpr qsizetype ListedFailures = 20;
+// How often answers that could not be written are tried again.
+constexpr int RetryWaitingMs = 3000;
+
+QString progressImportReport(const ProgressStore::Merged& merged)
+{
+    const QString added = QStringLiteral("新增 %1 条答题记录、%2 次模拟考试、%3 道收藏题目")
+                              .arg(merged.answers)
+                              .arg(merged.mocks)
+                              .arg(merged.favourites);
+    QString report = merged.damaged ? QStringLiteral("文件已损坏，导入了其中能读出的记录：%1；约 %2 条答题记录读不出。")
+                                          .arg(added)
+                                          .arg(merged.lostAnswers)
+                                    : QStringLiteral("导入完毕：%1。").arg(added);
+    if (merged.futureAnswers > 0) {
+        report
+            += QStringLiteral("\n其中 %1 条答题记录的时间晚于现在，复习按现在的时间安排。").arg(merged.futureAnswers);
+    }
+    return report;
+}
 
 QString figureImportReport(const FigureImportResult& result)
 {
@@ -158,6 +179,11 @@ void TfrmMain::completeForm()
                   });
     completeStudyControls();
     completeThemeChoice();
+
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setObjectName(QStringLiteral("tmRecordRetry"));
+    m_retryTimer->setInterval(RetryWaitingMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &TfrmMain::retryWaitingAnswers);
 }
 
 // The study modes, search and favourites of the questions page, and the
@@ -451,6 +477,66 @@ void TfrmMain::formShow()
     }
     runHandler([this] { m_session.startUp(); });
     reportEmptyBank();
+    m_retryTimer->start();
+}
+
+void TfrmMain::retryWaitingAnswers()
+{
+    if (m_session.learningMemory().waitingAnswers() == 0)
+        return;
+    runHandler([this] { m_session.learningMemory().retryWaiting(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (closeWithWaitingAnswers())
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool TfrmMain::closeWithWaitingAnswers()
+{
+    LearningMemory& memory = m_session.learningMemory();
+    enum Choice { Retry, Export, Close };
+    for (;;) {
+        std::optional<QString> failure;
+        bool written = false;
+        failure = errorOfHandler([&memory, &written] { written = memory.retryWaiting(); });
+        // What the write said was told when it first failed.
+        memory.takeNotice();
+        if (written)
+            return true;
+        const QString text = QStringLiteral("有 %1 条答题记录还没有写入学习记录（%2）。")
+                                 .arg(memory.waitingAnswers())
+                                 .arg(failure.value_or(memory.waitingReason()));
+        switch (m_dialogs.choose(
+            text, {QStringLiteral("重试"), QStringLiteral("导出到其他位置…"), QStringLiteral("仍然退出")}, Retry)) {
+        case Retry:
+            continue;
+        case Export: {
+            const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                          .filePath(QStringLiteral("未写入的学习记录.db"));
+            const std::optional<QString> path = m_dialogs.chooseFileToSave(suggested);
+            if (!path)
+                continue;
+            if (const std::optional<QString> error
+                = errorOfHandler([&memory, &path] { memory.exportWaiting(*path); })) {
+                m_dialogs.showError(*error);
+                continue;
+            }
+            m_dialogs.showMessage(
+                QStringLiteral("还没有写入的答题记录已导出到“%1”。下次可以用“导入学习记录”把它们补上。")
+                    .arg(QDir::toNativeSeparators(*path)));
+            return true;
+        }
+        case Close:
+            return true;
+        default:
+            // The box closed without a choice: the window stays.
+            return false;
+        }
+    }
 }
 
 void TfrmMain::btLoadClick()
@@ -645,11 +731,20 @@ void TfrmMain::btImportProgressClick()
         const std::optional<QString> path = m_dialogs.chooseFileToOpen(QString());
         if (!path)
             return;
-        const ProgressStore::Merged merged = m_session.learningMemory().importFrom(*path);
-        m_dialogs.showMessage(QStringLiteral("导入完毕：新增 %1 条答题记录、%2 次模拟考试、%3 道收藏题目。")
-                                  .arg(merged.answers)
-                                  .arg(merged.mocks)
-                                  .arg(merged.favourites));
+        std::unique_ptr<ProgressBox> box;
+        const WorkProgress progress = [this, &box](qint64 done, qint64 total) {
+            if (!box)
+                box = m_dialogs.showProgress(QStringLiteral("正在导入学习记录……"), total);
+            return box->advance(done);
+        };
+        try {
+            const ProgressStore::Merged merged = m_session.learningMemory().importFrom(*path, progress);
+            box.reset();
+            m_dialogs.showMessage(progressImportReport(merged));
+        } catch (const WorkCancelled&) {
+            box.reset();
+            m_dialogs.showMessage(QStringLiteral("导入已取消，学习记录没有改变。"));
+        }
     });
 }
 

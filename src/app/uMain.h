@@ -18,6 +18,7 @@
 class FigureWindow;
 class OpenFileDialog;
 class QButtonGroup;
+class QTimer;
 class UserDialogs;
 class WindowPlaceKeeper;
 class WrappingCheckBox;
@@ -67,6 +68,10 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Answers that could not be written yet are tried once more; when they
+    // still wait, the user chooses between trying again, keeping them in a
+    // file elsewhere and closing without them.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +117,10 @@ private:
     void showSearchHit();
     void hideSearchHits();
     void reportStoreNotice();
+    // Writes the answers that wait, quietly: a failure was told once already.
+    void retryWaitingAnswers();
+    // Asks what becomes of the answers still waiting; true to close.
+    bool closeWithWaitingAnswers();
     bool switchPage(bool forward, bool goRound);
     qsizetype addExamWrongAnswers(const QList<Entry>& entries);
 
@@ -124,6 +133,8 @@ private:
     std::array<WrappingRadioButton*, 4> m_choiceButtons{};
     std::array<WrappingCheckBox*, 4> m_tickBoxes{};
     FigureWindow* m_figureWindow = nullptr;
+    // Tries the answers that wait to be written every few seconds.
+    QTimer* m_retryTimer = nullptr;
     // The folder chosen at the last import of figures in this run.
     QString m_figureFolder;
     std::optional<quint64> m_shownFigureShows;

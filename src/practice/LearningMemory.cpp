@@ -350,6 +350,8 @@ bool LearningMemory::flush()
         if (!m_pendingSettings.isEmpty())
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
+        if (m_store.takeReconnected())
+            m_needsRebuild = true;
         if (m_needsRebuild) {
             if (m_store.exists())
                 adopt(m_store.recompute(recomputer()));
@@ -367,6 +369,30 @@ bool LearningMemory::flush()
     m_failing = false;
     noteStoreNotice();
     return true;
+}
+
+qsizetype LearningMemory::waitingAnswers() const
+{
+    qsizetype waiting = m_pendingAnswers.size();
+    for (const MockAnswers& mock : m_pendingMocks)
+        waiting += std::max<qsizetype>(mock.answers.size(), 1);
+    return waiting;
+}
+
+bool LearningMemory::retryWaiting()
+{
+    flush();
+    return waitingAnswers() == 0;
+}
+
+void LearningMemory::exportWaiting(const QString& path) const
+{
+    QSet<QString> favourites;
+    for (auto it = m_pendingFavourites.cbegin(); it != m_pendingFavourites.cend(); ++it) {
+        if (it.value())
+            favourites.insert(it.key());
+    }
+    ProgressStore::exportRecords(path, m_pendingAnswers, m_pendingMocks, favourites);
 }
 
 // A file found broken before the first write was renamed aside; what was

@@ -113,6 +113,17 @@ public:
     };
     Totals totals(const QList<QString>& codes) const;
 
+    // Answers given, and those of handed-in mocks, that could not be written
+    // yet: they are written with the next write that succeeds.
+    qsizetype waitingAnswers() const;
+    // Why the last write failed, while answers wait.
+    QString waitingReason() const { return m_lastFailure; }
+    // Writes what waits now; true when nothing waits any more.
+    bool retryWaiting();
+    // The answers, mocks and favourites waiting, as a learning-record file at
+    // `path` that an import merges; throws IoError.
+    void exportWaiting(const QString& path) const;
+
     // A consistent copy of the store; throws IoError.
     void exportTo(const QString& path);
     // Merges another store and computes every memory again from all answers,

@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -116,11 +117,25 @@ void configure(sqlite3* handle)
 
 struct ProgressStore::Connection
 {
-    explicit Connection(const QString& path)
+    enum Mode {
+        ReadWrite,
+        // The file read as it stands on the disk, with no file made beside
+        // it and no lock taken: what a file that cannot be written now holds.
+        Snapshot,
+    };
+
+    explicit Connection(const QString& path, Mode mode = ReadWrite)
         : name(connectionName())
     {
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
+        if (mode == Snapshot) {
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            database.setDatabaseName(
+                QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                + QStringLiteral("?immutable=1"));
+        } else {
+            database.setDatabaseName(path);
+        }
     }
 
     ~Connection()
@@ -366,9 +381,16 @@ StoreOpening ProgressStore::open(QString* notice)
     if (!header->isEmpty() && !header->startsWith(DatabaseHeader))
         return renameAside(nullptr, QStringLiteral("它不是 SQLite 数据库文件"), notice);
 
+    return connect(notice);
+}
+
+StoreOpening ProgressStore::connect(QString* notice)
+{
+    const QString file = path();
     auto connection = std::make_unique<Connection>(file);
+    QString reason;
     if (!connection->open(&reason))
-        return unreadable(reason);
+        return defer(std::move(connection), reason, notice);
 
     QSqlError error;
     const int version = ProgressSchema::versionOf(connection->database, &error);
@@ -377,16 +399,10 @@ StoreOpening ProgressStore::open(QString* notice)
         reason = connection->reason(error);
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
             return renameAside(std::move(connection), reason, notice);
-        return unreadable(reason);
+        return defer(std::move(connection), reason, notice);
     }
-    if (version > SchemaVersion) {
-        return giveUp(QStringLiteral("进度文件“%1”是由更新版本的本程序写入的（数据格式版本 %2，本程序只认识到版本 "
-                                     "%3）。为了不损坏它，本次运行不读取也不记录进度；请使用更新版本的程序。")
-                          .arg(shown(file))
-                          .arg(version)
-                          .arg(SchemaVersion),
-                      notice);
-    }
+    if (version > SchemaVersion)
+        return newerSchema(version, notice);
 
     configure(connection->handle);
     if (version < SchemaVersion) {
@@ -399,11 +415,88 @@ StoreOpening ProgressStore::open(QString* notice)
             // A table of the same name that is not ours: the file is someone else's.
             if (error.nativeErrorCode().toInt() == SQLITE_ERROR)
                 return renameAside(std::move(connection), reason, notice);
-            return unreadable(reason);
+            return defer(std::move(connection), reason, notice);
         }
     }
     m_connection = std::move(connection);
     return StoreOpening::Opened;
+}
+
+StoreOpening ProgressStore::newerSchema(int version, QString* notice)
+{
+    return giveUp(QStringLiteral("进度文件“%1”是由更新版本的本程序写入的（数据格式版本 %2，本程序只认识到版本 "
+                                 "%3）。为了不损坏它，本次运行不读取也不记录进度；请使用更新版本的程序。")
+                      .arg(shown(path()))
+                      .arg(version)
+                      .arg(SchemaVersion),
+                  notice);
+}
+
+namespace {
+
+// Why a file that reads could not be opened for writing, in words that name
+// what wanted room: its shared-memory file or its journal.
+QString writingFailure(sqlite3* handle, const QString& reason, const QString& file)
+{
+    if (!handle)
+        return reason;
+    const int code = sqlite3_extended_errcode(handle);
+    const int system = sqlite3_system_errno(handle);
+    const bool noRoom = (code & 0xff) == SQLITE_FULL || system == ENOSPC || system == EFBIG
+#ifdef EDQUOT
+        || system == EDQUOT
+#endif
+        ;
+    if (!noRoom)
+        return reason;
+    const bool sharedMemory = code == SQLITE_IOERR_SHMOPEN || code == SQLITE_IOERR_SHMSIZE
+        || code == SQLITE_IOERR_SHMMAP || code == SQLITE_IOERR_SHMLOCK;
+    const QString name = QFileInfo(file).fileName();
+    return QStringLiteral("磁盘上没有空间存放它的%1（%2）")
+        .arg(sharedMemory ? QStringLiteral("共享内存文件“%1-shm”").arg(name)
+                          : QStringLiteral("日志文件“%1-wal”或“%1-journal”").arg(name),
+             system != 0 ? systemErrorText(system) : reason);
+}
+
+} // namespace
+
+// The file reads but cannot be written now. What it holds is read as it
+// stands on the disk, without a file beside it; every write tries to open it
+// again, and the answers wait in memory until one can.
+StoreOpening ProgressStore::defer(std::unique_ptr<Connection> failed, const QString& reason, QString* notice)
+{
+    const QString file = path();
+    m_deferredReason = writingFailure(failed ? failed->handle : nullptr, reason, file);
+    if (failed) {
+        sqlite3_db_config(failed->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        failed.reset();
+    }
+    m_deferred = true;
+
+    auto snapshot = std::make_unique<Connection>(file, Connection::Snapshot);
+    QString snapshotReason;
+    if (snapshot->open(&snapshotReason)) {
+        QSqlError error;
+        const int version = ProgressSchema::versionOf(snapshot->database, &error);
+        const int primary = error.nativeErrorCode().toInt() & 0xff;
+        if (version < 0 && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {
+            m_deferred = false;
+            const QString damage = snapshot->reason(error);
+            return renameAside(std::move(snapshot), damage, notice);
+        }
+        if (version > SchemaVersion) {
+            m_deferred = false;
+            return newerSchema(version, notice);
+        }
+        if (version == SchemaVersion)
+            m_connection = std::move(snapshot);
+    }
+    if (notice) {
+        *notice = QStringLiteral("进度文件“%1”现在不能写入：%2。已读出已有的学习记录；新的答题记录先留在内存中，"
+                                 "能写入时再补上，可以继续练习。")
+                      .arg(shown(file), m_deferredReason);
+    }
+    return StoreOpening::Deferred;
 }
 
 StoreOpening ProgressStore::renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice)
@@ -479,12 +572,34 @@ QString ProgressStore::takeNotice()
     return std::exchange(m_notice, QString());
 }
 
+bool ProgressStore::takeReconnected()
+{
+    return std::exchange(m_reconnected, false);
+}
+
 ProgressStore::Connection* ProgressStore::writable()
 {
     if (!m_openTried && !m_unusable)
         open();
     if (m_unusable)
         return nullptr;
+    if (m_deferred) {
+        // Opened again for writing; the snapshot read so far may lack what
+        // was in the file's journal, so the memory is computed again.
+        m_connection.reset();
+        m_deferred = false;
+        QString notice;
+        const StoreOpening opened = connect(&notice);
+        if (opened == StoreOpening::Deferred)
+            throw IoError::forFile(FileAction::Write, path(), m_deferredReason);
+        if (!notice.isEmpty())
+            m_notice = notice;
+        if (opened == StoreOpening::Unusable)
+            return nullptr;
+        m_reconnected = true;
+        if (m_connection)
+            m_connection->setMemoryThrough(-1, path());
+    }
     checkedBeforeWriting();
     if (m_unusable)
         return nullptr;
@@ -857,6 +972,30 @@ void ProgressStore::exportTo(const QString& target) const
             throw IoError::forFile(FileAction::Write, target, empty.reason(error));
         image = serialized(empty.handle, target);
     }
+    ReplacingFileWriter writer(target);
+    writer.write(image);
+    writer.commit();
+}
+
+void ProgressStore::exportRecords(const QString& target, const QList<AnswerRecord>& answers,
+                                  const QList<MockAnswers>& mocks, const QSet<QString>& favourites)
+{
+    // Written in memory as a store of its own, then copied whole.
+    ProgressStore records(QStringLiteral(":memory:"));
+    auto connection = std::make_unique<Connection>(QStringLiteral(":memory:"));
+    QString reason;
+    QSqlError error;
+    if (!connection->open(&reason))
+        throw IoError::forFile(FileAction::Write, target, reason);
+    if (!ProgressSchema::upgrade(connection->database, 0, &error))
+        throw IoError::forFile(FileAction::Write, target, connection->reason(error));
+    records.m_connection = std::move(connection);
+    records.m_openTried = true;
+    records.m_checked = true;
+    records.record(answers, {}, {}, mocks);
+    for (const QString& code : favourites)
+        records.setFavourite(code, true);
+    const QByteArray image = serialized(records.m_connection->handle, target);
     ReplacingFileWriter writer(target);
     writer.write(image);
     writer.commit();

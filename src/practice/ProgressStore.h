@@ -120,6 +120,7 @@ enum class StoreOpening {
     Opened,       // an existing store, ready
     RenamedAside, // a broken file was renamed aside; a new one is made at the first write
     Unusable,     // a newer schema, a folder, an unreadable file: no store this run
+    Deferred,     // a file that reads but cannot be written now: read as it stands, written later
 };
 
 // The candidate's progress, one SQLite file "progress.db" in the data
@@ -147,7 +148,9 @@ public:
     // ("progress.db.broken-<yyyyMMdd>-<HHmmss>", with its -wal and -journal
     // files) and `notice` says so; one of a newer schema, a folder or an
     // unreadable file is left as it is, `notice` says why, and the store
-    // stays unusable. `notice` is empty when all is well.
+    // stays unusable. One that reads but cannot be written now (no room on
+    // the disk, another program's lock) is read as it stands and written
+    // later, and `notice` names the cause. `notice` is empty when all is well.
     StoreOpening open(QString* notice = nullptr);
     // Open, or made at the first write.
     bool isUsable() const;
@@ -156,6 +159,9 @@ public:
     QString takeNotice();
     // The file exists and is open.
     bool exists() const;
+    // A write opened the file again after it could not be written at the
+    // start: what was read before may lack part of it. Once.
+    bool takeReconnected();
 
     // --- writes: each makes the file when it is not there yet, in one transaction.
     // Answers already there (same code, time, mode and choice) are not added
@@ -190,6 +196,10 @@ public:
     // A consistent copy of the whole store as one file at `path`, replacing
     // it only when the copy is whole.
     void exportTo(const QString& path) const;
+    // A new store at `path` holding these records alone, which an import
+    // merges; replaces the file only when it is whole.
+    static void exportRecords(const QString& path, const QList<AnswerRecord>& answers, const QList<MockAnswers>& mocks,
+                              const QSet<QString>& favourites);
 
     // What an import added.
     struct Merged
@@ -225,6 +235,9 @@ private:
     // Every answer, oldest first.
     QList<AnswerRecord> answersOf(const Connection& connection, const WorkProgress& progress) const;
     StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice);
+    StoreOpening connect(QString* notice);
+    StoreOpening defer(std::unique_ptr<Connection> failed, const QString& reason, QString* notice);
+    StoreOpening newerSchema(int version, QString* notice);
     StoreOpening giveUp(const QString& text, QString* notice);
 
     std::unique_ptr<Connection> m_connection;
@@ -234,4 +247,7 @@ private:
     bool m_checked = false;
     QString m_notice;
     QString m_unusableReason;
+    bool m_deferred = false;
+    QString m_deferredReason;
+    bool m_reconnected = false;
 };

@@ -50,6 +50,7 @@ public:
     void showMessage(const QString& text) override { QTextStream(stdout) << text << '\n'; }
     void showError(const QString& text) override { QTextStream(stderr) << text << '\n'; }
     bool ask(const QString&) override { return false; }
+    int choose(const QString&, const QStringList&, int) override { return -1; }
     void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
