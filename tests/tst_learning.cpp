@@ -100,6 +100,21 @@ void execSql(const QString& path, const QString& sql)
         throw std::runtime_error(text + " in " + sql.toStdString());
 }
 
+// The first value the query `sql` gives on the database at `path`.
+qint64 firstNumber(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
 // `count` answers to questions S1 … S5, an hour apart from `fromMs` on, as SQL values.
 QString answerRows(qint64 fromMs, int count)
 {
@@ -841,6 +856,43 @@ private Q_SLOTS:
         QCOMPARE(store.open(), StoreOpening::Opened);
         QCOMPARE(store.answers().size(), 21);
         QCOMPARE(store.memory().size(), 21);
+        QVERIFY(store.memoryAgrees());
+    }
+
+    // A record whose table of answers lost a page to damage: the answers
+    // that still read are saved into a new record, whose memory is computed
+    // from them, and the candidate is told.
+    void damagedRecordSavedAndComputedAgain()
+    {
+        {
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            for (int i = 0; i < 1500; ++i) {
+                m_now += 60 * 1000;
+                memory.recordAnswer(QStringLiteral("S%1").arg(i % 40), i % 3 != 0, QStringLiteral("A"), 10,
+                                    AnswerMode::Practice);
+            }
+        }
+        const qint64 page = firstNumber(storePath(),
+                                        QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'answers'"
+                                                       " AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 2"));
+        QVERIFY(page > 1);
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((page - 1) * 4096));
+        QCOMPARE(file.write(QByteArray(4096, '\xa5')), 4096);
+        file.close();
+
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        memory.finishCheck();
+        const QString notice = memory.takeNotice();
+        QVERIFY2(notice.contains(QStringLiteral("条答题记录已存入新的进度文件")), qPrintable(notice));
+        const QList<AnswerRecord> saved = storedAnswers(dataFolder());
+        QVERIFY(saved.size() < 1500 && saved.size() > 1300);
+        QCOMPARE(memory.memory(), LearningMemory::replay(saved, memory.retention(), m_now).memory);
+        ProgressStore store(dataFolder());
+        store.open();
         QVERIFY(store.memoryAgrees());
     }
 

@@ -168,7 +168,7 @@ int runRecorder(const QString& dataFolder)
 
 using Write = std::function<void(ProgressStore&)>;
 
-enum class Broken { Garbage, CorruptedPage, Truncated };
+enum class Broken { Garbage, Truncated };
 enum class Hostile { Garbage, Empty, Sql };
 enum class Unusable { NewerSchema, Folder, UnreadableFile };
 enum class WriteRefused { FolderIsAFile, ReadOnlyFolder };
@@ -435,18 +435,14 @@ private slots:
         QTest::addColumn<Broken>("kind");
         QTest::addColumn<QStringList>("companions");
 
-        QTest::addColumn<bool>("foundAtOpen");
-
-        QTest::newRow("garbage bytes") << Broken::Garbage << QStringList{"-wal", "-journal"} << true;
-        QTest::newRow("corrupted page") << Broken::CorruptedPage << QStringList{"-wal"} << false;
-        QTest::newRow("truncated") << Broken::Truncated << QStringList{} << true;
+        QTest::newRow("garbage bytes") << Broken::Garbage << QStringList{"-wal", "-journal"};
+        QTest::newRow("truncated") << Broken::Truncated << QStringList{};
     }
 
     void brokenFileRenamedAside()
     {
         QFETCH(Broken, kind);
         QFETCH(QStringList, companions);
-        QFETCH(bool, foundAtOpen);
 
         if (kind == Broken::Garbage) {
             TestFiles::write(storePath(), QByteArray(5000, '\x5a'));
@@ -454,10 +450,7 @@ private slots:
             fillStore(dataFolder(), 400);
             QByteArray bytes = TestFiles::read(storePath());
             QVERIFY(bytes.size() > 4 * 4096);
-            if (kind == Broken::CorruptedPage)
-                bytes.replace(4096, 4096, QByteArray(4096, '\xa5'));
-            else
-                bytes.truncate(bytes.size() / 2);
+            bytes.truncate(bytes.size() / 2);
             TestFiles::write(storePath(), bytes);
         }
         const QByteArray broken = TestFiles::read(storePath());
@@ -475,32 +468,13 @@ private slots:
         {
             ProgressStore store(dataFolder());
             QString notice;
-            if (foundAtOpen) {
-                QCOMPARE(store.open(&notice), StoreOpening::RenamedAside);
-            } else {
-                // A file that looks like a database is checked whole before
-                // the first write, not at the start, which reads a few pages.
-                QCOMPARE(store.open(&notice), StoreOpening::Opened);
-                QVERIFY(notice.isEmpty());
-                QVERIFY(store.takeNotice().isEmpty());
-                try {
-                    store.setSetting(QStringLiteral("k"), QStringLiteral("v"));
-                } catch (const IoError& error) {
-                    QFAIL(qPrintable(error.message()));
-                }
-                notice = store.takeNotice();
-                QVERIFY(store.exists());
-                // The write went into a new file.
-                QCOMPARE(store.settings(), (QHash<QString, QString>{{QStringLiteral("k"), QStringLiteral("v")}}));
-            }
+            QCOMPARE(store.open(&notice), StoreOpening::RenamedAside);
             QVERIFY2(notice.contains(QDir::toNativeSeparators(storePath())), qPrintable(notice));
             QVERIFY2(notice.contains(QStringLiteral("已损坏")), qPrintable(notice));
             QVERIFY2(notice.contains(QStringLiteral("开始新的记录")), qPrintable(notice));
             QVERIFY(store.isUsable());
-            if (foundAtOpen) {
-                QVERIFY(!store.exists());
-                QVERIFY(!QFileInfo::exists(storePath()));
-            }
+            QVERIFY(!store.exists());
+            QVERIFY(!QFileInfo::exists(storePath()));
 
             const QStringList aside = QDir(dataFolder()).entryList({"progress.db.broken-*-2"}, QDir::Files);
             QCOMPARE(aside.size(), 1);
@@ -509,7 +483,7 @@ private slots:
             const QString asidePath = dataFolder() + u'/' + aside.front();
             QCOMPARE(TestFiles::read(asidePath), broken);
             for (const QString& companion : companions) {
-                QVERIFY(!foundAtOpen || !QFileInfo::exists(storePath() + companion));
+                QVERIFY(!QFileInfo::exists(storePath() + companion));
                 QCOMPARE(TestFiles::read(asidePath + companion), "left by a previous run " + companion.toLatin1());
             }
             for (const QString& file : earlier)
@@ -520,6 +494,84 @@ private slots:
             QCOMPARE(store.answers(), QList<AnswerRecord>{answer(1)});
         }
         QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
+    }
+
+    // One damaged page in a record of 3,000 answers, found by the check that
+    // runs beside the drill. In an index, the file is rebuilt in place and
+    // nothing is lost; in the table of answers, every row that still reads
+    // goes into a new file, the damaged one is kept aside, and the counts
+    // are told. An import of the damaged file takes what reads the same way.
+    void damagedPagesRepaired_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<bool>("inPlace");
+
+        QTest::newRow("index page") << QStringLiteral("answers_code") << true;
+        QTest::newRow("table page") << QStringLiteral("answers") << false;
+    }
+
+    void damagedPagesRepaired()
+    {
+        QFETCH(QString, tree);
+        QFETCH(bool, inPlace);
+        constexpr int Answers = 3000;
+        fillStore(dataFolder(), Answers);
+        ProgressStore(dataFolder()).setSetting(QStringLiteral("k"), QStringLiteral("v"));
+        const qint64 page
+            = RawDatabase(storePath(), SQLITE_OPEN_READONLY)
+                  .value(qPrintable(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf'"
+                                                   " ORDER BY pageno LIMIT 1 OFFSET 3")
+                                        .arg(tree)))
+                  .toLongLong();
+        QVERIFY(page > 1);
+        QByteArray bytes = TestFiles::read(storePath());
+        constexpr qsizetype PageSize = 4096;
+        bytes.replace((page - 1) * PageSize, PageSize, QByteArray(PageSize, '\xa5'));
+        TestFiles::write(storePath(), bytes);
+
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        store.waitForCheck();
+        store.applyCheck();
+        const QString notice = store.takeNotice();
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(storePath())), qPrintable(notice));
+        QStringList aside = QDir(dataFolder()).entryList({"progress.db.broken-*"}, QDir::Files);
+        aside.removeIf([](const QString& name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
+        if (inPlace) {
+            QVERIFY2(notice.contains(QStringLiteral("已在原处重建，没有丢失任何记录")), qPrintable(notice));
+            QVERIFY(aside.isEmpty());
+            QCOMPARE(store.answers().size(), Answers);
+        } else {
+            const QRegularExpression counts(
+                QStringLiteral("能读出的 (\\d+) 条答题记录已存入新的进度文件，约 (\\d+) 条读不出"));
+            const QRegularExpressionMatch told = counts.match(notice);
+            QVERIFY2(told.hasMatch(), qPrintable(notice));
+            const int saved = told.captured(1).toInt();
+            const int lost = told.captured(2).toInt();
+            QVERIFY2(lost > 0 && lost < 200, qPrintable(notice));
+            QCOMPARE(saved + lost, Answers);
+            QCOMPARE(aside.size(), 1);
+            QVERIFY2(notice.contains(aside.constFirst()), qPrintable(notice));
+            QCOMPARE(TestFiles::read(dataFolder() + u'/' + aside.constFirst()), bytes);
+            QCOMPARE(store.answers().size(), saved);
+
+            // The file kept aside, imported: the same rows, and it says so.
+            QTemporaryDir elsewhere;
+            ProgressStore other(elsewhere.path());
+            const ProgressStore::Merged merged
+                = other.importFrom(dataFolder() + u'/' + aside.constFirst(), countedAnswers, ImportedAtMs);
+            QVERIFY(merged.damaged);
+            QCOMPARE(merged.answers, saved);
+            QCOMPARE(merged.lostAnswers, lost);
+        }
+        // A new file in its place, whose memory is to be computed again.
+        QVERIFY(store.takeReconnected());
+        QVERIFY(!store.memoryAgrees());
+        QCOMPARE(store.settings().value(QStringLiteral("k")), QStringLiteral("v"));
+        QVERIFY(!QFileInfo::exists(ProgressCheck::salvagePathOf(storePath())));
+        QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
+        store.record({answer(Answers + 1)}, {});
+        QCOMPARE(store.answers().constLast(), answer(Answers + 1));
     }
 
     void refusedWriteThrowsAndLaterWorks_data()

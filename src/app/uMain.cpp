@@ -482,7 +482,7 @@ void TfrmMain::formShow()
 
 void TfrmMain::retryWaitingAnswers()
 {
-    if (m_session.learningMemory().waitingAnswers() == 0)
+    if (!m_session.learningMemory().hasWorkWaiting())
         return;
     runHandler([this] { m_session.learningMemory().retryWaiting(); });
 }

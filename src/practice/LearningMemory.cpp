@@ -324,6 +324,10 @@ LearningMemory::Totals LearningMemory::totals(const QList<QString>& codes) const
 
 bool LearningMemory::flush()
 {
+    m_store.applyCheck();
+    if (m_store.takeReconnected())
+        m_needsRebuild = true;
+    noteStoreNotice();
     const bool pending = !m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty() || !m_pendingCalibration.isEmpty()
         || !m_pendingFavourites.isEmpty() || !m_pendingSettings.isEmpty() || !m_pendingMocks.isEmpty();
     if (!pending && !m_needsRebuild)
@@ -383,6 +387,17 @@ bool LearningMemory::retryWaiting()
 {
     flush();
     return waitingAnswers() == 0;
+}
+
+bool LearningMemory::hasWorkWaiting() const
+{
+    return waitingAnswers() > 0 || m_store.checkIsOver();
+}
+
+void LearningMemory::finishCheck()
+{
+    m_store.waitForCheck();
+    flush();
 }
 
 void LearningMemory::exportWaiting(const QString& path) const

@@ -118,8 +118,13 @@ public:
     qsizetype waitingAnswers() const;
     // Why the last write failed, while answers wait.
     QString waitingReason() const { return m_lastFailure; }
-    // Writes what waits now; true when nothing waits any more.
+    // Writes what waits now, and takes in the result of the file's check
+    // (see ProgressStore::applyCheck()); true when no answer waits any more.
     bool retryWaiting();
+    // Answers wait, or the check of the file is over: retryWaiting() has work.
+    bool hasWorkWaiting() const;
+    // Waits for the check of the file and takes in its result.
+    void finishCheck();
     // The answers, mocks and favourites waiting, as a learning-record file at
     // `path` that an import merges; throws IoError.
     void exportWaiting(const QString& path) const;

@@ -265,8 +265,11 @@ public:
                 = QByteArrayLiteral("SELECT rowid, ") + columns + " FROM " + table + " WHERE rowid > ?1 ORDER BY rowid";
             const Statement statement(m_source, sql.constData());
             // A table without rowids is read as it comes, up to the first damage.
-            if (statement.code() == SQLITE_OK)
-                return readByRowid(statement, table, take);
+            if (statement.code() == SQLITE_OK) {
+                const qint64 passed = readByRowid(statement, table, take);
+                m_passed = std::min(m_passed, SaturatedCount) + std::min(passed, SaturatedCount);
+                return passed;
+            }
         }
         const QByteArray sql = QByteArrayLiteral("SELECT ") + columns + " FROM " + table + order;
         const Statement statement(m_source, sql.constData());
@@ -277,8 +280,13 @@ public:
             take(Row(statement.get()));
         if (step != SQLITE_DONE && !m_readPastDamage)
             refuseFailure(m_source, m_sourcePath, step);
+        if (step != SQLITE_DONE)
+            ++m_passed;
         return 0;
     }
+
+    // The rows passed over in every table read so far.
+    qint64 passedRows() const { return m_passed; }
 
 private:
     // Past this many seeks a file is damaged beyond reading on.
@@ -390,6 +398,7 @@ private:
     const QString& m_sourcePath;
     bool m_readPastDamage;
     int m_seeks = 0;
+    qint64 m_passed = 0;
 };
 
 struct Merging
@@ -628,6 +637,7 @@ ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlData
         merging.mergeFavourites();
         if (options.withSettings)
             merging.mergeSettings();
+        merging.merged.lostRows = int(std::min<qint64>(merging.reader.passedRows(), INT_MAX));
         if (options.beforeCommit)
             options.beforeCommit();
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "files/IoError.h"
 #include "files/NativePath.h"
 #include "files/ReplacingFileWriter.h"
+#include "practice/ProgressCheck.h"
 #include "practice/ProgressMerge.h"
 #include "practice/ProgressSchema.h"
 #include "practice/SqliteCalls.h"
@@ -381,7 +382,10 @@ StoreOpening ProgressStore::open(QString* notice)
     if (!header->isEmpty() && !header->startsWith(DatabaseHeader))
         return renameAside(nullptr, QStringLiteral("它不是 SQLite 数据库文件"), notice);
 
-    return connect(notice);
+    const StoreOpening opened = connect(notice);
+    if (opened == StoreOpening::Opened)
+        startCheck();
+    return opened;
 }
 
 StoreOpening ProgressStore::connect(QString* notice)
@@ -499,7 +503,8 @@ StoreOpening ProgressStore::defer(std::unique_ptr<Connection> failed, const QStr
     return StoreOpening::Deferred;
 }
 
-StoreOpening ProgressStore::renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice)
+StoreOpening ProgressStore::renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice,
+                                        QString* asideName)
 {
     if (broken) {
         // Closing would copy the -wal into the broken file and delete it.
@@ -537,34 +542,105 @@ StoreOpening ProgressStore::renameAside(std::unique_ptr<Connection> broken, cons
         *notice = QStringLiteral("进度文件“%1”已损坏（%2），已改名为“%3”保留。从现在起开始新的记录。")
                       .arg(shown(file), reason, QFileInfo(aside).fileName());
     }
+    if (asideName)
+        *asideName = QFileInfo(aside).fileName();
     return StoreOpening::RenamedAside;
 }
 
-// quick_check reads every page and checks every b-tree as integrity_check
-// does, but does not match each index against its table (an index that
-// strays from its table loses no answer). It takes a time in proportion to
-// the file, so it runs once a run, before the first write, not at the start.
-// False when the file failed it and was renamed aside.
-bool ProgressStore::checkedBeforeWriting()
+// quick_check reads every page and walks every b-tree, in a time in
+// proportion to the file: it runs beside the drill, from the opening, and
+// writes wait only while it repairs what it found.
+void ProgressStore::startCheck()
 {
-    if (m_checked || !m_connection)
-        return true;
-    m_checked = true;
-    QString check;
-    const int code = SqliteCalls::firstValue(m_connection->handle, "PRAGMA quick_check", &check);
-    const int primary = code & 0xff;
-    if (code != SQLITE_OK) {
-        const QString reason = SqliteCalls::reason(m_connection->handle, code);
-        if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
-            throw IoError::forFile(FileAction::Read, path(), reason);
-        renameAside(std::move(m_connection), reason, &m_notice);
-        return false;
+    m_check = std::make_unique<ProgressCheck>(path());
+}
+
+bool ProgressStore::checkIsOver() const
+{
+    return m_check && m_check->result().has_value();
+}
+
+void ProgressStore::waitForCheck()
+{
+    if (m_check)
+        m_check->wait();
+}
+
+std::unique_lock<std::mutex> ProgressStore::writeLock()
+{
+    if (!m_check)
+        return {};
+    std::unique_lock lock(m_check->writing());
+    if (m_check->isRepairing())
+        throw IoError::forFile(FileAction::Write, path(), QStringLiteral("文件有损坏，正在修复"));
+    return lock;
+}
+
+void ProgressStore::applyCheck()
+{
+    if (!checkIsOver())
+        return;
+    const ProgressCheck::Result result = *m_check->result();
+    m_check.reset();
+    const QString file = path();
+    switch (result.outcome) {
+    case ProgressCheck::Outcome::Whole:
+        return;
+    case ProgressCheck::Outcome::Failed:
+        if (!result.damage.isEmpty()) {
+            m_notice = QStringLiteral("进度文件“%1”有损坏（%2），修复没有成功：%3。学习记录仍写入这个文件。")
+                           .arg(shown(file), result.damage, result.failure);
+        }
+        return;
+    case ProgressCheck::Outcome::Rebuilt:
+    case ProgressCheck::Outcome::Salvaged:
+        break;
     }
-    if (check != u"ok") {
-        renameAside(std::move(m_connection), QStringLiteral("完整性检查没有通过：%1").arg(check), &m_notice);
-        return false;
+    const bool whole = result.outcome == ProgressCheck::Outcome::Rebuilt;
+
+    QString aside;
+    QString renamed;
+    if (renameAside(std::move(m_connection), result.damage, &renamed, &aside) != StoreOpening::RenamedAside) {
+        m_notice = renamed
+            + QStringLiteral("能读出的记录在“%1”中，可以用“导入学习记录”导入。")
+                  .arg(QDir::toNativeSeparators(result.salvagedPath));
+        return;
     }
-    return true;
+    std::error_code error;
+    std::filesystem::rename(nativePath(result.salvagedPath), nativePath(file), error);
+    if (error) {
+        m_notice
+            = QStringLiteral("进度文件“%1”已损坏（%2），已改名为“%3”保留；能读出的记录在“%4”中，但无法把它改名为“%5”："
+                             "%6。可以用“导入学习记录”导入它。")
+                  .arg(shown(file), result.damage, aside, QDir::toNativeSeparators(result.salvagedPath), fileName(),
+                       reasonOf(error));
+        return;
+    }
+    QString opening;
+    if (connect(&opening) == StoreOpening::Opened) {
+        m_reconnected = true;
+        m_connection->setMemoryThrough(-1, file);
+    }
+    if (whole) {
+        // Every row is in the new file: the damaged one goes.
+        const QString asidePath = QDir(m_dataFolder).filePath(aside);
+        for (const QString& name :
+             {asidePath, asidePath + QLatin1StringView(Companions[0]), asidePath + QLatin1StringView(Companions[1]),
+              asidePath + QLatin1StringView(Companions[2])})
+            QFile::remove(name);
+        m_notice = QStringLiteral("进度文件“%1”有损坏（%2），已在原处重建，没有丢失任何记录。")
+                       .arg(shown(file), result.damage);
+        if (!opening.isEmpty())
+            m_notice += u'\n' + opening;
+        return;
+    }
+    m_notice = QStringLiteral("进度文件“%1”已损坏（%2），已改名为“%3”保留。能读出的 %4 条答题记录已存入新的进度文件，"
+                              "约 %5 条读不出。")
+                   .arg(shown(file), result.damage, aside)
+                   .arg(result.savedAnswers)
+                   .arg(result.lostAnswers);
+    if (!opening.isEmpty())
+        m_notice += u'\n' + opening;
 }
 
 QString ProgressStore::takeNotice()
@@ -597,12 +673,11 @@ ProgressStore::Connection* ProgressStore::writable()
         if (opened == StoreOpening::Unusable)
             return nullptr;
         m_reconnected = true;
-        if (m_connection)
+        if (m_connection) {
+            startCheck();
             m_connection->setMemoryThrough(-1, path());
+        }
     }
-    checkedBeforeWriting();
-    if (m_unusable)
-        return nullptr;
     if (m_connection)
         return m_connection.get();
 
@@ -640,6 +715,7 @@ void ProgressStore::inTransaction(Body body)
     Connection* connection = writable();
     if (!connection)
         return;
+    const std::unique_lock lock = writeLock();
     QSqlDatabase& database = connection->database;
     if (!database.transaction())
         throw IoError::forFile(FileAction::Write, path(), connection->reason(database.lastError()));
@@ -991,7 +1067,6 @@ void ProgressStore::exportRecords(const QString& target, const QList<AnswerRecor
         throw IoError::forFile(FileAction::Write, target, connection->reason(error));
     records.m_connection = std::move(connection);
     records.m_openTried = true;
-    records.m_checked = true;
     records.record(answers, {}, {}, mocks);
     for (const QString& code : favourites)
         records.setFavourite(code, true);
@@ -1053,5 +1128,6 @@ ProgressStore::Merged ProgressStore::importFrom(const QString& sourcePath, const
     options.readPastDamage = checked.damaged;
     options.beforeCommit
         = [&] { writeDerived(*connection, recompute(answersOf(*connection, phase(MergeSteps, Steps)))); };
+    const std::unique_lock lock = writeLock();
     return ProgressMerge::merge(source.get(), sourcePath, connection->database, path(), options);
 }

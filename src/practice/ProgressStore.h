@@ -1,6 +1,7 @@
 #pragma once
 
 #include "practice/ChanceCalibration.h"
+#include "practice/ProgressCheck.h"
 
 #include <QHash>
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 // Where an answer was given.
@@ -154,13 +156,23 @@ public:
     StoreOpening open(QString* notice = nullptr);
     // Open, or made at the first write.
     bool isUsable() const;
-    // What the user must be told since the last call: a file found broken
-    // by the check before the first write, renamed aside. Empty for nothing.
+    // What the user must be told since the last call: a file found damaged
+    // by its check and repaired. Empty for nothing.
     QString takeNotice();
+    // Takes in the result of the whole check of the file, which runs in a
+    // thread of its own from the opening: a file rebuilt in place, or one
+    // whose readable rows were saved into a new file, which now takes its
+    // place (see takeReconnected()). Nothing while the check runs.
+    void applyCheck();
+    // The check is over and its result not taken in yet.
+    bool checkIsOver() const;
+    // Waits until the check is over.
+    void waitForCheck();
     // The file exists and is open.
     bool exists() const;
-    // A write opened the file again after it could not be written at the
-    // start: what was read before may lack part of it. Once.
+    // The file was opened again, after it could not be written at the start
+    // or after it was saved from damage: what was read before may differ
+    // from it. Once.
     bool takeReconnected();
 
     // --- writes: each makes the file when it is not there yet, in one transaction.
@@ -213,6 +225,7 @@ public:
         // this many answers could not be read.
         bool damaged = false;
         int lostAnswers = 0;
+        int lostRows = 0; // of every table
     };
     // Merges the store at `path`, opened read-only as hostile input: its
     // integrity and schema are checked first, and a file that fails is
@@ -227,14 +240,17 @@ public:
 private:
     struct Connection;
     Connection* writable();
-    bool checkedBeforeWriting();
+    // Held by a write: none may start while the check repairs the file.
+    std::unique_lock<std::mutex> writeLock();
+    void startCheck();
     template <typename Body>
     void inTransaction(Body body);
     void writeDerived(Connection& connection, const DerivedRecord& derived);
     qint64 insertMock(Connection& connection, const MockRecord& mock, const QList<AnswerRecord>& answers);
     // Every answer, oldest first.
     QList<AnswerRecord> answersOf(const Connection& connection, const WorkProgress& progress) const;
-    StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice);
+    StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice,
+                             QString* asideName = nullptr);
     StoreOpening connect(QString* notice);
     StoreOpening defer(std::unique_ptr<Connection> failed, const QString& reason, QString* notice);
     StoreOpening newerSchema(int version, QString* notice);
@@ -244,7 +260,7 @@ private:
     QString m_dataFolder;
     bool m_unusable = false;
     bool m_openTried = false;
-    bool m_checked = false;
+    std::unique_ptr<ProgressCheck> m_check;
     QString m_notice;
     QString m_unusableReason;
     bool m_deferred = false;
