@@ -111,6 +111,9 @@ public:
         }
     }
 
+    // Closing leaves what was written in the -wal, as a killed program does.
+    void keepWalAtClose() { sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
     QString value(const char* sql)
     {
         sqlite3_stmt* statement = nullptr;
@@ -779,6 +782,52 @@ private slots:
         QCOMPARE(store.open(), StoreOpening::Opened);
         QCOMPARE(store.answers().size(), 20);
         QVERIFY(store.memoryAgrees());
+    }
+
+    // A record copied with its -wal onto a stick that cannot be written:
+    // read whole, the answers only in its -wal too, and nothing made beside it.
+    void recordWithItsWalImportedFromAReadOnlyFolder()
+    {
+        const QString stick = m_dir->filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkpath(stick));
+        fillStore(stick, 200);
+        {
+            RawDatabase live(stick + QStringLiteral("/progress.db"));
+            live.keepWalAtClose();
+            live.exec(QStringLiteral(
+                "WITH RECURSIVE n(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM n WHERE value < 50)"
+                " INSERT INTO answers(code, answered_at, correct, chosen, duration_ms, mode)"
+                " SELECT 'W' || value, value, 1, 'A', 10, 'practice' FROM n"));
+        }
+        QFile::remove(stick + QStringLiteral("/progress.db-shm"));
+        QVERIFY(QFileInfo(stick + QStringLiteral("/progress.db-wal")).size() > 0);
+        const QString copy = stick + QStringLiteral("/progress.db");
+
+        // Anyone may reach the folders; no one may write the stick.
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir->path(), open));
+        QVERIFY(QFile::setPermissions(dataFolder(), open | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        for (const QString& name : {copy, copy + QStringLiteral("-wal")})
+            QVERIFY(
+                QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(stick, open & ~QFileDevice::Permissions(QFileDevice::WriteOwner)));
+        const std::optional<int> code = TestFiles::exitCodeAsOrdinaryUser([&] {
+            ProgressStore store(dataFolder());
+            try {
+                return store.importFrom(copy, countedAnswers, ImportedAtMs).answers == 250 ? 0 : 1;
+            } catch (const IoError& error) {
+                std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+                return 2;
+            }
+        });
+        QFile::setPermissions(stick, open);
+        if (!code)
+            QSKIP("This system has no child processes of another user");
+        if (*code == TestFiles::CannotDropRoot)
+            QSKIP("The child could not give up root's rights");
+        QCOMPARE(*code, 0);
+        QCOMPARE(QDir(stick).entryList(QDir::Files | QDir::Hidden), (QStringList{"progress.db", "progress.db-wal"}));
     }
 
     void hostileImportRefused_data()

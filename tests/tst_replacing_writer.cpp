@@ -134,6 +134,27 @@ private slots:
         QCOMPARE(entriesOf(folder()), QStringList{"hald.txt"});
     }
 
+    // A write killed half-way into a folder that is no data folder (a stick
+    // the record was exported to, whose file system makes the temporary file
+    // under its name) leaves a file of ours, which the next write into that
+    // folder removes; the file of a write under way stays.
+    void nextWriteRemovesWhatAKilledOneLeft()
+    {
+        const QString killed = folder() + QStringLiteral("/.radio-exam-drill-Ki11ed.tmp");
+        TestFiles::write(killed, QByteArray(100000, 'x'));
+        const QString underWay = folder() + QStringLiteral("/.radio-exam-drill-L1veWr.tmp");
+        TestFiles::write(underWay, "an export under way");
+        QFile held(underWay);
+        QVERIFY(held.open(QIODevice::ReadWrite));
+        TemporaryFiles::hold(held);
+
+        ReplacingFileWriter next(target());
+        next.write("[I]NEW\r\n");
+        next.commit();
+        QCOMPARE(TestFiles::read(target()), QByteArray("[I]NEW\r\n"));
+        QCOMPARE(entriesOf(folder()), (QStringList{".radio-exam-drill-L1veWr.tmp", "hald.txt"}));
+    }
+
     void temporaryFileCarriesOurName()
     {
         ReplacingFileWriter writer(target());

@@ -66,10 +66,14 @@ ReplacingFileWriter::ReplacingFileWriter(const QString& path)
         throw IoError::forFile(FileAction::Create, m_path, systemErrorText(EISDIR));
 
     const QString folder = target.absolutePath();
+    // What a killed write into this folder left (an export to a stick, say).
+    TemporaryFiles::removeLeftovers(folder);
     m_temporary = std::make_unique<QTemporaryFile>(TemporaryFiles::templateIn(folder));
     errno = 0;
-    if (m_temporary->open())
+    if (m_temporary->open()) {
+        TemporaryFiles::hold(*m_temporary);
         return;
+    }
     const QString reason = failureReason(*m_temporary);
     m_temporary.reset();
 

@@ -11,7 +11,7 @@
 // TemporaryFiles says, and renames it over the target only when all of it
 // was written: a write that fails half-way (a full disk) leaves the previous
 // file byte for byte as it was, and a killed program leaves a file that the
-// next start knows as its own.
+// next start, or the next write into that folder, knows as its own and removes.
 //
 // A folder that refuses new files is refused, also when the target in it is
 // writable: writing the only copy in place could leave it cut short.

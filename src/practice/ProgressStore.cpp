@@ -1,5 +1,6 @@
 #include "practice/ProgressStore.h"
 
+#include "files/FileCopy.h"
 #include "files/IoError.h"
 #include "files/NativePath.h"
 #include "files/ReplacingFileWriter.h"
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
@@ -1100,13 +1102,37 @@ ProgressStore::Merged ProgressStore::importFrom(const QString& sourcePath, const
                                QStringLiteral("它不是本程序的进度文件（不是 SQLite 数据库文件）"));
     }
 
+    // A file alone is read in place as it stands, with no file made beside
+    // it: its folder may be read-only. One with its -wal or -journal beside
+    // it is read from a copy of them all, which SQLite brings up to date.
+    std::optional<QTemporaryDir> copied;
+    QString readPath = sourcePath;
+    if (std::any_of(std::begin(Companions), std::end(Companions), [&sourcePath](QLatin1StringView companion) {
+            return companion != QLatin1StringView("-shm") && QFileInfo::exists(sourcePath + companion);
+        })) {
+        copied.emplace();
+        if (!copied->isValid())
+            throw IoError::forFile(FileAction::Import, sourcePath, copied->errorString());
+        readPath = copied->filePath(fileName());
+        copyRegularFileOver(sourcePath, readPath);
+        for (const QLatin1StringView companion : Companions) {
+            if (companion != QLatin1StringView("-shm") && QFileInfo::exists(sourcePath + companion))
+                copyRegularFileOver(sourcePath + companion, readPath + companion);
+        }
+    }
+    const QByteArray name = copied
+        ? QFile::encodeName(readPath)
+        : (QUrl::fromLocalFile(QFileInfo(sourcePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
+           + QStringLiteral("?immutable=1"))
+              .toUtf8();
 #ifdef Q_OS_WIN
-    const QByteArray name = sourcePath.toUtf8();
+    const QByteArray openedName = copied ? readPath.toUtf8() : name;
 #else
-    const QByteArray name = QFile::encodeName(sourcePath);
+    const QByteArray& openedName = name;
 #endif
     sqlite3* opened = nullptr;
-    const int code = sqlite3_open_v2(name.constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const int code = sqlite3_open_v2(openedName.constData(), &opened,
+                                     copied ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> source(opened, sqlite3_close);
     if (code != SQLITE_OK)
         throw IoError::forFile(FileAction::Import, sourcePath, SqliteCalls::reason(source.get(), code));
