@@ -16,12 +16,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -44,7 +50,10 @@ QList<QString> codesOf(const Bank& bank)
 // spread over the last 60 days, four in five right, with their memory.
 QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString& workFolder)
 {
-    const QString folder = QDir(workFolder).filePath(QString::fromStdString("record-" + bank.label()));
+    const QString folder
+        = QDir(workFolder).filePath(QString::fromStdString("record-" + bank.label() + "-" + std::to_string(answers)));
+    if (QFileInfo::exists(QDir(folder).filePath(ProgressStore::fileName())))
+        return folder;
     QDir().mkpath(folder);
     QFile::remove(DataFolder::bankFile(folder));
     QFile::copy(bank.path, DataFolder::bankFile(folder));
@@ -82,17 +91,6 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         memory.open();
         const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
         for (auto _ : state) {
-            const Readiness readiness = readinessOf(outline, memory);
-            benchmark::DoNotOptimize(readiness.classes);
-        }
-    });
-    // The first showing of the page in a run: the answers read and replayed
-    // once for the first sight and the reviews' outcomes.
-    benchmark::RegisterBenchmark(named("ReadinessFirstShow", bank).c_str(), [folder](benchmark::State& state) {
-        const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
-        for (auto _ : state) {
-            LearningMemory memory(folder, LearningMemory::systemClock());
-            memory.open();
             const Readiness readiness = readinessOf(outline, memory);
             benchmark::DoNotOptimize(readiness.classes);
         }
@@ -177,6 +175,83 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
     })->Unit(benchmark::kMillisecond);
 }
 
+void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizetype>& sizes, const QString& workFolder)
+{
+    for (const qsizetype answers : sizes) {
+        const QString folder = folderWithRecord(national, answers, workFolder);
+        const std::string size = "/" + std::to_string(answers);
+#ifdef DRILL_BENCH_READINESS
+        // The first showing of the page in a run: the record opened, the
+        // readiness of every class, the mocks for the history chart.
+        benchmark::RegisterBenchmark(("ReadinessFirstShow" + size).c_str(), [folder](benchmark::State& state) {
+            const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
+            for (auto _ : state) {
+                LearningMemory memory(folder, LearningMemory::systemClock());
+                memory.open();
+                const Readiness readiness = readinessOf(outline, memory);
+                benchmark::DoNotOptimize(readiness.classes);
+                benchmark::DoNotOptimize(mockHistory(memory.mocks()).size());
+            }
+        })->Unit(benchmark::kMillisecond);
+#endif
+        // "导入学习记录" of the whole record into a new one: checked, merged,
+        // and the memory computed again from every answer.
+        benchmark::RegisterBenchmark(
+            ("ImportRecord" + size).c_str(),
+            [folder, workFolder](benchmark::State& state) {
+                const QString file = QDir(folder).filePath(ProgressStore::fileName());
+                int run = 0;
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    const QString into = QDir(workFolder).filePath(QStringLiteral("import-%1").arg(++run));
+                    QDir(into).removeRecursively();
+                    QDir().mkpath(into);
+                    auto memory = std::make_unique<LearningMemory>(into, LearningMemory::systemClock());
+                    memory->open();
+                    state.ResumeTiming();
+                    const ProgressStore::Merged merged = memory->importFrom(file);
+                    state.PauseTiming();
+                    if (merged.answers <= 0)
+                        state.SkipWithError("nothing was imported");
+                    memory.reset();
+                    QDir(into).removeRecursively();
+                    state.ResumeTiming();
+                }
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3);
+    }
+
+    // An answer while another program holds the record's write lock: it
+    // waits in memory after a moment rather than for the lock.
+    const QString folder = folderWithRecord(national, sizes.constFirst(), workFolder);
+    benchmark::RegisterBenchmark("AnswerWhileLocked", [folder](benchmark::State& state) {
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        LearningMemory memory(folder, [&now] { return now; });
+        memory.open();
+        std::promise<void> locked;
+        std::promise<void> release;
+        std::thread holder([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(QDir(folder).filePath(ProgressStore::fileName())).constData(), &db);
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            locked.set_value();
+            release.get_future().wait();
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        locked.get_future().wait();
+        for (auto _ : state) {
+            ++now;
+            memory.recordAnswer(QStringLiteral("BENCH"), true, QStringLiteral("A"), 5000, AnswerMode::Practice);
+        }
+        if (memory.waitingAnswers() == 0)
+            state.SkipWithError("the answers were written through the lock");
+        release.set_value();
+        holder.join();
+    })->Unit(benchmark::kMillisecond);
+}
+
 void printLearningSummary(const RatioReporter& reporter, const BenchBank& national, const BenchBank& large)
 {
     std::printf("\nThe learning record: median real time in ms (bounds for the national bank with 100,000 answers)\n");
@@ -186,7 +261,7 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
                     reporter.medianSeconds(named(name, large)) * 1e3);
     };
     row("answer recorded (<= 2 ms)", "RecordAnswer");
-    row("first answer of a run, the file checked", "FirstAnswerOfRun");
+    row("first answer of a run (<= 20 ms)", "FirstAnswerOfRun");
     row("due list (<= 20 ms)", "DueList");
     row("start with the record", "StartWithRecord");
     row("start without one (<= 30 ms less)", "StartWithoutRecord");
@@ -194,6 +269,26 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
     row("search, the first keystroke", "SearchIndex");
 #ifdef DRILL_BENCH_READINESS
     row("readiness of all three classes (<= 30 ms)", "Readiness");
-    row("readiness, the first showing of a run", "ReadinessFirstShow");
 #endif
+}
+
+void printRecordSizeSummary(const RatioReporter& reporter, const QList<qsizetype>& sizes)
+{
+    std::printf("\nThe record's size, on the 1,400-question bank: median real time in ms\n");
+    std::printf("  %-44s", "answers");
+    for (const qsizetype size : sizes)
+        std::printf(" %12lld", static_cast<long long>(size));
+    std::printf("\n");
+    const auto row = [&](const char* label, const std::string& name) {
+        std::printf("  %-44s", label);
+        for (const qsizetype size : sizes)
+            std::printf(" %12.1f", reporter.medianSeconds(name + "/" + std::to_string(size)) * 1e3);
+        std::printf("\n");
+    };
+#ifdef DRILL_BENCH_READINESS
+    row("first showing of the progress page (<= 100)", "ReadinessFirstShow");
+#endif
+    row("import into a new record (<= 3,000 at 100,000)", "ImportRecord");
+    std::printf("  %-44s %12.1f\n", "an answer while the record is locked (~100)",
+                reporter.medianSeconds("AnswerWhileLocked") * 1e3);
 }

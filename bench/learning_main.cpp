@@ -55,10 +55,13 @@ int main(int argc, char* argv[])
     const BenchBank large = makeBank(folder, 140000);
     registerLearningBenchmarks(national, 100000, folder.path());
     registerLearningBenchmarks(large, 1000000, folder.path());
+    const QList<qsizetype> sizes{100000, 300000, 1000000};
+    registerRecordSizeBenchmarks(national, sizes, folder.path());
 
     RatioReporter reporter(isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printLearningSummary(reporter, national, large);
+    printRecordSizeSummary(reporter, sizes);
     return 0;
 }

@@ -79,6 +79,7 @@ public:
     int boxesOverProgress = 0;
     // The progress boxes answer "取消" once told of `steps` steps done.
     void cancelProgressAt(qsizetype steps) { m_cancelProgressAt = steps; }
+    void neverCancelProgress() { m_cancelProgressAt.reset(); }
 
 private:
     QList<std::optional<QString>> m_fileAnswers;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -386,6 +388,49 @@ private Q_SLOTS:
         w->dialogs.answerChoice(2);
         QVERIFY(w->window().close());
         QCOMPARE(w->dialogs.choices.size(), 1);
+    }
+
+    // A large import shows its progress; "取消" leaves the record as it was.
+    // Done, it says what came in, and how many answers were dated after now.
+    void importShowsProgressAndCanBeCancelled()
+    {
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        {
+            QList<AnswerRecord> answers;
+            for (int i = 0; i < 5000; ++i)
+                answers.append({QStringLiteral("S%1").arg(i % 3 + 1), now - 5000 + i, true, QStringLiteral("A"), 10,
+                                AnswerMode::Practice, 0});
+            answers.append({QStringLiteral("S1"), now + 365LL * 24 * 3600 * 1000, true, QStringLiteral("A"), 10,
+                            AnswerMode::Practice, 0});
+            ProgressStore(other).record(answers, {});
+        }
+        const QString file = other + QStringLiteral("/progress.db");
+        WindowUnderTest w(dataFolder());
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+        w.click("btCommit");
+
+        w.dialogs.cancelProgressAt(1);
+        w.dialogs.answerFileDialog(file);
+        w.click("btImportProgress");
+        QCOMPARE(w.dialogs.progressBoxes.size(), 1);
+        QVERIFY(w.dialogs.progressBoxes.constFirst().closed);
+        QCOMPARE(w.dialogs.messages.constLast(), QStringLiteral("导入已取消，学习记录没有改变。"));
+        QCOMPARE(storedAnswerCount(dataFolder()), 1);
+
+        w.dialogs.neverCancelProgress();
+        w.dialogs.answerFileDialog(file);
+        w.click("btImportProgress");
+        const FakeDialogs::Progress& box = w.dialogs.progressBoxes.constLast();
+        QVERIFY(box.steps.size() > 2);
+        QVERIFY(std::is_sorted(box.steps.cbegin(), box.steps.cend()));
+        QVERIFY(box.steps.constLast() <= box.total);
+        QCOMPARE(w.dialogs.messages.constLast(),
+                 QStringLiteral("导入完毕：新增 5001 条答题记录、0 次模拟考试、0 道收藏题目。\n"
+                                "其中 1 条答题记录的时间晚于现在，复习按现在的时间安排。"));
+        QCOMPARE(storedAnswerCount(dataFolder()), 5002);
+        QVERIFY(w.dialogs.errors.isEmpty());
     }
 
     // A broken store is renamed aside with a message, and drilling goes on.
