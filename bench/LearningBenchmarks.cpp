@@ -279,16 +279,16 @@ void printRecordSizeSummary(const RatioReporter& reporter, const QList<qsizetype
     for (const qsizetype size : sizes)
         std::printf(" %12lld", static_cast<long long>(size));
     std::printf("\n");
-    const auto row = [&](const char* label, const std::string& name) {
+    const auto row = [&](const char* label, const std::string& name, const std::string& suffix = {}) {
         std::printf("  %-44s", label);
         for (const qsizetype size : sizes)
-            std::printf(" %12.1f", reporter.medianSeconds(name + "/" + std::to_string(size)) * 1e3);
+            std::printf(" %12.1f", reporter.medianSeconds(name + "/" + std::to_string(size) + suffix) * 1e3);
         std::printf("\n");
     };
 #ifdef DRILL_BENCH_READINESS
     row("first showing of the progress page (<= 100)", "ReadinessFirstShow");
 #endif
-    row("import into a new record (<= 3,000 at 100,000)", "ImportRecord");
+    row("import into a new record (<= 3,000 at 100,000)", "ImportRecord", "/repeats:3");
     std::printf("  %-44s %12.1f\n", "an answer while the record is locked (~100)",
                 reporter.medianSeconds("AnswerWhileLocked") * 1e3);
 }

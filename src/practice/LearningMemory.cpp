@@ -49,12 +49,11 @@ void LearningMemory::open()
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
         m_settings = m_store.settings();
-        const qint64 at = now();
+        // A last answer on a later day than today (the clock was put right
+        // since) moves the schedule; one later on the same day does not.
         const qint64 day = today();
-        const bool fromTheFuture
-            = std::any_of(m_memory.cbegin(), m_memory.cend(), [at, day](const MemoryRecord& record) {
-                  return record.lastAtMs > at || record.lastDay > day;
-              });
+        const bool fromTheFuture = std::any_of(m_memory.cbegin(), m_memory.cend(),
+                                               [day](const MemoryRecord& record) { return record.lastDay > day; });
         m_needsRebuild = fromTheFuture || !m_store.memoryAgrees();
         reschedule();
     } catch (const IoError& error) {

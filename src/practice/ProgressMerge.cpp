@@ -204,36 +204,68 @@ void checkTables(sqlite3* source, const QString& sourcePath)
 class TargetStatement
 {
 public:
-    TargetStatement(QSqlDatabase& target, const QString& targetPath, const QString& sql)
-        : m_target(target)
+    TargetStatement(QSqlDatabase& target, const QString& targetPath, const char* sql)
+        : m_db(SqliteCalls::handleOf(target))
         , m_targetPath(targetPath)
-        , m_query(target)
+        , m_statement(m_db, sql)
     {
-        if (!m_query.prepare(sql))
-            fail();
+        if (m_statement.code() != SQLITE_OK)
+            fail(m_statement.code());
     }
 
     // Runs it with `values` bound in order; true when it changed a row.
     bool run(const QVariantList& values)
     {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            m_query.bindValue(static_cast<int>(i), values[i]);
-        if (!m_query.exec())
-            fail();
-        return m_query.numRowsAffected() > 0;
+        bindAll(values);
+        const int step = sqlite3_step(m_statement.get());
+        if (step != SQLITE_DONE && step != SQLITE_ROW)
+            fail(step);
+        return sqlite3_changes(m_db) > 0;
     }
 
-    QSqlQuery& query() { return m_query; }
+    // Runs it with `values` bound in order; the first column of its first row.
+    std::optional<qint64> firstInteger(const QVariantList& values)
+    {
+        bindAll(values);
+        const int step = sqlite3_step(m_statement.get());
+        if (step == SQLITE_ROW)
+            return sqlite3_column_int64(m_statement.get(), 0);
+        if (step != SQLITE_DONE)
+            fail(step);
+        return std::nullopt;
+    }
+
+    qint64 lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 
 private:
-    [[noreturn]] void fail()
+    void bindAll(const QVariantList& values)
     {
-        throw IoError::forFile(FileAction::Write, m_targetPath, SqliteCalls::reason(m_target, m_query.lastError()));
+        sqlite3_stmt* statement = m_statement.get();
+        sqlite3_reset(statement);
+        for (int i = 0; i < int(values.size()); ++i) {
+            const QVariant& value = values.at(i);
+            int code = SQLITE_OK;
+            if (value.isNull()) {
+                code = sqlite3_bind_null(statement, i + 1);
+            } else if (value.typeId() == QMetaType::QString) {
+                const QByteArray text = value.toString().toUtf8();
+                code = sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                code = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+            }
+            if (code != SQLITE_OK)
+                fail(code);
+        }
     }
 
-    QSqlDatabase& m_target;
+    [[noreturn]] void fail(int code)
+    {
+        throw IoError::forFile(FileAction::Write, m_targetPath, SqliteCalls::reason(m_db, code));
+    }
+
+    sqlite3* m_db;
     QString m_targetPath;
-    QSqlQuery m_query;
+    Statement m_statement;
 };
 
 QVariant nullable(qint64 id)
@@ -450,11 +482,10 @@ struct Merging
 
     void mergeMocks()
     {
-        TargetStatement find(target, targetPath,
-                             QStringLiteral("SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?"));
+        TargetStatement find(target, targetPath, "SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?");
         TargetStatement insert(target, targetPath,
-                               QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
-                                              " VALUES(?, ?, ?, ?, ?, ?)"));
+                               "INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
+                               " VALUES(?, ?, ?, ?, ?, ?)");
         reader.read("mocks", "id, exam_class, started_at, used_ms, score, total, passed", " ORDER BY id",
                     [&](const Row& row) {
                         rowRead();
@@ -471,15 +502,12 @@ struct Merging
                             || !row.integer(5, 0, MaxQuestions, &total) || !row.integer(4, 0, total, &score)
                             || !row.flag(6, &passed))
                             return;
-                        find.run({examClass, startedAt});
-                        if (find.query().next()) {
-                            mockIds.insert(id, find.query().value(0).toLongLong());
-                            find.query().finish();
+                        if (const std::optional<qint64> there = find.firstInteger({examClass, startedAt})) {
+                            mockIds.insert(id, *there);
                             return;
                         }
-                        find.query().finish();
                         insert.run({examClass, startedAt, usedMs, score, total, passed ? 1 : 0});
-                        mockIds.insert(id, insert.query().lastInsertId().toLongLong());
+                        mockIds.insert(id, insert.lastInsertId());
                         newMocks.insert(id);
                         ++merged.mocks;
                     });
@@ -488,8 +516,8 @@ struct Merging
     void mergeMockQuestions()
     {
         TargetStatement insert(target, targetPath,
-                               QStringLiteral("INSERT OR IGNORE INTO mock_questions(mock_id, position, code, chosen,"
-                                              " correct, chapter) VALUES(?, ?, ?, ?, ?, ?)"));
+                               "INSERT OR IGNORE INTO mock_questions(mock_id, position, code, chosen, correct, chapter)"
+                               " VALUES(?, ?, ?, ?, ?, ?)");
         reader.read("mock_questions", "mock_id, position, code, chosen, correct, chapter", "", [&](const Row& row) {
             rowRead();
             qint64 mockId = 0;
@@ -509,8 +537,8 @@ struct Merging
     void mergeAnswers()
     {
         TargetStatement insert(target, targetPath,
-                               QStringLiteral("INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen,"
-                                              " duration_ms, mode, mock_id) VALUES(?, ?, ?, ?, ?, ?, ?)"));
+                               "INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen, duration_ms, mode,"
+                               " mock_id) VALUES(?, ?, ?, ?, ?, ?, ?)");
         qint64 read = 0;
         const qint64 passed = reader.read(
             "answers", "code, answered_at, correct, chosen, duration_ms, mode, mock_id", " ORDER BY id",
@@ -549,7 +577,7 @@ struct Merging
 
     void mergeFavourites()
     {
-        TargetStatement insert(target, targetPath, QStringLiteral("INSERT OR IGNORE INTO favourites(code) VALUES(?)"));
+        TargetStatement insert(target, targetPath, "INSERT OR IGNORE INTO favourites(code) VALUES(?)");
         reader.read("favourites", "code", "", [&](const Row& row) {
             rowRead();
             QString code;
@@ -560,8 +588,7 @@ struct Merging
 
     void mergeSettings()
     {
-        TargetStatement insert(target, targetPath,
-                               QStringLiteral("INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)"));
+        TargetStatement insert(target, targetPath, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)");
         const Statement exists(source, "SELECT key, value FROM settings LIMIT 0");
         if (exists.code() != SQLITE_OK)
             return;
@@ -607,11 +634,12 @@ Checked check(sqlite3* source, const QString& sourcePath)
         refuse(sourcePath, notOurs(QStringLiteral("没有数据格式版本")));
     checkTables(source, sourcePath);
 
-    // The whole check, indexes against their tables too: the file is read
-    // once, and a hostile one may be broken in any way. Damage is read past.
+    // Every page read and every b-tree walked: a hostile file may be broken
+    // in any way. Damage is read past. Whether an index agrees with its table
+    // is not asked: the merge reads the tables alone.
     Checked checked;
     QString integrity;
-    code = SqliteCalls::firstValue(source, "PRAGMA integrity_check", &integrity);
+    code = SqliteCalls::firstValue(source, "PRAGMA quick_check", &integrity);
     if (code != SQLITE_OK && (code & 0xff) != SQLITE_CORRUPT)
         refuseFailure(source, sourcePath, code);
     if (code != SQLITE_OK || integrity != u"ok") {
@@ -624,8 +652,9 @@ Checked check(sqlite3* source, const QString& sourcePath)
 ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlDatabase& target, const QString& targetPath,
                             const Options& options)
 {
-    if (!target.transaction())
-        throw IoError::forFile(FileAction::Write, targetPath, SqliteCalls::reason(target, target.lastError()));
+    sqlite3* const handle = SqliteCalls::handleOf(target);
+    if (const int code = SqliteCalls::beginWriting(handle); code != SQLITE_OK)
+        throw IoError::forFile(FileAction::Write, targetPath, SqliteCalls::reason(handle, code));
     Merging merging{source, sourcePath, target, targetPath, options};
     merging.merged.damaged = options.readPastDamage;
     try {
@@ -641,12 +670,12 @@ ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlData
         if (options.beforeCommit)
             options.beforeCommit();
     } catch (...) {
-        target.rollback();
+        SqliteCalls::rollback(handle);
         throw;
     }
-    if (!target.commit()) {
-        const QString reason = SqliteCalls::reason(target, target.lastError());
-        target.rollback();
+    if (const int code = SqliteCalls::commit(handle); code != SQLITE_OK) {
+        const QString reason = SqliteCalls::reason(handle, code);
+        SqliteCalls::rollback(handle);
         throw IoError::forFile(FileAction::Write, targetPath, reason);
     }
     return merging.merged;

@@ -99,9 +99,16 @@ std::optional<QByteArray> leadingBytes(const QString& path, qint64 size, QString
 // write that cannot have it by then waits in memory for the next try.
 constexpr int BusyWaitMs = 100;
 
+// The most of the file SQLite keeps in memory: an import of many answers
+// inserts into two indexes at random places, and with the default of 2 MB
+// each insert reads its pages from the disk again once the file is larger.
+constexpr int CacheKibibytes = 64 * 1024;
+
 void configure(sqlite3* handle)
 {
     sqlite3_busy_timeout(handle, BusyWaitMs);
+    const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(CacheKibibytes);
+    sqlite3_exec(handle, cache.constData(), nullptr, nullptr, nullptr);
     // Where WAL cannot be had (a file system without shared memory, a file
     // that cannot be written) the rollback journal does.
     QString mode;
@@ -718,18 +725,18 @@ void ProgressStore::inTransaction(Body body)
     if (!connection)
         return;
     const std::unique_lock lock = writeLock();
-    QSqlDatabase& database = connection->database;
-    if (!database.transaction())
-        throw IoError::forFile(FileAction::Write, path(), connection->reason(database.lastError()));
+    sqlite3* handle = connection->handle;
+    if (const int code = SqliteCalls::beginWriting(handle); code != SQLITE_OK)
+        throw IoError::forFile(FileAction::Write, path(), SqliteCalls::reason(handle, code));
     try {
         body(*connection);
     } catch (...) {
-        database.rollback();
+        SqliteCalls::rollback(handle);
         throw;
     }
-    if (!database.commit()) {
-        const QString reason = connection->reason(database.lastError());
-        database.rollback();
+    if (const int code = SqliteCalls::commit(handle); code != SQLITE_OK) {
+        const QString reason = SqliteCalls::reason(handle, code);
+        SqliteCalls::rollback(handle);
         throw IoError::forFile(FileAction::Write, path(), reason);
     }
 }
@@ -874,23 +881,34 @@ QList<AnswerRecord> ProgressStore::answersOf(const Connection& connection, const
     if (progress)
         total = connection.number(QStringLiteral("SELECT count(*) FROM answers"), 0, path());
     // In the order they were kept, sorted here: SQLite would sort them in a
-    // temporary file, with no index on the time.
-    QSqlQuery query = connection.select(
-        QStringLiteral("SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers"), path());
-    while (query.next()) {
+    // temporary file, with no index on the time. Read with SQLite's own
+    // calls, which cost a tenth of Qt SQL's for each of many rows.
+    const SqliteCalls::Statement statement(
+        connection.handle, "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers");
+    if (statement.code() != SQLITE_OK)
+        throw IoError::forFile(FileAction::Read, path(), SqliteCalls::reason(connection.handle, statement.code()));
+    sqlite3_stmt* row = statement.get();
+    const auto text = [row](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                                 sqlite3_column_bytes(row, column));
+    };
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(row)) == SQLITE_ROW) {
         AnswerRecord& answer = answers.emplace_back();
-        answer.code = query.value(0).toString();
-        answer.answeredAtMs = query.value(1).toLongLong();
-        answer.correct = query.value(2).toInt() != 0;
-        answer.chosen = query.value(3).toString();
-        answer.durationMs = query.value(4).toLongLong();
-        answer.mode = modeOf(query.value(5).toString());
-        answer.mockId = query.value(6).toLongLong();
+        answer.code = text(0);
+        answer.answeredAtMs = sqlite3_column_int64(row, 1);
+        answer.correct = sqlite3_column_int64(row, 2) != 0;
+        answer.chosen = text(3);
+        answer.durationMs = sqlite3_column_int64(row, 4);
+        answer.mode = modeOf(text(5));
+        answer.mockId = sqlite3_column_int64(row, 6);
         constexpr qsizetype Told = 4096;
         if (progress && answers.size() % Told == 0
             && !progress(answers.size(), std::max<qint64>(total, answers.size())))
             throw WorkCancelled();
     }
+    if (step != SQLITE_DONE)
+        throw IoError::forFile(FileAction::Read, path(), SqliteCalls::reason(connection.handle, step));
     std::stable_sort(answers.begin(), answers.end(),
                      [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
     return answers;

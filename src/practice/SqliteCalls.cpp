@@ -79,6 +79,22 @@ QString reason(const QSqlDatabase& database, const QSqlError& error)
     return reason(handleOf(database), code);
 }
 
+int beginWriting(sqlite3* db)
+{
+    return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+}
+
+int commit(sqlite3* db)
+{
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void rollback(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 Statement::Statement(sqlite3* db, const char* sql)
 {
     m_code = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);

@@ -39,6 +39,15 @@ private:
     int m_code = 0;
 };
 
+// A write transaction on `db`, its write lock taken at the start, so that a
+// lock another program holds is waited for as long as the busy timeout says
+// (a read turned into a write later would fail at once). Each returns
+// SQLITE_OK or the result code of the failure; the file stays as it was
+// after a failure and a rollback.
+int beginWriting(sqlite3* db);
+int commit(sqlite3* db);
+void rollback(sqlite3* db);
+
 // Runs `sql` and gives the first column of its first row in `value` (empty
 // or 0 when there is no row). Returns SQLITE_OK or the result code of the
 // failure.
