@@ -170,6 +170,57 @@ private Q_SLOTS:
         m_now = morning();
     }
 
+    // A setting reads as kept when it is a value of its kind within its
+    // range, as the nearest in range when a number is outside it, and as its
+    // default otherwise; each name is kept once.
+    void settingsReadWithinTheirKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept"); // nothing kept when null
+        QTest::addColumn<QVariant>("read");
+        const QString textSize = QLatin1String(Settings::TextSize.name);
+        const QString retention = QLatin1String(Settings::Retention.name);
+        const QString showRight = QLatin1String(Settings::ShowRight.name);
+        const QString code = QLatin1String(Settings::PlaceCode.name);
+        QTest::newRow("number") << textSize << "175" << QVariant(175);
+        QTest::newRow("number above its range") << textSize << "999" << QVariant(200);
+        QTest::newRow("number below its range") << textSize << "-5" << QVariant(100);
+        QTest::newRow("no number") << textSize << "large" << QVariant(100);
+        QTest::newRow("number not kept") << textSize << QString() << QVariant(100);
+        QTest::newRow("fraction") << retention << "0.85" << QVariant(0.85);
+        QTest::newRow("fraction above its range") << retention << "2" << QVariant(0.97);
+        QTest::newRow("no fraction") << retention << "nan" << QVariant(0.90);
+        QTest::newRow("flag set") << showRight << "1" << QVariant(true);
+        QTest::newRow("flag cleared") << showRight << "0" << QVariant(false);
+        QTest::newRow("no flag") << showRight << "yes" << QVariant(false);
+        QTest::newRow("text") << code << "S12" << QVariant(QStringLiteral("S12"));
+        QTest::newRow("text not kept") << code << QString() << QVariant(QString());
+    }
+    void settingsReadWithinTheirKinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        QFETCH(QVariant, read);
+        Settings::Stored stored;
+        if (!kept.isNull())
+            stored.insert(name, kept);
+        QVariant value;
+        if (name == QLatin1String(Settings::TextSize.name))
+            value = int(Settings::read(stored, Settings::TextSize));
+        else if (name == QLatin1String(Settings::Retention.name))
+            value = Settings::read(stored, Settings::Retention);
+        else if (name == QLatin1String(Settings::ShowRight.name))
+            value = Settings::read(stored, Settings::ShowRight);
+        else
+            value = Settings::read(stored, Settings::PlaceCode);
+        QCOMPARE(value, read);
+
+        QSet<QString> names;
+        for (const char* each : Settings::AllNames)
+            names.insert(QString::fromLatin1(each));
+        QCOMPARE(qsizetype(names.size()), qsizetype(Settings::AllNames.size()));
+    }
+
     void dayStartsAtFourInTheMorning_data()
     {
         QTest::addColumn<QTime>("time");

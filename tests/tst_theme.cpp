@@ -12,6 +12,7 @@
 #include "app/widgets/ReadinessCharts.h"
 #include "app/widgets/SectionChart.h"
 #include "practice/ProgressStore.h"
+#include "practice/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -310,7 +311,7 @@ void ThemeTest::darkChoiceInTheWindowIsKept()
     {
         ProgressStore store(dataFolder());
         QCOMPARE(store.open(), StoreOpening::Opened);
-        QCOMPARE(store.settings().value(QLatin1String(Theme::SettingKey)), QStringLiteral("dark"));
+        QCOMPARE(Settings::read(store.settings(), Settings::Theme), QStringLiteral("dark"));
     }
 
     // As at a new start: the application in its light theme, then a window on
@@ -334,14 +335,14 @@ void ThemeTest::darkChoiceInTheWindowIsKept()
     QVERIFY(w.dialogs.errors.isEmpty());
     ProgressStore store(dataFolder());
     QCOMPARE(store.open(), StoreOpening::Opened);
-    QCOMPARE(store.settings().value(QLatin1String(Theme::SettingKey)), QStringLiteral("light"));
+    QCOMPARE(Settings::read(store.settings(), Settings::Theme), QStringLiteral("light"));
 
     // "跟随系统" is what this system's signs give (here: no portal, no
     // registry, the light start palette).
     chooseTheme(w, 0);
     QCOMPARE(Theme::isDarkApplied(), Theme::systemPrefersDark(Theme::systemSigns()));
     QCOMPARE(ThemeColours::isDark(QApplication::palette()), Theme::isDarkApplied());
-    QCOMPARE(store.settings().value(QLatin1String(Theme::SettingKey)), QStringLiteral("system"));
+    QCOMPARE(Settings::read(store.settings(), Settings::Theme), QStringLiteral("system"));
     QVERIFY(w.dialogs.errors.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "app/WindowPlace.h"
 #include "app/uExam.h"
 #include "practice/ProgressStore.h"
+#include "practice/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -242,7 +243,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, kept);
         QFETCH(int, percent);
-        QCOMPARE(textSizeFrom(kept), percent);
+        QCOMPARE(textSizeFrom(Settings::read({{QLatin1String(Settings::TextSize.name), kept}}, Settings::TextSize)),
+                 percent);
     }
 
     // Ctrl+= / Ctrl+- / Ctrl+0 in the main window and in the exam window

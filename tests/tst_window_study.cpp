@@ -4,6 +4,7 @@
 #include "app/widgets/ReadinessCharts.h"
 #include "practice/LearningMemory.h"
 #include "practice/ProgressStore.h"
+#include "practice/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -218,8 +219,8 @@ private Q_SLOTS:
         newPerDay->setValue(0);
         ProgressStore store(dataFolder());
         QCOMPARE(store.open(), StoreOpening::Opened);
-        QCOMPARE(store.settings().value(QStringLiteral("drill/retention")), QStringLiteral("0.85"));
-        QCOMPARE(store.settings().value(QStringLiteral("drill/newPerDay")), QStringLiteral("0"));
+        QCOMPARE(Settings::read(store.settings(), Settings::Retention), 0.85);
+        QCOMPARE(Settings::read(store.settings(), Settings::NewPerDay), qint64(0));
     }
 
     // The readiness on the progress page: empty with a note before any

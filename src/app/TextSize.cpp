@@ -24,12 +24,9 @@ int steppedTextSize(int percent, int steps)
     return TextSizes[std::size_t(index)];
 }
 
-int textSizeFrom(const QString& kept)
+int textSizeFrom(qint64 kept)
 {
-    bool ok = false;
-    const int percent = kept.toInt(&ok);
-    return ok && std::find(TextSizes.begin(), TextSizes.end(), percent) != TextSizes.end() ? percent
-                                                                                           : TextSizes.front();
+    return std::find(TextSizes.begin(), TextSizes.end(), kept) != TextSizes.end() ? int(kept) : TextSizes.front();
 }
 
 void applyTextSize(int percent)

@@ -12,7 +12,7 @@ inline constexpr std::array<int, 5> TextSizes{100, 125, 150, 175, 200};
 int steppedTextSize(int percent, int steps);
 // A size as kept in the settings; anything that is not one of the sizes
 // reads as 100 %.
-int textSizeFrom(const QString& kept);
+int textSizeFrom(qint64 kept);
 // Makes `percent` the text size of every window: the application's font,
 // which each window and dialog takes that sets no font of its own.
 void applyTextSize(int percent);

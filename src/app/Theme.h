@@ -24,7 +24,6 @@ enum class Choice { System, Light, Dark };
 
 // The key of the choice in the settings of the data folder's store, and its
 // values "system", "light" and "dark"; another value is System.
-inline constexpr const char* SettingKey = "display/theme";
 QString keyOf(Choice choice);
 Choice choiceOf(const QString& key);
 

@@ -26,10 +26,9 @@ QMargins frameOf(const QWidget* window)
 
 } // namespace
 
-WindowPlaceKeeper::WindowPlaceKeeper(QWidget* window, QString key, Read read, Write write)
+WindowPlaceKeeper::WindowPlaceKeeper(QWidget* window, Read read, Write write)
     : QObject(window)
     , m_window(window)
-    , m_key(std::move(key))
     , m_read(std::move(read))
     , m_write(std::move(write))
 {
@@ -46,7 +45,7 @@ void WindowPlaceKeeper::place()
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
     const QMargins frame = frameOf(m_window);
-    const QRect place = windowPlace(placeFrom(m_read(m_key)), m_window->size().expandedTo(m_window->minimumSizeHint()),
+    const QRect place = windowPlace(placeFrom(m_read()), m_window->size().expandedTo(m_window->minimumSizeHint()),
                                     home->availableGeometry(), screens, frame);
     m_window->resize(place.size());
     // A window's position is its frame's.
@@ -60,7 +59,7 @@ bool WindowPlaceKeeper::eventFilter(QObject* watched, QEvent* event)
             place();
         else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_placed
                  && !m_window->isMinimized())
-            m_write(m_key, placeText(m_window->geometry()));
+            m_write(placeText(m_window->geometry()));
     }
     return QObject::eventFilter(watched, event);
 }

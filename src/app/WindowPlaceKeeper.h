@@ -7,18 +7,19 @@
 
 class QWidget;
 
-// Keeps where a window is left, under its key in the settings: at its first
-// showing it opens there (or centred on its screen, see windowPlace), and its
-// place is kept each time it is hidden or closed.
+// Keeps where a window is left, through `read` and `write` of its place as
+// text (its setting): at its first showing it opens there (or centred on its
+// screen, see windowPlace), and its place is kept each time it is hidden or
+// closed.
 class WindowPlaceKeeper : public QObject
 {
     Q_OBJECT
 
 public:
-    using Read = std::function<QString(const QString& key)>;
-    using Write = std::function<void(const QString& key, const QString& value)>;
+    using Read = std::function<QString()>;
+    using Write = std::function<void(const QString& place)>;
 
-    WindowPlaceKeeper(QWidget* window, QString key, Read read, Write write);
+    WindowPlaceKeeper(QWidget* window, Read read, Write write);
 
     // Puts the window where it belongs now; it is done at its first showing.
     void place();
@@ -28,7 +29,6 @@ protected:
 
 private:
     QWidget* m_window;
-    QString m_key;
     Read m_read;
     Write m_write;
     bool m_placed = false;

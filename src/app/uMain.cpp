@@ -52,7 +52,6 @@
 
 namespace {
 
-const QString TextSizeKey = QStringLiteral("display/textSize");
 // Failures listed in the box after an import of figures, at the most.
 constexpr qsizetype ListedFailures = 20;
 // How often answers that could not be written are tried again.
@@ -261,7 +260,7 @@ void TfrmMain::completeThemeChoice()
         const auto choice = static_cast<Theme::Choice>(index);
         runHandler([this, choice] {
             Theme::apply(choice);
-            m_session.learningMemory().setSetting(QLatin1String(Theme::SettingKey), Theme::keyOf(choice));
+            m_session.learningMemory().setSetting(Settings::Theme, Theme::keyOf(choice));
         });
     });
 }
@@ -289,16 +288,16 @@ void TfrmMain::completeDisplayChoices()
 // showing; the window is then placed for the text it shows.
 void TfrmMain::applyDisplaySettings()
 {
-    const Theme::Choice theme = Theme::choiceOf(m_session.learningMemory().setting(QLatin1String(Theme::SettingKey)));
+    const Theme::Choice theme = Theme::choiceOf(m_session.learningMemory().setting(Settings::Theme));
     m_ui->cbTheme->setCurrentIndex(static_cast<int>(theme));
     Theme::apply(theme);
-    m_textSize = textSizeFrom(m_session.learningMemory().setting(TextSizeKey));
+    m_textSize = textSizeFrom(m_session.learningMemory().setting(Settings::TextSize));
     applyTextSize(m_textSize);
     // The windows take the new font from a posted event; it must be theirs
     // before the window is measured for its place.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
     showTextSize();
-    keepPlace(this, QStringLiteral("window/main"))->place();
+    keepPlace(this, Settings::MainWindowPlace)->place();
 }
 
 void TfrmMain::showTextSize()
@@ -312,15 +311,15 @@ void TfrmMain::setTextSize(int percent)
     m_textSize = percent;
     applyTextSize(percent);
     m_ui->cbFontSize->setCurrentIndex(m_ui->cbFontSize->findData(percent));
-    runHandler([this, percent] { m_session.learningMemory().setSetting(TextSizeKey, QString::number(percent)); });
+    runHandler([this, percent] { m_session.learningMemory().setSetting(Settings::TextSize, percent); });
 }
 
-WindowPlaceKeeper* TfrmMain::keepPlace(QWidget* window, const QString& key)
+WindowPlaceKeeper* TfrmMain::keepPlace(QWidget* window, const Settings::Text& key)
 {
     return new WindowPlaceKeeper(
-        window, key, [this](const QString& name) { return m_session.learningMemory().setting(name); },
-        [this](const QString& name, const QString& value) {
-            runHandler([this, &name, &value] { m_session.learningMemory().setSetting(name, value); });
+        window, [this, &key] { return m_session.learningMemory().setting(key); },
+        [this, &key](const QString& place) {
+            runHandler([this, &key, &place] { m_session.learningMemory().setSetting(key, place); });
         });
 }
 
@@ -632,7 +631,7 @@ void TfrmMain::btExamClick()
         });
         connect(exam, &TfrmExam::textSizeStepped, this,
                 [this](int steps) { setTextSize(steppedTextSize(m_textSize, steps)); });
-        keepPlace(exam, QStringLiteral("window/exam"));
+        keepPlace(exam, Settings::ExamWindowPlace);
         // A record that cannot be read costs the start page its last results, not the exam.
         if (const std::optional<QString> error
             = errorOfHandler([this, exam] { exam->setMockHistory(m_session.learningMemory().mocks()); }))
@@ -770,7 +769,7 @@ void TfrmMain::figureClicked()
         if (!m_figureWindow) {
             m_figureWindow = new FigureWindow(this);
             m_figureWindow->setObjectName(QStringLiteral("FigureWindow"));
-            keepPlace(m_figureWindow, QStringLiteral("window/figure"));
+            keepPlace(m_figureWindow, Settings::FigureWindowPlace);
         }
         m_figureWindow->showFigure(m_session.figureName(), figure);
     });

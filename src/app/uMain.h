@@ -84,7 +84,7 @@ private:
     void showTextSize();
     void setTextSize(int percent);
     // Keeps where `window` is left under `key` in the settings.
-    WindowPlaceKeeper* keepPlace(QWidget* window, const QString& key);
+    WindowPlaceKeeper* keepPlace(QWidget* window, const Settings::Text& key);
     void fitToFont();
     void placeSearchHits();
     void completeThemeChoice();

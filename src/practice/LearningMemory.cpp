@@ -13,11 +13,6 @@
 
 namespace {
 
-const QString RetentionKey = QStringLiteral("drill/retention");
-const QString NewPerDayKey = QStringLiteral("drill/newPerDay");
-const QString NewDayKey = QStringLiteral("review/newDay");
-const QString NewCountKey = QStringLiteral("review/newCount");
-
 Fsrs::Rating ratingOf(bool correct)
 {
     return correct ? Fsrs::Rating::Good : Fsrs::Rating::Again;
@@ -161,11 +156,11 @@ void LearningMemory::recordMock(MockRecord mock)
 
 void LearningMemory::noteNewToday(qint64 day)
 {
-    const int count = setting(NewDayKey).toLongLong() == day ? setting(NewCountKey).toInt() : 0;
-    m_settings.insert(NewDayKey, QString::number(day));
-    m_settings.insert(NewCountKey, QString::number(count + 1));
-    m_pendingSettings.insert(NewDayKey, QString::number(day));
-    m_pendingSettings.insert(NewCountKey, QString::number(count + 1));
+    const qint64 count = setting(Settings::NewDay) == day ? setting(Settings::NewToday) : 0;
+    const Settings::Stored changes
+        = Settings::Changes().set(Settings::NewDay, day).set(Settings::NewToday, count + 1).values();
+    m_settings.insert(changes);
+    m_pendingSettings.insert(changes);
 }
 
 LearningMemory::FirstSight LearningMemory::firstSight() const
@@ -208,7 +203,7 @@ QList<MockRecord> LearningMemory::mocks() const
 
 int LearningMemory::newToday() const
 {
-    return setting(NewDayKey).toLongLong() == today() ? setting(NewCountKey).toInt() : 0;
+    return setting(Settings::NewDay) == today() ? int(setting(Settings::NewToday)) : 0;
 }
 
 QHash<QString, Recall> LearningMemory::recall() const
@@ -234,19 +229,10 @@ void LearningMemory::setFavourite(const QString& code, bool favourite)
     flush();
 }
 
-QString LearningMemory::setting(const QString& key, const QString& byDefault) const
-{
-    return m_settings.value(key, byDefault);
-}
-
-void LearningMemory::setSetting(const QString& key, const QString& value)
-{
-    setSettings({{key, value}});
-}
-
-void LearningMemory::setSettings(const QHash<QString, QString>& values)
+void LearningMemory::setSettings(const Settings::Changes& changes)
 {
     bool changed = false;
+    const Settings::Stored& values = changes.values();
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (m_settings.value(it.key()) == it.value() && m_settings.contains(it.key()))
             continue;
@@ -260,18 +246,17 @@ void LearningMemory::setSettings(const QHash<QString, QString>& values)
 
 double LearningMemory::retention() const
 {
-    bool ok = false;
-    const double value = setting(RetentionKey).toDouble(&ok);
-    return ok && std::isfinite(value) ? std::clamp(value, MinRetention, MaxRetention) : DefaultRetention;
+    return setting(Settings::Retention);
 }
 
 void LearningMemory::setRetention(double retention)
 {
-    const QString value = QString::number(std::clamp(retention, MinRetention, MaxRetention));
-    if (m_settings.value(RetentionKey) == value && m_settings.contains(RetentionKey))
+    const QString value = Settings::text(Settings::Retention, retention);
+    const QString name = QString::fromLatin1(Settings::Retention.name);
+    if (m_settings.value(name) == value && m_settings.contains(name))
         return;
-    m_settings.insert(RetentionKey, value);
-    m_pendingSettings.insert(RetentionKey, value);
+    m_settings.insert(name, value);
+    m_pendingSettings.insert(name, value);
     reschedule();
     ++m_revision;
     flush();
@@ -293,14 +278,12 @@ void LearningMemory::reschedule()
 
 int LearningMemory::newPerDay() const
 {
-    bool ok = false;
-    const int value = setting(NewPerDayKey).toInt(&ok);
-    return ok ? std::clamp(value, 0, MaxNewPerDay) : DefaultNewPerDay;
+    return int(setting(Settings::NewPerDay));
 }
 
 void LearningMemory::setNewPerDay(int count)
 {
-    setSetting(NewPerDayKey, QString::number(std::clamp(count, 0, MaxNewPerDay)));
+    setSetting(Settings::NewPerDay, count);
 }
 
 LearningMemory::Totals LearningMemory::totals(const QList<QString>& codes) const

@@ -3,6 +3,7 @@
 #include "practice/ChanceCalibration.h"
 #include "practice/Fsrs.h"
 #include "practice/ProgressStore.h"
+#include "practice/Settings.h"
 #include "practice/StudyList.h"
 
 #include <QHash>
@@ -26,12 +27,6 @@ public:
     // Now, in milliseconds since 1970, UTC.
     using Clock = std::function<qint64()>;
     static Clock systemClock();
-
-    static constexpr double DefaultRetention = 0.90;
-    static constexpr double MinRetention = 0.80;
-    static constexpr double MaxRetention = 0.97;
-    static constexpr int DefaultNewPerDay = 30;
-    static constexpr int MaxNewPerDay = 500;
 
     LearningMemory(const QString& dataFolder, Clock clock);
 
@@ -93,9 +88,18 @@ public:
     const QSet<QString>& favourites() const { return m_favourites; }
     void setFavourite(const QString& code, bool favourite);
 
-    QString setting(const QString& key, const QString& byDefault = QString()) const;
-    void setSetting(const QString& key, const QString& value);
-    void setSettings(const QHash<QString, QString>& values);
+    // A setting of the table in Settings.h, as kept or its default.
+    template <typename Key>
+    auto setting(const Key& key) const
+    {
+        return Settings::read(m_settings, key);
+    }
+    template <typename Key, typename Value>
+    void setSetting(const Key& key, const Value& value)
+    {
+        setSettings(Settings::Changes().set(key, value));
+    }
+    void setSettings(const Settings::Changes& changes);
     double retention() const;
     // Every question's next review follows the new rate at once.
     void setRetention(double retention);

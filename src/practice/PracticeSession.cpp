@@ -21,12 +21,6 @@ const char* const SampleAnswers[4] = {
     "中华人民共和国无线电管理办法，工业和信息化部",
 };
 
-const QString PlaceModeKey = QStringLiteral("place/mode");
-const QString PlaceChapterKey = QStringLiteral("place/chapter");
-const QString PlaceCodeKey = QStringLiteral("place/code");
-const QString PlaceNumberKey = QStringLiteral("place/number");
-const QString ShowRightKey = QStringLiteral("drill/showRight");
-
 } // namespace
 
 PracticeSession::PracticeSession(const QString& dataFolder, AnswerShuffler shuffler, LearningMemory::Clock clock)
@@ -75,9 +69,9 @@ void PracticeSession::keepingHardList(Action action)
 void PracticeSession::startUp()
 {
     m_memory->open();
-    m_mode = StudyModeInfo::fromKey(m_memory->setting(PlaceModeKey));
-    m_chapter = m_memory->setting(PlaceChapterKey);
-    m_showsRightAfterWrong = m_memory->setting(ShowRightKey) == QLatin1String("1");
+    m_mode = StudyModeInfo::fromKey(m_memory->setting(Settings::PlaceMode));
+    m_chapter = m_memory->setting(Settings::PlaceChapter);
+    m_showsRightAfterWrong = m_memory->setting(Settings::ShowRight);
     loadHardList(m_dataFolder, m_hardList);
     if (!m_hardList.isEmpty()) {
         const TextEncoding encoding = m_hardList.at(0).encoding;
@@ -94,7 +88,7 @@ void PracticeSession::startUp()
 // its number in the list, or the nearest one there is.
 void PracticeSession::resumeAtSavedPlace()
 {
-    const QString code = m_memory->setting(PlaceCodeKey);
+    const QString code = m_memory->setting(Settings::PlaceCode);
     if (code.isEmpty() || m_listEmpty || m_allList.isEmpty())
         return;
     qsizetype number = 0;
@@ -103,7 +97,7 @@ void PracticeSession::resumeAtSavedPlace()
             number = i + 1;
     }
     if (number == 0)
-        number = std::clamp<qsizetype>(m_memory->setting(PlaceNumberKey).toLongLong(), 1, m_allList.size());
+        number = std::clamp<qsizetype>(m_memory->setting(Settings::PlaceNumber), 1, m_allList.size());
     if (number == m_currentNumber)
         return;
     m_currentNumber = number;
@@ -115,16 +109,17 @@ void PracticeSession::savePlace()
 {
     if (m_practisesHardList || m_listEmpty || m_currentNumber < 1)
         return;
-    m_memory->setSettings({{PlaceModeKey, QString::fromLatin1(StudyModeInfo::of(m_mode).key)},
-                           {PlaceChapterKey, m_chapter},
-                           {PlaceCodeKey, m_questionCodeText},
-                           {PlaceNumberKey, QString::number(m_currentNumber)}});
+    m_memory->setSettings(Settings::Changes()
+                              .set(Settings::PlaceMode, QString::fromLatin1(StudyModeInfo::of(m_mode).key))
+                              .set(Settings::PlaceChapter, m_chapter)
+                              .set(Settings::PlaceCode, m_questionCodeText)
+                              .set(Settings::PlaceNumber, m_currentNumber));
 }
 
 void PracticeSession::setShowsRightAfterWrong(bool shows)
 {
     m_showsRightAfterWrong = shows;
-    m_memory->setSetting(ShowRightKey, shows ? QStringLiteral("1") : QStringLiteral("0"));
+    m_memory->setSetting(Settings::ShowRight, shows);
 }
 
 bool PracticeSession::isFavourite() const
