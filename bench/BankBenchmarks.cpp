@@ -8,6 +8,9 @@
 #include "practice/AnswerShuffler.h"
 #include "practice/PracticeSession.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -105,4 +108,26 @@ void registerDrillBenchmarks(const BenchBank& bank)
         if (questions != ExamRules::of(ExamClass::C).questions)
             state.SkipWithError("the paper is not whole");
     }));
+}
+
+void registerHostileBankBenchmarks(const QString& workFolder)
+{
+    const QString folder = workFolder + QStringLiteral("/million-codes");
+    QDir().mkpath(folder);
+    QFile bank(folder + QStringLiteral("/data.txt"));
+    if (bank.open(QIODevice::WriteOnly)) {
+        QByteArray lines;
+        for (int i = 0; i < 1000 * 1000; ++i)
+            lines += "[I]" + QByteArray::number(i) + "\r\n";
+        bank.write(lines);
+        bank.close();
+    }
+    withMinimum(benchmark::RegisterBenchmark("MillionCodeLinesPractised", [folder](benchmark::State& state) {
+        for (auto _ : state) {
+            PracticeSession session(folder, AnswerShuffler(1));
+            session.practise();
+            session.stepQuestion(true);
+            benchmark::DoNotOptimize(session.questionCode());
+        }
+    }))->Unit(benchmark::kMillisecond);
 }

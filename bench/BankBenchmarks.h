@@ -27,3 +27,6 @@ std::string examDrawName(const BenchBank& bank);
 void registerReadBenchmarks(const BenchBank& bank);
 // A click on "下一题" in the core, and a class C paper drawn.
 void registerDrillBenchmarks(const BenchBank& bank);
+// A bank of a million bare code lines read and practised, its last code
+// shown: each pass over its lines must stay a single one.
+void registerHostileBankBenchmarks(const QString& workFolder);

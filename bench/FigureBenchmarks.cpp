@@ -1,4 +1,5 @@
 #include "FigureBenchmarks.h"
+#include "ScriptedDialogs.h"
 
 #include "BankGenerator.h"
 #include "FigureGenerator.h"
@@ -55,29 +56,6 @@ void writeSmallFigures(const QString& folder, int files)
     }
 }
 
-class NoDialogs : public UserDialogs
-{
-public:
-    void showMessage(const QString& text) override { shown = text; }
-    void showError(const QString& text) override { shown = text; }
-    int choose(const QString&, const QStringList&, int) override { return -1; }
-    bool ask(const QString& text) override
-    {
-        shown = text;
-        return false;
-    }
-    void dismissQuestions() override {}
-    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
-    {
-        return std::make_unique<NoProgressBox>();
-    }
-
-    QString shown;
-};
-
 // The last question of the bank that has a figure.
 qsizetype lastWithFigure()
 {
@@ -107,12 +85,12 @@ void registerFigureBenchmarks(const QString& folder)
     // One click on "下一题" at the end of the list, which shows the question
     // again, and the window painted once: what a user waits for.
     withMinimum(benchmark::RegisterBenchmark(ShowName.c_str(), [dataFolder](benchmark::State& state) {
-        NoDialogs dialogs;
+        ScriptedDialogs dialogs;
         TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
         window.show();
         window.findChild<QCheckBox*>(QStringLiteral("cbCalAll"))->click();
         window.btNextClick();
-        if (!window.findChild<FigureView*>(QStringLiteral("Image1"))->hasImage() || !dialogs.shown.isEmpty()) {
+        if (!window.findChild<FigureView*>(QStringLiteral("Image1"))->hasImage() || !dialogs.shown().isEmpty()) {
             state.SkipWithError("the question shows no figure");
             return;
         }

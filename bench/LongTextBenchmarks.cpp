@@ -1,4 +1,5 @@
 #include "LongTextBenchmarks.h"
+#include "ScriptedDialogs.h"
 
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
@@ -19,23 +20,6 @@
 namespace {
 
 constexpr int Sizes[] = {100000, 200000};
-
-class QuietDialogs : public UserDialogs
-{
-public:
-    void showMessage(const QString&) override {}
-    void showError(const QString&) override {}
-    bool ask(const QString&) override { return true; }
-    int choose(const QString&, const QStringList&, int) override { return -1; }
-    void dismissQuestions() override {}
-    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
-    {
-        return std::make_unique<NoProgressBox>();
-    }
-};
 
 std::string stepName(int size)
 {
@@ -73,7 +57,7 @@ void registerLongTextBenchmarks(const QString& folder)
 
         // "下一题" at the end of the bank shows the last question again.
         withMinimum(benchmark::RegisterBenchmark(stepName(size).c_str(), [dataFolder](benchmark::State& state) {
-            QuietDialogs dialogs;
+            ScriptedDialogs dialogs({.answerYes = true});
             TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
             window.show();
             window.btNextClick();
@@ -87,7 +71,7 @@ void registerLongTextBenchmarks(const QString& folder)
         const auto paperBank
             = std::make_shared<const Bank>(Bank::fromContent(longBank(size, true) + longBank(size, false)));
         withMinimum(benchmark::RegisterBenchmark(handInName(size).c_str(), [paperBank](benchmark::State& state) {
-            QuietDialogs dialogs;
+            ScriptedDialogs dialogs({.answerYes = true});
             for (auto _ : state) {
                 state.PauseTiming();
                 TfrmExam exam(paperBank, QString(), dialogs, ExamSources{[] { return qint64(0); }, 1},

@@ -1,4 +1,5 @@
 #include "WindowBenchmarks.h"
+#include "ScriptedDialogs.h"
 
 #include "app/UserDialogs.h"
 #include "app/uMain.h"
@@ -36,38 +37,11 @@ protected:
     }
 };
 
-// Answers no box; a box that the start shows makes the benchmark fail.
-class SilentDialogs : public UserDialogs
-{
-public:
-    void showMessage(const QString& text) override { m_shown = text; }
-    void showError(const QString& text) override { m_shown = text; }
-    int choose(const QString&, const QStringList&, int) override { return -1; }
-    bool ask(const QString& text) override
-    {
-        m_shown = text;
-        return false;
-    }
-    void dismissQuestions() override {}
-    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
-    {
-        return std::make_unique<NoProgressBox>();
-    }
-
-    const QString& shown() const { return m_shown; }
-
-private:
-    QString m_shown;
-};
-
 // Creates the window and runs its first show, which reads the hard list,
 // starts practice and shows the first question.
 void benchmarkStart(benchmark::State& state, const QString& dataFolder, StartEnd end)
 {
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     for (auto _ : state) {
         auto window = std::make_unique<TfrmMain>(dataFolder, dialogs, AnswerShuffler(1));
         PaintWatcher watcher;

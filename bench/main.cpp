@@ -134,6 +134,7 @@ int main(int argc, char* argv[])
     registerFigureBenchmarks(folder.path());
     registerLongTextBenchmarks(folder.path());
     registerProgressBenchmarks(folder.path());
+    registerHostileBankBenchmarks(folder.path());
 
     RatioReporter reporter(isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,7 +10,6 @@
 #include "bank/TextDecoding.h"
 #include "practice/PracticeSession.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -41,9 +40,6 @@ using Entries = QList<QByteArray>;
 namespace {
 
 constexpr qsizetype MiB = 1024 * 1024;
-// Far above what any case needs on a slow machine under the sanitizers, far
-// below what a quadratic pass over a million lines would take.
-constexpr qint64 TimeLimitMs = 60 * 1000;
 
 // Bytes of heap memory in use right now, or -1 where that cannot be told.
 qint64 heapInUse()
@@ -121,19 +117,18 @@ class HostileInputTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QElapsedTimer m_timer;
 
     QString bankPath() const { return m_dir.filePath(QStringLiteral("data.txt")); }
     QString hardListPath() const { return m_dir.filePath(QStringLiteral("hald.txt")); }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { m_timer.start(); }
+    // How long a million lines take is measured by the benchmark
+    // MillionCodeLinesPractised, not here: a loaded machine is no fault.
     void cleanup()
     {
         QFile::remove(bankPath());
         QFile::remove(hardListPath());
-        QVERIFY2(m_timer.elapsed() < TimeLimitMs, qPrintable(QStringLiteral("took %1 ms").arg(m_timer.elapsed())));
     }
 
     // The bank is held whole in memory, its lines and its index beside it:

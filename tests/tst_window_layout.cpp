@@ -5,6 +5,7 @@
 #include "app/TextSize.h"
 #include "app/WindowPlace.h"
 #include "app/uExam.h"
+#include "app/widgets/WrappingAnswer.h"
 #include "practice/ProgressStore.h"
 #include "practice/Settings.h"
 
@@ -206,6 +207,25 @@ private Q_SLOTS:
             else
                 QVERIFY2(ra.bottom() < rb.top(), qPrintable(QStringLiteral("at %1%").arg(percent)));
         }
+    }
+
+    // The answers' radio and check indicators grow with the text, so that
+    // they stay as easy to see and to hit as the text beside them.
+    void answerIndicatorsGrowWithTheText()
+    {
+        WindowUnderTest w(dataFolder());
+        const auto indicators = [&w] {
+            QApplication::processEvents();
+            return std::pair(w.control<WrappingRadioButton>("rbA")->indicatorRect().size(),
+                             w.control<WrappingCheckBox>("cbA")->indicatorRect().size());
+        };
+        applyTextSize(100);
+        const auto [radio, check] = indicators();
+        QVERIFY(!radio.isEmpty() && !check.isEmpty());
+        applyTextSize(200);
+        const auto [radioLarge, checkLarge] = indicators();
+        QCOMPARE(radioLarge, radio * 2);
+        QCOMPARE(checkLarge, check * 2);
     }
 
     void textSizeSteps_data()

@@ -34,7 +34,7 @@ QFont windowFont(int percent)
 {
     static const QString family = chineseFamily();
     QFont font(family);
-    font.setPixelSize((12 * percent + 50) / 100);
+    font.setPixelSize((FormTextPixels * percent + 50) / 100);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     return font;

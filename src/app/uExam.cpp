@@ -9,6 +9,7 @@
 #include "app/Theme.h"
 #include "app/ThemeColours.h"
 #include "app/UserDialogs.h"
+#include "app/WindowFont.h"
 #include "app/widgets/AnswerWidgetSwap.h"
 #include "app/widgets/DrillKeys.h"
 #include "app/widgets/MemoText.h"
@@ -56,7 +57,7 @@ QString answerLetters(AnswerSet answers)
 void setBig(QLabel* label, const QFont& windowFont)
 {
     QFont font = windowFont;
-    font.setPixelSize(windowFont.pixelSize() > 0 ? windowFont.pixelSize() * 2 : 24);
+    font.setPixelSize(2 * (windowFont.pixelSize() > 0 ? windowFont.pixelSize() : FormTextPixels));
     font.setBold(true);
     label->setFont(font);
 }
@@ -123,13 +124,7 @@ void TfrmExam::fitToFont()
         setBig(label, font());
     // The number and code fields are as wide as the form makes them at the
     // form's text, and grow with the text.
-    const int formPixels = 12;
-    for (QLineEdit* field : {m_ui->edExamNo, m_ui->edExamCode}) {
-        if (!field->property("formMaximumWidth").isValid())
-            field->setProperty("formMaximumWidth", field->maximumWidth());
-        const int pixels = font().pixelSize() > 0 ? font().pixelSize() : formPixels;
-        field->setMaximumWidth(field->property("formMaximumWidth").toInt() * pixels / formPixels);
-    }
+    fitMaximumWidthsToText({m_ui->edExamNo, m_ui->edExamCode});
     fitFieldsToText();
 }
 

@@ -2,6 +2,7 @@
 // a class A paper with a few wrong answers and saves a picture of the result,
 // and when asked one of the paper at its first multiple-answer question:
 //   exam-screenshot RESULT.png [PAPER.png]
+#include "ScriptedDialogs.h"
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
@@ -92,24 +93,6 @@ QByteArray demoBank(const QList<DemoQuestion>& questions)
     return bank.toUtf8();
 }
 
-// Answers "是" to every question; messages go to the standard output.
-class ScriptedDialogs : public UserDialogs
-{
-public:
-    void showMessage(const QString& text) override { QTextStream(stdout) << text << '\n'; }
-    void showError(const QString& text) override { QTextStream(stderr) << text << '\n'; }
-    bool ask(const QString&) override { return true; }
-    int choose(const QString&, const QStringList&, int) override { return -1; }
-    void dismissQuestions() override {}
-    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
-    {
-        return std::make_unique<NoProgressBox>();
-    }
-};
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -134,7 +117,7 @@ int main(int argc, char* argv[])
         stems.insert(q.code, q.stem);
 
     qint64 now = 0;
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs({.answerYes = true, .print = true});
     const auto demoBank = std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(dir.path())));
     TfrmExam exam(demoBank, dir.path(), dialogs, ExamSources{[&now] { return now; }, 2025},
                   [](const QList<Entry>& entries) { return entries.size(); });

@@ -5,6 +5,7 @@
 // (study-progress.png); then the progress page of a candidate two weeks
 // into a bank of 683 questions, with mocks sat (readiness.png).
 //   study-screenshot FOLDER
+#include "ScriptedDialogs.h"
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
@@ -42,24 +43,6 @@ T* controlOf(const QWidget* window, const char* name)
     Q_ASSERT(found);
     return found;
 }
-
-// Messages go to the standard output; no dialog is ever answered.
-class ScriptedDialogs : public UserDialogs
-{
-public:
-    void showMessage(const QString& text) override { QTextStream(stdout) << text << '\n'; }
-    void showError(const QString& text) override { QTextStream(stderr) << text << '\n'; }
-    bool ask(const QString&) override { return false; }
-    int choose(const QString&, const QStringList&, int) override { return -1; }
-    void dismissQuestions() override {}
-    std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
-    std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override
-    {
-        return std::make_unique<NoProgressBox>();
-    }
-};
 
 bool copyFile(const QString& from, const QString& to)
 {
@@ -221,7 +204,7 @@ int main(int argc, char* argv[])
         copyFile(sample.filePath(QStringLiteral("figures/") + figure),
                  dir.filePath(QStringLiteral("figures/") + figure));
 
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs({.print = true});
     TfrmMain window(dir.path(), dialogs, AnswerShuffler(2026));
     window.show();
     QApplication::processEvents();

@@ -1,13 +1,19 @@
 #include "app/widgets/TextMinimums.h"
 
+#include "app/WindowFont.h"
+
 #include <QAbstractButton>
+
 #include <QComboBox>
+#include <QFontInfo>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
 const char* const FormMinimum = "formMinimumSize";
+const char* const FormMaximumWidth = "formMaximumWidth";
 
 QSize neededSize(const QWidget* control)
 {
@@ -36,5 +42,18 @@ void fitMinimumsToText(QWidget* window)
         const QSize needed = neededSize(control);
         control->setMinimumSize(form.width() > 0 ? std::max(form.width(), needed.width()) : 0,
                                 form.height() > 0 ? std::max(form.height(), needed.height()) : 0);
+    }
+}
+
+void fitMaximumWidthsToText(const QList<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        QVariant kept = control->property(FormMaximumWidth);
+        if (!kept.isValid()) {
+            kept = control->maximumWidth();
+            control->setProperty(FormMaximumWidth, kept);
+        }
+        const int pixels = QFontInfo(control->font()).pixelSize();
+        control->setMaximumWidth(kept.toInt() * std::max(pixels, FormTextPixels) / FormTextPixels);
     }
 }

@@ -1,5 +1,7 @@
 #include "app/widgets/WrappingAnswer.h"
 
+#include "app/WindowFont.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -49,10 +51,20 @@ int markWidth(const QAbstractButton* button)
                     metrics.horizontalAdvance(markText(AnswerMark::Wrong)));
 }
 
-int markLeft(const QAbstractButton* button, const IndicatorKind& kind)
+// The style's indicator, as large again as the text is larger than the
+// form's, so that it stays easy to see and to hit at a large text size.
+QSize indicatorSize(const QAbstractButton* button, const IndicatorKind& kind)
 {
     const QStyle* style = button->style();
-    return Margin + style->pixelMetric(kind.width, nullptr, button) + style->pixelMetric(kind.spacing, nullptr, button);
+    const QSize metric(style->pixelMetric(kind.width, nullptr, button),
+                       style->pixelMetric(kind.height, nullptr, button));
+    const int pixels = QFontInfo(button->font()).pixelSize();
+    return pixels > FormTextPixels ? metric * pixels / FormTextPixels : metric;
+}
+
+int markLeft(const QAbstractButton* button, const IndicatorKind& kind)
+{
+    return Margin + indicatorSize(button, kind).width() + button->style()->pixelMetric(kind.spacing, nullptr, button);
 }
 
 int textLeft(const QAbstractButton* button, const IndicatorKind& kind)
@@ -62,7 +74,14 @@ int textLeft(const QAbstractButton* button, const IndicatorKind& kind)
 
 int indicatorHeight(const QAbstractButton* button, const IndicatorKind& kind)
 {
-    return button->style()->pixelMetric(kind.height, nullptr, button);
+    return indicatorSize(button, kind).height();
+}
+
+QRect indicatorRect(const QAbstractButton* button, const IndicatorKind& kind)
+{
+    const int lineHeight = button->fontMetrics().height();
+    const QSize size = indicatorSize(button, kind);
+    return {QPoint(Margin, Margin + std::max(0, (lineHeight - size.height()) / 2)), size};
 }
 
 int heightFor(const QAbstractButton* button, const IndicatorKind& kind, int width)
@@ -88,11 +107,8 @@ QSize smallestSize(const QAbstractButton* button, const IndicatorKind& kind)
 void paint(QAbstractButton* button, const IndicatorKind& kind, QStyleOptionButton option)
 {
     QStylePainter painter(button);
-    const QStyle* style = button->style();
     const int lineHeight = button->fontMetrics().height();
-    const int indicatorWidth = style->pixelMetric(kind.width, nullptr, button);
-    const int indicatorTall = indicatorHeight(button, kind);
-    option.rect = QRect(Margin, Margin + std::max(0, (lineHeight - indicatorTall) / 2), indicatorWidth, indicatorTall);
+    option.rect = indicatorRect(button, kind);
     painter.drawPrimitive(kind.element, option);
 
     const QString mark = markText(answerMark(*button));
@@ -175,6 +191,11 @@ bool WrappingRadioButton::hitButton(const QPoint& pos) const
     return rect().contains(pos);
 }
 
+QRect WrappingRadioButton::indicatorRect() const
+{
+    return ::indicatorRect(this, Radio);
+}
+
 void WrappingRadioButton::paintEvent(QPaintEvent*)
 {
     QStyleOptionButton option;
@@ -205,6 +226,11 @@ int WrappingCheckBox::heightForWidth(int width) const
 bool WrappingCheckBox::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
+}
+
+QRect WrappingCheckBox::indicatorRect() const
+{
+    return ::indicatorRect(this, Check);
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*)

@@ -29,6 +29,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // Where the indicator is drawn: the style's, grown with the text.
+    QRect indicatorRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +48,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // Where the indicator is drawn: the style's, grown with the text.
+    QRect indicatorRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
