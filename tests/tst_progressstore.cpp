@@ -936,7 +936,9 @@ private slots:
 
         const QString mockRow = QStringLiteral("INSERT INTO mocks VALUES(7, %1, 5000, 60000, %2, %3, 1)");
         QTest::newRow("a good mock") << mockRow.arg("'A'", "28", "30") << 0 << 1 << 0;
-        QTest::newRow("mock of no class") << mockRow.arg("'Z'", "28", "30") << 0 << 0 << 0;
+        QTest::newRow("mock of a class this version does not know") << mockRow.arg("'D'", "28", "30") << 0 << 1 << 0;
+        QTest::newRow("mock of no class letter") << mockRow.arg("'AB'", "28", "30") << 0 << 0 << 0;
+        QTest::newRow("mock of a small letter") << mockRow.arg("'a'", "28", "30") << 0 << 0 << 0;
         QTest::newRow("mock with null class") << mockRow.arg("NULL", "28", "30") << 0 << 0 << 0;
         QTest::newRow("score above total") << mockRow.arg("'A'", "31", "30") << 0 << 0 << 0;
         QTest::newRow("total beyond int") << mockRow.arg("'A'", "1", "9000000000") << 0 << 0 << 0;

@@ -8,6 +8,21 @@
 
 namespace {
 
+// The lines of the exam classes in the chart of mock exams, a colour for each
+// row of ExamClasses, in its order.
+constexpr std::array LightClassColours{qRgb(21, 101, 192), qRgb(123, 31, 162), qRgb(0, 110, 96)};
+constexpr std::array DarkClassColours{qRgb(130, 185, 255), qRgb(220, 165, 230), qRgb(77, 200, 180)};
+static_assert(LightClassColours.size() == ExamClasses.size() && DarkClassColours.size() == ExamClasses.size(),
+              "each exam class needs its colour, light and dark");
+
+template <std::size_t Size>
+std::array<QColor, Size> coloursOf(const std::array<QRgb, Size>& values)
+{
+    std::array<QColor, Size> colours;
+    std::transform(values.begin(), values.end(), colours.begin(), [](QRgb value) { return QColor(value); });
+    return colours;
+}
+
 // Dark shades on a light page (window #efefef, base white, a tab's page
 // #fbfbfb), light shades on a dark one (#353535, #2a2a2a and #434343): each
 // 4.5 : 1 or more on all three.
@@ -20,7 +35,7 @@ ThemeColours lightSet()
     colours.learning = QColor(150, 90, 0);
     colours.known = colours.right;
     colours.slipping = colours.wrong;
-    colours.classes = {QColor(21, 101, 192), QColor(123, 31, 162), QColor(0, 110, 96)};
+    colours.classes = coloursOf(LightClassColours);
     return colours;
 }
 
@@ -33,7 +48,7 @@ ThemeColours darkSet()
     colours.learning = QColor(240, 180, 60);
     colours.known = colours.right;
     colours.slipping = colours.wrong;
-    colours.classes = {QColor(130, 185, 255), QColor(220, 165, 230), QColor(77, 200, 180)};
+    colours.classes = coloursOf(DarkClassColours);
     return colours;
 }
 
@@ -85,10 +100,11 @@ ThemeColours ThemeColours::forPalette(const QPalette& palette)
     const bool dark = isDark(palette);
     ThemeColours colours = dark ? darkSet() : lightSet();
     const QList<QColor> behind = backgrounds(palette);
-    for (QColor* colour : {&colours.right, &colours.wrong, &colours.unseen, &colours.learning, &colours.known,
-                           &colours.slipping, &colours.classes[0], &colours.classes[1], &colours.classes[2]}) {
+    for (QColor* colour :
+         {&colours.right, &colours.wrong, &colours.unseen, &colours.learning, &colours.known, &colours.slipping})
         *colour = readableOn(*colour, behind, Contrast::Text);
-    }
+    for (QColor& colour : colours.classes)
+        colour = readableOn(colour, behind, Contrast::Text);
     const QColor window = palette.color(QPalette::Active, QPalette::Window);
     const QColor windowText = palette.color(QPalette::Active, QPalette::WindowText);
     const QColor text = palette.color(QPalette::Active, QPalette::Text);

@@ -23,9 +23,9 @@ struct ThemeColours
     QColor learning;
     QColor known; // also the bars of the chapters' known share
     QColor slipping;
-    // The lines of the classes A, B and C in the chart of mock exams, in the
-    // order of ExamClass.
-    std::array<QColor, 3> classes;
+    // The lines of the exam classes in the chart of mock exams, in the order
+    // of ExamClasses.
+    std::array<QColor, ExamClasses.size()> classes;
     // The lines of a chart's grid: seen, but no text (no 4.5 : 1).
     QColor gridLine;
     // The background of a read-only field ("题目编号", "当前序号"): darker than

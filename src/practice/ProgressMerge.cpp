@@ -84,6 +84,14 @@ const std::vector<Table>& tablesRead()
     refuse(sourcePath, SqliteCalls::reason(source, code));
 }
 
+// A mock's class is kept as its letter: one capital letter. Which letters
+// are classes the exam layer says; a mock of a class this version does not
+// know stays in the record.
+bool isClassLetter(const QString& text)
+{
+    return text.size() == 1 && text.at(0) >= u'A' && text.at(0) <= u'Z';
+}
+
 QString notOurs(const QString& why)
 {
     return QStringLiteral("它不是本程序的进度文件（%1）").arg(why);
@@ -496,8 +504,7 @@ struct Merging
                         qint64 score = 0;
                         qint64 total = 0;
                         bool passed = false;
-                        if (!row.integer(0, 1, INT64_MAX, &id) || !row.text(1, &examClass)
-                            || (examClass != u"A" && examClass != u"B" && examClass != u"C")
+                        if (!row.integer(0, 1, INT64_MAX, &id) || !row.text(1, &examClass) || !isClassLetter(examClass)
                             || !row.integer(2, 0, INT64_MAX, &startedAt) || !row.integer(3, 0, INT64_MAX, &usedMs)
                             || !row.integer(5, 0, MaxQuestions, &total) || !row.integer(4, 0, total, &score)
                             || !row.flag(6, &passed))
