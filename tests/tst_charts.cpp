@@ -79,6 +79,9 @@ class ChartsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The window's font from the start: the boxes of the cases below are
+    // measured in it.
+    void initTestCase() { applyTextSize(100); }
     void cleanup() { applyTextSize(100); }
 
     void layoutCheckSeesDrawnTexts_data()
@@ -110,7 +113,7 @@ private Q_SLOTS:
         if (fault.isEmpty()) {
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         } else {
-            QCOMPARE(faults.size(), 1);
+            QVERIFY2(faults.size() == 1, qPrintable(faults.join(u'\n')));
             QVERIFY2(faults.constFirst().contains(fault), qPrintable(faults.constFirst()));
             QVERIFY2(faults.constFirst().startsWith(QStringLiteral("fixture")), qPrintable(faults.constFirst()));
         }
