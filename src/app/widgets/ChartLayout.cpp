@@ -29,7 +29,12 @@ struct Measures
     QFont titleFont;
     int line = 0; // the height of a line of text
     int gap = 0;
-    int keyWidth = 0;
+    // A line's key is as long as two lines of text are high, a square's or a
+    // mark's one line.
+    int keyWidth(const LegendEntry& entry) const
+    {
+        return entry.key == Key::Line || entry.key == Key::Rule ? 2 * line : line;
+    }
     int titleWidth = 0;
     int titleHeight = 0;
     int xTitleWidth = 0;
@@ -73,7 +78,6 @@ Measures::Measures(const Content& content, const QFont& font)
     const QFontMetrics titleMetrics(titleFont);
     line = metrics.height();
     gap = std::max(3, line / 4);
-    keyWidth = 2 * line;
     titleWidth = titleMetrics.horizontalAdvance(content.title);
     titleHeight = titleMetrics.height();
     xTitleWidth = metrics.horizontalAdvance(content.x.title);
@@ -91,7 +95,7 @@ Measures::Measures(const Content& content, const QFont& font)
     for (const QList<LegendEntry>& row : content.legend) {
         int width = 0;
         for (const LegendEntry& entry : row)
-            width += (width > 0 ? line : 0) + keyWidth + gap + metrics.horizontalAdvance(entry.text);
+            width += (width > 0 ? line : 0) + keyWidth(entry) + gap + metrics.horizontalAdvance(entry.text);
         rowWidths.append(width);
     }
 }
@@ -201,8 +205,8 @@ Layout layOut(const Content& content, const QFont& font, QSize size)
     for (qsizetype row = 0; row < content.legend.size(); ++row) {
         int x = std::max(0, (size.width() - m.rowWidths.at(row)) / 2);
         for (const LegendEntry& entry : content.legend.at(row)) {
-            layout.keys.append({QRect(x, rowTop, m.keyWidth, m.line), entry});
-            x += m.keyWidth + m.gap;
+            layout.keys.append({QRect(x, rowTop, m.keyWidth(entry), m.line), entry});
+            x += m.keyWidth(entry) + m.gap;
             const int width = metrics.horizontalAdvance(entry.text);
             layout.texts.append({QRect(x, rowTop, width, m.line), entry.text, font});
             x += width + m.line;

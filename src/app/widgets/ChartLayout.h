@@ -18,7 +18,7 @@ namespace Chart {
 // shown, never one cut or on top of another.
 struct Layout
 {
-    struct Key
+    struct PlacedKey
     {
         QRect rect;
         LegendEntry entry;
@@ -26,7 +26,7 @@ struct Layout
 
     QRect plot;
     QList<DrawnText> texts;
-    QList<Key> keys; // the legend's keys, each before its text
+    QList<PlacedKey> keys; // the legend's keys, each before its text
     int tickLength = 0;
     int lineWidth = 0;  // of a line through points
     int markRadius = 0; // of a point's mark

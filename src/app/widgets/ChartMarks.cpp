@@ -35,7 +35,7 @@ void paintMark(QPainter& painter, QPointF centre, int radius, Shape shape, const
 
 QPen rulePen(const QColor& colour, int lineWidth)
 {
-    QPen pen(colour, std::max(1, lineWidth / 2), Qt::DashLine);
+    QPen pen(colour, std::max(1, lineWidth * 2 / 3), Qt::DashLine);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }

@@ -132,6 +132,6 @@ void PaintedChart::paintEvent(QPaintEvent*)
         painter.drawText(drawn.rect, Qt::AlignCenter, drawn.text);
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const Layout::Key& key : layout.keys)
+    for (const Layout::PlacedKey& key : layout.keys)
         paintKey(painter, key.rect, key.entry, layout.lineWidth, layout.markRadius);
 }
