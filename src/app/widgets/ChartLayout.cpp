@@ -46,7 +46,8 @@ struct Measures
     QList<int> yHeights;
     QList<int> rowWidths; // of the legend
 
-    int aboveTicks(const Content& content) const { return content.title.isEmpty() ? 0 : titleHeight + gap; }
+    // The title and the gap under it.
+    int titleRoom(const Content& content) const { return content.title.isEmpty() ? 0 : titleHeight + gap; }
     // Above the plot: the upper half of the top label of the vertical axis.
     int overPlot(const Content& content) const { return content.y.ticks.isEmpty() ? gap : line / 2 + 1; }
     // Under the plot, the labels of the horizontal axis, clear of the lower
@@ -155,7 +156,7 @@ QSize leastSize(const Content& content, const QFont& font)
     width = std::max({width, m.titleWidth, m.xTitleWidth});
     for (const int row : m.rowWidths)
         width = std::max(width, row);
-    const int height = m.aboveTicks(content) + m.overPlot(content) + plotHeight + m.underPlot(content);
+    const int height = m.titleRoom(content) + m.overPlot(content) + plotHeight + m.underPlot(content);
     return {width, height};
 }
 
@@ -167,7 +168,7 @@ Layout layOut(const Content& content, const QFont& font, QSize size)
     layout.lineWidth = std::max(2, m.line / 8);
     layout.markRadius = std::max(3, m.line / 5);
     const int left = m.leftOfPlot(content);
-    const int top = m.aboveTicks(content) + m.overPlot(content);
+    const int top = m.titleRoom(content) + m.overPlot(content);
     layout.plot = QRect(left, top, std::max(1, size.width() - left - m.rightOfPlot()),
                         std::max(1, size.height() - top - m.underPlot(content)));
     const QRect& plot = layout.plot;
