@@ -13,7 +13,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
+  libqt6sql6-sqlite libsqlite3-dev
   fonts-wqy-zenhei
 )
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies;

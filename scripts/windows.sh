@@ -10,8 +10,8 @@
 #                                       # on Xvfb: docs/screenshot-windows.png, and
 #                                       # after six answers clicked, the progress page,
 #                                       # docs/screenshot-windows-progress.png
-# The first run builds, from Debian's own sources, SQLite and Qt (with Qt SQL
-# and Qt Charts) for Windows into build/windows-qt/, and later runs reuse them.
+# The first run builds, from Debian's own sources, SQLite and Qt (with Qt SQL)
+# for Windows into build/windows-qt/, and later runs reuse them.
 # Each is kept in a folder named by a hash of how it was built (the source
 # package's version, the compiler, the options), so a change of options builds
 # anew beside the old one. DRILL_WINDOWS_QT names another such folder (another
@@ -95,10 +95,10 @@ build_windows_sqlite() {
 
 # Qt for Windows: only what the program and its tests use: Core, Gui,
 # Widgets, Test, SQL with the SQLite driver on the SQLite above, the Windows
-# platform plugin and the GIF and JPEG readers (Qt Gui reads PNG and BMP);
-# and Qt Charts, built on it into the same folder. Debian's source leaves out
-# the Wintab header, so no tablet events; without ICU, GB18030 goes through
-# the Windows code pages. Debian's qt6-base has no SQLite of its own.
+# platform plugin and the GIF and JPEG readers (Qt Gui reads PNG and BMP).
+# Debian's source leaves out the Wintab header, so no tablet events; without
+# ICU, GB18030 goes through the Windows code pages. Debian's qt6-base has no
+# SQLite of its own.
 qt_version=$(source_version qt6-base)
 qt_options=(
   -release -xplatform win32-g++ -qt-host-path /usr
@@ -114,8 +114,6 @@ qt_options=(
 qt_key_text=$(printf '%s\n' "qt6-base $qt_version" "$compiler" "${qt_options[@]}" \
   "on $(basename "$sqlite_prefix")")
 qt_prefix=$cache/qt-$(key_of <<<"$qt_key_text")
-charts_version=$(source_version qt6-charts)
-charts_key_text="qt6-charts $charts_version"
 
 build_windows_qt() {
   local source work=$qt_prefix.build
@@ -146,26 +144,6 @@ build_windows_qt() {
   printf '%s\n' "$qt_key_text" > "$qt_prefix/build-key.txt"
 }
 
-build_windows_charts() {
-  local source work=$qt_prefix.charts-build
-  # Not every mirror holds every source: without Qt Charts the rest still
-  # builds, and the next run tries again.
-  if ! source=$(fetch_source qt6-charts "$charts_version"); then
-    echo "warning: no qt6-charts source, so no Qt Charts for Windows this time" >&2
-    return 0
-  fi
-  echo "Building Qt Charts for Windows into $qt_prefix"
-  mkdir -p "$work"
-  (
-    cd "$work"
-    [[ -f build.ninja ]] || "$qt_prefix/bin/qt-configure-module" "$source"
-  )
-  cmake --build "$work" --parallel "$jobs"
-  cmake --install "$work"
-  rm -rf "$work"
-  printf '%s\n' "$charts_key_text" > "$qt_prefix/charts-key.txt"
-}
-
 if [[ ! -f "$sqlite_prefix/build-key.txt" || ! -f "$qt_prefix/build-key.txt" ]]; then
   if [[ -n "${DRILL_WINDOWS_QT:-}" ]]; then
     echo "No SQLite and Qt for Windows built with these options in $cache:" >&2
@@ -174,10 +152,6 @@ if [[ ! -f "$sqlite_prefix/build-key.txt" || ! -f "$qt_prefix/build-key.txt" ]];
   fi
   [[ -f "$sqlite_prefix/build-key.txt" ]] || build_windows_sqlite
   build_windows_qt
-fi
-if [[ "$(cat "$qt_prefix/charts-key.txt" 2>/dev/null)" != "$charts_key_text" &&
-      -z "${DRILL_WINDOWS_QT:-}" ]]; then
-  build_windows_charts
 fi
 [[ "${1:-}" == qt ]] && exit 0
 

@@ -1,8 +1,11 @@
 #include "LayoutCheck.h"
 
+#include "app/widgets/DrawnTexts.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -55,6 +58,8 @@ QRect rectOn(const QWidget* control, const QWidget* page)
 // The size below which the control's text is cut.
 QSize neededSize(const QWidget* control)
 {
+    if (dynamic_cast<const DrawnTexts*>(control))
+        return control->minimumSizeHint();
     if (control->hasHeightForWidth())
         return {0, control->heightForWidth(control->width())};
     if (const auto* label = qobject_cast<const QLabel*>(control))
@@ -75,6 +80,43 @@ QSize neededSize(const QWidget* control)
     return {};
 }
 
+QString describe(const DrawnText& text)
+{
+    return QStringLiteral("\"%1\" at %2,%3 %4×%5")
+        .arg(text.text)
+        .arg(text.rect.x())
+        .arg(text.rect.y())
+        .arg(text.rect.width())
+        .arg(text.rect.height());
+}
+
+// The texts a control paints itself, as a label's: inside the control, as
+// large as the text in its font, none on another.
+QStringList drawnTextFaults(const QWidget* control, const DrawnTexts& drawn)
+{
+    QStringList faults;
+    const QList<DrawnText> texts = drawn.drawnTexts();
+    for (const DrawnText& text : texts) {
+        const QFontMetrics metrics(text.font);
+        const QSize needed(metrics.horizontalAdvance(text.text), metrics.height());
+        if (text.rect.width() < needed.width() || text.rect.height() < needed.height())
+            faults << QStringLiteral("%1 cuts %2: needs %3×%4")
+                          .arg(describe(control), describe(text))
+                          .arg(needed.width())
+                          .arg(needed.height());
+        if (!control->rect().contains(text.rect))
+            faults << QStringLiteral("%1 draws %2 outside itself").arg(describe(control), describe(text));
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            if (texts.at(i).rect.intersects(texts.at(j).rect))
+                faults << QStringLiteral("%1 draws %2 over %3")
+                              .arg(describe(control), describe(texts.at(i)), describe(texts.at(j)));
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 QStringList layoutFaults(const QWidget* root)
@@ -87,6 +129,8 @@ QStringList layoutFaults(const QWidget* root)
     }
 
     for (const QWidget* control : controls) {
+        if (const auto* drawn = dynamic_cast<const DrawnTexts*>(control))
+            faults << drawnTextFaults(control, *drawn);
         const QSize needed = neededSize(control);
         if (control->width() < needed.width() || control->height() < needed.height())
             faults << QStringLiteral("%1 cuts its text: needs %2×%3")

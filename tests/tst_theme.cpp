@@ -28,14 +28,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef DRILL_WITH_CHARTS
-#include <QAbstractAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QLegend>
-#endif
-
 #include <memory>
 #include <optional>
 
@@ -453,34 +445,27 @@ void ThemeTest::readinessChartsFollowTheTheme()
     chapters.show();
     history.show();
 
+    std::optional<ThemeColours> before;
     for (const Choice choice : {Choice::Dark, Choice::Light}) {
         Theme::apply(choice);
         const QPalette palette = QApplication::palette();
         const ThemeColours colours = ThemeColours::forPalette(palette);
         QCOMPARE(history.colourOf(ExamClass::A), colours.of(ExamClass::A));
         QCOMPARE(history.colourOf(ExamClass::C), colours.of(ExamClass::C));
-#ifdef DRILL_WITH_CHARTS
-        const QColor window = palette.color(QPalette::Window);
-        const QColor text = palette.color(QPalette::WindowText);
-        for (QChartView* view : {static_cast<QChartView*>(&chapters), static_cast<QChartView*>(&history)}) {
-            QChart* shown = view->chart();
-            QCOMPARE(shown->backgroundBrush().color(), window);
-            QCOMPARE(shown->titleBrush().color(), text);
-            QCOMPARE(shown->legend()->labelColor(), text);
-            const QList<QAbstractAxis*> axes = shown->axes();
-            QVERIFY(!axes.isEmpty());
-            for (QAbstractAxis* axis : axes) {
-                QCOMPARE(axis->labelsColor(), text);
-                QCOMPARE(axis->linePenColor(), text);
-                QCOMPARE(axis->gridLineColor(), colours.gridLine);
-            }
+        // The bars of the known share, the lines of the classes and the
+        // grid are drawn in the palette's colours.
+        const QSet<QRgb> bars = coloursIn(chapters.grab().toImage());
+        QVERIFY2(bars.contains(colours.known.rgb()), qPrintable(colours.known.name()));
+        QVERIFY2(bars.contains(colours.gridLine.rgb()), qPrintable(colours.gridLine.name()));
+        const QSet<QRgb> lines = coloursIn(history.grab().toImage());
+        for (const ExamClass examClass : {ExamClass::A, ExamClass::B})
+            QVERIFY2(lines.contains(colours.of(examClass).rgb()), qPrintable(colours.of(examClass).name()));
+        // Nothing is left in the colours of the theme before.
+        if (before) {
+            QVERIFY(!bars.contains(before->known.rgb()));
+            QVERIFY(!lines.contains(before->of(ExamClass::A).rgb()));
         }
-        const auto* bars = qobject_cast<QBarSeries*>(chapters.chart()->series().constFirst());
-        QVERIFY(bars);
-        QCOMPARE(bars->barSets().constFirst()->color(), colours.known);
-#endif
-        // The bars of the known share are drawn in the palette's colour.
-        QVERIFY2(coloursIn(chapters.grab().toImage()).contains(colours.known.rgb()), qPrintable(colours.known.name()));
+        before = colours;
     }
 }
 

@@ -3,14 +3,19 @@
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 #include "app/TextSize.h"
+#include "app/Theme.h"
+#include "app/ThemeColours.h"
 #include "app/WindowPlace.h"
 #include "app/uExam.h"
+#include "app/widgets/ReadinessCharts.h"
 #include "app/widgets/WrappingAnswer.h"
+#include "practice/LearningMemory.h"
 #include "practice/ProgressStore.h"
 #include "practice/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -50,6 +55,26 @@ private:
 
     QString dataFolder() const { return m_dir->path(); }
 
+    // A mock of each class on days apart, so that the history chart has its
+    // lines and its whole legend; and the theme kept for the window.
+    void keepMocksAndTheme(const QString& theme)
+    {
+        LearningMemory memory(dataFolder(), LearningMemory::systemClock());
+        memory.open();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        constexpr qint64 Day = 24 * 60 * 60 * 1000;
+        for (const ExamRules& rules : ExamClasses) {
+            MockRecord mock;
+            mock.examClass = QString(QLatin1Char(rules.letter));
+            mock.startedAtMs = now - (10 - 3 * int(rules.examClass)) * Day;
+            mock.total = rules.questions;
+            mock.score = rules.passMark;
+            mock.passed = true;
+            memory.recordMock(mock);
+        }
+        memory.setSetting(Settings::Theme, theme);
+    }
+
     // A bank whose first question has a long text and a figure, with a few
     // answers given so that the progress page shows its pictures.
     void answerSomeQuestions(WindowUnderTest& w)
@@ -69,25 +94,38 @@ private Q_SLOTS:
         QVERIFY(m_dir->isValid());
         TestFiles::write(m_dir->filePath(QStringLiteral("data.txt")), layoutBank(40, 10));
     }
-    void cleanup() { applyTextSize(100); }
+    void cleanup()
+    {
+        applyTextSize(100);
+        Theme::apply(Theme::Choice::Light);
+    }
 
     void mainWindowHoldsAtEveryTextSize_data()
     {
         QTest::addColumn<int>("percent");
         QTest::addColumn<QSize>("size");
-        for (const int percent : TextSizes) {
-            QTest::addRow("%d%% in the form's size", percent) << percent << QSize(903, 613);
-            QTest::addRow("%d%% on 1024x600", percent) << percent << QSize(1024, 600 - 30);
+        QTest::addColumn<QString>("theme");
+        for (const char* theme : {"light", "dark"}) {
+            for (const int percent : TextSizes) {
+                QTest::addRow("%d%% in the form's size, %s", percent, theme)
+                    << percent << QSize(903, 613) << QString::fromLatin1(theme);
+                QTest::addRow("%d%% on 1024x600, %s", percent, theme)
+                    << percent << QSize(1024, 600 - 30) << QString::fromLatin1(theme);
+            }
         }
     }
 
     // No control covers another, none cuts its text, none is cut at the side
-    // of its page; what does not fit the height scrolls.
+    // of its page; what does not fit the height scrolls. The charts' labels
+    // and legends are seen as texts of their own.
     void mainWindowHoldsAtEveryTextSize()
     {
         QFETCH(int, percent);
         QFETCH(QSize, size);
+        QFETCH(QString, theme);
+        keepMocksAndTheme(theme);
         WindowUnderTest w(dataFolder());
+        QCOMPARE(ThemeColours::isDark(QApplication::palette()), theme == u"dark");
         answerSomeQuestions(w);
         auto* sizes = w.control<QComboBox>("cbFontSize");
         sizes->setCurrentIndex(sizes->findText(QStringLiteral("%1%").arg(percent)));
@@ -102,6 +140,10 @@ private Q_SLOTS:
                  qPrintable(QString::number(w.window().width())));
         const QStringList faults = mainWindowFaults(w.window());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QStringList legend;
+        for (const DrawnText& text : w.control<MockHistoryView>("chHistory")->drawnTexts())
+            legend << text.text;
+        QVERIFY2(legend.contains(QStringLiteral("C类及格线")), qPrintable(legend.join(u' ')));
     }
 
     void examWindowHoldsAtEveryTextSize_data()

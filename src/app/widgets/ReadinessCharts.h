@@ -1,23 +1,15 @@
 #pragma once
 
 #include "app/Readiness.h"
+#include "app/widgets/PaintedChart.h"
 
 #include <QList>
 
-#ifdef DRILL_WITH_CHARTS
-#include <QChartView>
-using ReadinessChartBase = QChartView;
-#else
-#include <QWidget>
-using ReadinessChartBase = QWidget;
-#endif
-
-// The two charts of the readiness page. Both take the colours of their
-// palette (see ThemeColours), and again at each change of it: the bars, the
-// lines, and with Qt Charts the chart's background, texts, axes and legend.
+// The two charts of the readiness page, painted (see PaintedChart) in the
+// colours of their palette (see ThemeColours), and again at each change of it.
 
 // Per chapter, the share of its questions known, as bars.
-class ChapterBarsView : public ReadinessChartBase
+class ChapterBarsView : public PaintedChart
 {
     Q_OBJECT
 
@@ -25,24 +17,23 @@ public:
     explicit ChapterBarsView(QWidget* parent = nullptr);
     void setChapters(const QList<ChapterState>& chapters);
     const QList<ChapterState>& chapters() const { return m_chapters; }
-    QSize minimumSizeHint() const override;
 
     // The share of a chapter's questions known, 0 to 100.
     static double knownPercent(const ChapterState& chapter);
+    // A chapter's label under its bar: its number; "无章节" for the
+    // questions without one.
+    static QString chapterLabel(const ChapterState& chapter);
 
 protected:
-    void changeEvent(QEvent* event) override;
-#ifndef DRILL_WITH_CHARTS
-    void paintEvent(QPaintEvent* event) override;
-#endif
+    Chart::Content build() const override;
 
 private:
     QList<ChapterState> m_chapters;
 };
 
 // The mock exams over time, as the share of the paper answered right, one
-// line per class with its pass line.
-class MockHistoryView : public ReadinessChartBase
+// line per class with its dashed pass line.
+class MockHistoryView : public PaintedChart
 {
     Q_OBJECT
 
@@ -50,7 +41,6 @@ public:
     explicit MockHistoryView(QWidget* parent = nullptr);
     void setHistory(const QList<MockPoint>& history);
     const QList<MockPoint>& history() const { return m_history; }
-    QSize minimumSizeHint() const override;
 
     // The colour of a class's line in the widget's palette of now.
     QColor colourOf(ExamClass examClass) const;
@@ -58,10 +48,7 @@ public:
     static double passPercent(ExamClass examClass);
 
 protected:
-    void changeEvent(QEvent* event) override;
-#ifndef DRILL_WITH_CHARTS
-    void paintEvent(QPaintEvent* event) override;
-#endif
+    Chart::Content build() const override;
 
 private:
     QList<MockPoint> m_history;
