@@ -507,24 +507,31 @@ private slots:
     void damagedPagesRepaired_data()
     {
         QTest::addColumn<QString>("tree");
+        QTest::addColumn<int>("leaf"); // which of the tree's leaf pages
         QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("answersLost");
 
-        QTest::newRow("index page") << QStringLiteral("answers_code") << true;
-        QTest::newRow("table page") << QStringLiteral("answers") << false;
+        QTest::newRow("index page") << QStringLiteral("answers_code") << 3 << true << false;
+        QTest::newRow("table page") << QStringLiteral("answers") << 3 << false << true;
+        // No seek into the table succeeds, from the smallest rowid to the largest.
+        QTest::newRow("a table's only page") << QStringLiteral("mocks") << 0 << false << false;
     }
 
     void damagedPagesRepaired()
     {
         QFETCH(QString, tree);
+        QFETCH(int, leaf);
         QFETCH(bool, inPlace);
+        QFETCH(bool, answersLost);
         constexpr int Answers = 3000;
         fillStore(dataFolder(), Answers);
         ProgressStore(dataFolder()).setSetting(QStringLiteral("k"), QStringLiteral("v"));
         const qint64 page
             = RawDatabase(storePath(), SQLITE_OPEN_READONLY)
                   .value(qPrintable(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf'"
-                                                   " ORDER BY pageno LIMIT 1 OFFSET 3")
-                                        .arg(tree)))
+                                                   " ORDER BY pageno LIMIT 1 OFFSET %2")
+                                        .arg(tree)
+                                        .arg(leaf)))
                   .toLongLong();
         QVERIFY(page > 1);
         QByteArray bytes = TestFiles::read(storePath());
@@ -551,7 +558,10 @@ private slots:
             QVERIFY2(told.hasMatch(), qPrintable(notice));
             const int saved = told.captured(1).toInt();
             const int lost = told.captured(2).toInt();
-            QVERIFY2(lost > 0 && lost < 200, qPrintable(notice));
+            if (answersLost)
+                QVERIFY2(lost > 0 && lost < 200, qPrintable(notice));
+            else
+                QCOMPARE(lost, 0);
             QCOMPARE(saved + lost, Answers);
             QCOMPARE(aside.size(), 1);
             QVERIFY2(notice.contains(aside.constFirst()), qPrintable(notice));

@@ -396,32 +396,34 @@ private:
 
     // The first rowid after `last` that a seek reaches: seeks further and
     // further on until one succeeds, then back to the first that does.
+    // Places are counted as steps past `last`, unsigned, so that neither the
+    // doubling nor the halving overflows between the smallest and largest rowid.
     std::optional<std::optional<qint64>> nextReadable(const Statement& probe, qint64 last)
     {
-        if (last == std::numeric_limits<qint64>::max())
+        const quint64 room = quint64(std::numeric_limits<qint64>::max()) - quint64(last);
+        if (room == 0)
             return std::optional<qint64>();
-        qint64 failing = last;
-        qint64 distance = 1;
+        const auto rowidAt = [last](quint64 step) { return qint64(quint64(last) + step); };
+        quint64 failing = 0; // the last step whose seek failed; 0 is `last` itself
+        quint64 distance = 1;
         std::optional<std::optional<qint64>> found;
-        qint64 at = 0;
+        quint64 at = 0;
         for (;;) {
-            if (failing > std::numeric_limits<qint64>::max() - distance)
-                return std::nullopt;
-            at = failing + distance;
-            found = seek(probe, at);
+            at = distance >= room - failing ? room : failing + distance;
+            found = seek(probe, rowidAt(at));
             if (found)
                 break;
-            if (m_seeks > MaxSeeks)
+            if (m_seeks > MaxSeeks || at == room)
                 return std::nullopt;
             failing = at;
-            distance *= 2;
+            distance *= 2; // at most 2^63 before `at` reaches `room`
         }
         // Seeks fail up to some rowid and succeed beyond it: find where.
-        qint64 low = failing; // fails, or is `last`
-        qint64 high = at;     // succeeds
+        quint64 low = failing; // fails, or is `last`
+        quint64 high = at;     // succeeds
         while (high - low > 1) {
-            const qint64 middle = low + (high - low) / 2;
-            const std::optional<std::optional<qint64>> there = seek(probe, middle);
+            const quint64 middle = low + (high - low) / 2;
+            const std::optional<std::optional<qint64>> there = seek(probe, rowidAt(middle));
             if (m_seeks > MaxSeeks)
                 return std::nullopt;
             if (there) {
