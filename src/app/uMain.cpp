@@ -6,9 +6,7 @@
 #include "app/EmptyBankText.h"
 #include "app/FigureWindow.h"
 #include "app/HandlerError.h"
-#include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
-#include "app/ReadinessText.h"
 #include "app/TextSize.h"
 #include "app/TextSizeKeys.h"
 #include "app/Theme.h"
@@ -29,6 +27,8 @@
 #include "bank/FigureName.h"
 #include "files/DataFolder.h"
 #include "files/IoError.h"
+#include "readiness/MockRecordOf.h"
+#include "readiness/ReadinessText.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

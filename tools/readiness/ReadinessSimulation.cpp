@@ -1,12 +1,12 @@
 #include "ReadinessSimulation.h"
 
-#include "app/Readiness.h"
 #include "bank/Bank.h"
 #include "exam/ExamPool.h"
 #include "practice/Coverage.h"
 #include "practice/LearningMemory.h"
 #include "practice/ScoreChance.h"
 #include "practice/StudyList.h"
+#include "readiness/Readiness.h"
 
 #include <QDate>
 #include <QDateTime>

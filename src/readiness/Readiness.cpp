@@ -1,4 +1,4 @@
-#include "app/Readiness.h"
+#include "readiness/Readiness.h"
 
 #include "practice/ChanceCalibration.h"
 #include "practice/StudyList.h"
