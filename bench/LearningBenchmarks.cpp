@@ -57,7 +57,7 @@ QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString
     QFile::copy(bank.path, DataFolder::bankFile(folder));
     const QList<QString> codes = codesOf(Bank::read(bank.path));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 span = qint64(60) * 24 * 3600 * 1000;
+    const qint64 span = 60 * StudyDay::DayMs;
     std::mt19937_64 random(2026);
     QList<AnswerRecord> records;
     records.reserve(answers);

@@ -1,6 +1,7 @@
 #include "readiness/Readiness.h"
 
 #include "practice/ChanceCalibration.h"
+#include "practice/StudyDay.h"
 #include "practice/StudyList.h"
 
 #include <algorithm>
@@ -81,7 +82,6 @@ Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& mem
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
 {
-    constexpr double DayMs = 24.0 * 3600 * 1000;
     Readiness readiness;
     readiness.hasAnswers = !record.memory.isEmpty();
     const Fsrs::Model model;
@@ -106,7 +106,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
         if (memory && memory->reviews > 0) {
             const double elapsed = memory->lastAtMs <= 0
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
-                : std::max(0.0, double(record.nowMs - memory->lastAtMs) / DayMs);
+                : std::max(0.0, double(record.nowMs - memory->lastAtMs) / StudyDay::DayMs);
             recall = model.retrievability(elapsed, memory->stability);
             chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed);
         }

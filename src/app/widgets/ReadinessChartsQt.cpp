@@ -3,6 +3,7 @@
 
 #include "app/ThemeColours.h"
 #include "exam/ExamClass.h"
+#include "practice/StudyDay.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -114,8 +115,7 @@ void MockHistoryView::setHistory(const QList<MockPoint>& history)
     }
     // Room on both sides, two days at the least, so that a single mock stands inside the chart
     // and no two ticks name the same day.
-    constexpr qint64 Day = 24 * 60 * 60 * 1000;
-    const qint64 margin = std::max<qint64>((last - first) / 20, 2 * Day);
+    const qint64 margin = std::max<qint64>((last - first) / 20, 2 * StudyDay::DayMs);
     first -= margin;
     last += margin;
 
