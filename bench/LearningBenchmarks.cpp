@@ -1,9 +1,6 @@
 #include "LearningBenchmarks.h"
 
 #include "RatioReporter.h"
-#ifdef DRILL_BENCH_READINESS
-#include "app/Readiness.h"
-#endif
 #include "bank/Bank.h"
 #include "bank/BankSearch.h"
 #include "files/DataFolder.h"
@@ -12,6 +9,7 @@
 #include "practice/ProgressStore.h"
 #include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "readiness/Readiness.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -59,7 +57,7 @@ QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString
     QFile::copy(bank.path, DataFolder::bankFile(folder));
     const QList<QString> codes = codesOf(Bank::read(bank.path));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 span = qint64(60) * 24 * 3600 * 1000;
+    const qint64 span = 60 * StudyDay::DayMs;
     std::mt19937_64 random(2026);
     QList<AnswerRecord> records;
     records.reserve(answers);
@@ -83,7 +81,6 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
 {
     const QString folder = folderWithRecord(bank, storedAnswers, workFolder);
 
-#ifdef DRILL_BENCH_READINESS
     // What the progress page computes again after an answer: every question's
     // chance and coverage, each chapter, and the pass chance of every class.
     benchmark::RegisterBenchmark(named("Readiness", bank).c_str(), [folder](benchmark::State& state) {
@@ -95,7 +92,6 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
             benchmark::DoNotOptimize(readiness.classes);
         }
     });
-#endif
 
     // A submitted answer, as "提交" records it: the store written and the
     // memory updated. The first write of a run also checks the whole file;
@@ -180,7 +176,6 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
     for (const qsizetype answers : sizes) {
         const QString folder = folderWithRecord(national, answers, workFolder);
         const std::string size = "/" + std::to_string(answers);
-#ifdef DRILL_BENCH_READINESS
         // The first showing of the page in a run: the record opened, the
         // readiness of every class, the mocks for the history chart.
         benchmark::RegisterBenchmark(("ReadinessFirstShow" + size).c_str(), [folder](benchmark::State& state) {
@@ -193,7 +188,6 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
                 benchmark::DoNotOptimize(mockHistory(memory.mocks()).size());
             }
         })->Unit(benchmark::kMillisecond);
-#endif
         // "导入学习记录" of the whole record into a new one: checked, merged,
         // and the memory computed again from every answer.
         benchmark::RegisterBenchmark(
@@ -267,9 +261,7 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
     row("start without one (<= 30 ms less)", "StartWithoutRecord");
     row("search, a keystroke (<= 20 ms)", "SearchKeystroke");
     row("search, the first keystroke", "SearchIndex");
-#ifdef DRILL_BENCH_READINESS
     row("readiness of all three classes (<= 30 ms)", "Readiness");
-#endif
 }
 
 void printRecordSizeSummary(const RatioReporter& reporter, const QList<qsizetype>& sizes)
@@ -285,9 +277,7 @@ void printRecordSizeSummary(const RatioReporter& reporter, const QList<qsizetype
             std::printf(" %12.1f", reporter.medianSeconds(name + "/" + std::to_string(size) + suffix) * 1e3);
         std::printf("\n");
     };
-#ifdef DRILL_BENCH_READINESS
     row("first showing of the progress page (<= 100)", "ReadinessFirstShow");
-#endif
     row("import into a new record (<= 3,000 at 100,000)", "ImportRecord", "/repeats:3");
     std::printf("  %-44s %12.1f\n", "an answer while the record is locked (~100)",
                 reporter.medianSeconds("AnswerWhileLocked") * 1e3);

@@ -2,9 +2,9 @@
 #include "TestFiles.h"
 #include "WindowUnderTest.h"
 #include "app/FigureWindow.h"
-#include "app/ReadinessText.h"
 #include "app/uExam.h"
 #include "app/widgets/CoverageGrid.h"
+#include "readiness/ReadinessText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,9 +1,9 @@
 // Expected pass chances come from the binomial sum in Python's math.comb, not
 // from the code's own dynamic programming.
 #include "ExamTestBanks.h"
-#include "app/Readiness.h"
-#include "app/ReadinessText.h"
 #include "practice/StudyDay.h"
+#include "readiness/Readiness.h"
+#include "readiness/ReadinessText.h"
 
 #include <QDate>
 #include <QTest>

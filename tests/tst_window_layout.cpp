@@ -12,6 +12,7 @@
 #include "practice/LearningMemory.h"
 #include "practice/ProgressStore.h"
 #include "practice/Settings.h"
+#include "practice/StudyDay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,11 +63,10 @@ private:
         LearningMemory memory(dataFolder(), LearningMemory::systemClock());
         memory.open();
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        constexpr qint64 Day = 24 * 60 * 60 * 1000;
         for (const ExamRules& rules : ExamClasses) {
             MockRecord mock;
             mock.examClass = QString(QLatin1Char(rules.letter));
-            mock.startedAtMs = now - (10 - 3 * int(rules.examClass)) * Day;
+            mock.startedAtMs = now - (10 - 3 * int(rules.examClass)) * StudyDay::DayMs;
             mock.total = rules.questions;
             mock.score = rules.passMark;
             mock.passed = true;

@@ -1,16 +1,25 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks that includes between the folders of src/ run one way only:
-# files <- bank <- practice, exam <- app. Every include of the program's own
-# headers names its folder ("bank/Question.h"). Run as
+# files <- bank <- practice, exam <- readiness <- app. Every include of the
+# program's own headers names its folder ("bank/Question.h"), and every folder
+# of src/ is one of the layers. Run as
 #   cmake -DSOURCE_DIR=<project>/src -P tools/CheckLayers.cmake
+set(layers files bank practice exam readiness app)
 set(allowed_files files)
 set(allowed_bank files bank)
 set(allowed_practice files bank practice)
 set(allowed_exam files bank exam)
-set(allowed_app files bank practice exam app)
+set(allowed_readiness files bank practice exam readiness)
+set(allowed_app files bank practice exam readiness app)
 
 set(faults "")
-foreach(layer files bank practice exam app)
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${SOURCE_DIR}/${entry} AND NOT entry IN_LIST layers)
+    string(APPEND faults "  ${entry}/: a folder that is no layer\n")
+  endif()
+endforeach()
+foreach(layer ${layers})
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -27,6 +36,6 @@ foreach(layer files bank practice exam app)
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "Includes that run upward or name no folder:\n${faults}")
+  message(FATAL_ERROR "Includes that run upward or name no folder, or folders of no layer:\n${faults}")
 endif()
-message(STATUS "Includes run one way: files <- bank <- practice, exam <- app")
+message(STATUS "Includes run one way: files <- bank <- practice, exam <- readiness <- app")

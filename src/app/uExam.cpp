@@ -4,7 +4,6 @@
 
 #include "app/ExamPlanText.h"
 #include "app/HandlerError.h"
-#include "app/LastResultsText.h"
 #include "app/TextSizeKeys.h"
 #include "app/Theme.h"
 #include "app/ThemeColours.h"
@@ -17,6 +16,7 @@
 #include "bank/FigureName.h"
 #include "bank/TextDecoding.h"
 #include "files/IoError.h"
+#include "readiness/LastResultsText.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

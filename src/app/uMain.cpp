@@ -6,9 +6,7 @@
 #include "app/EmptyBankText.h"
 #include "app/FigureWindow.h"
 #include "app/HandlerError.h"
-#include "app/MockRecordOf.h"
 #include "app/OpenFileDialog.h"
-#include "app/ReadinessText.h"
 #include "app/TextSize.h"
 #include "app/TextSizeKeys.h"
 #include "app/Theme.h"
@@ -29,6 +27,8 @@
 #include "bank/FigureName.h"
 #include "files/DataFolder.h"
 #include "files/IoError.h"
+#include "readiness/MockRecordOf.h"
+#include "readiness/ReadinessText.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -868,25 +868,20 @@ void TfrmMain::showReadiness()
         label->setToolTip(any ? likelyLine(outlook) : QString());
     }
 
+    // The chapters' squares in the order of their numbers, then those of no chapter.
     QList<CoverageGrid::Group> groups;
-    QHash<QString, qsizetype> groupOf;
-    for (const QString& chapter : m_outline.chapters()) {
-        groupOf.insert(chapter, groups.size());
-        groups.append(CoverageGrid::Group{chapter, {}, {}});
-    }
-    const QList<ReadinessOutline::Question>& questions = m_outline.questions();
-    for (qsizetype i = 0; i < questions.size(); ++i) {
-        auto found = groupOf.constFind(questions.at(i).chapter);
-        if (found == groupOf.cend()) {
-            found = groupOf.insert(questions.at(i).chapter, groups.size());
-            groups.append(CoverageGrid::Group{questions.at(i).chapter, {}, {}});
+    const auto addGroup = [this, &groups](const QString& chapter, const QList<qsizetype>& numbers) {
+        CoverageGrid::Group& group
+            = groups.emplace_back(CoverageGrid::Group{chapterTitle(chapter, numbers.size()), {}, {}});
+        for (const qsizetype number : numbers) {
+            group.questions.append(int(number));
+            group.states.append(m_readiness.coverage.at(number));
         }
-        CoverageGrid::Group& group = groups[found.value()];
-        group.questions.append(int(i));
-        group.states.append(m_readiness.coverage.at(i));
-    }
-    for (CoverageGrid::Group& group : groups)
-        group.title = chapterTitle(group.title, group.questions.size());
+    };
+    for (qsizetype chapter = 0; chapter < m_outline.chapters().size(); ++chapter)
+        addGroup(m_outline.chapters().at(chapter), m_outline.questionsOf(chapter));
+    if (!m_outline.unchaptered().isEmpty())
+        addGroup(QString(), m_outline.unchaptered());
     m_ui->wgCoverage->setGroups(groups);
 
     m_ui->chChapters->setChapters(m_readiness.chapters);

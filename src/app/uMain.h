@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Readiness.h"
 #include "bank/Entry.h"
 #include "exam/ExamSources.h"
 #include "files/DataFolderChoice.h"
 #include "practice/AnswerShuffler.h"
 #include "practice/PracticeSession.h"
+#include "readiness/Readiness.h"
 
 #include <QByteArray>
 #include <QWidget>

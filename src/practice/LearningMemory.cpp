@@ -71,12 +71,6 @@ qint64 LearningMemory::today() const
     return StudyDay::of(now());
 }
 
-namespace {
-
-constexpr double DayMs = 24.0 * 3600 * 1000;
-
-} // namespace
-
 LearningMemory::Step LearningMemory::afterAnswer(MemoryRecord record, bool correct, qint64 atMs,
                                                  const Fsrs::Model& model, double retention, bool severalRight,
                                                  ChanceCalibration* calibration)
@@ -93,8 +87,9 @@ LearningMemory::Step LearningMemory::afterAnswer(MemoryRecord record, bool corre
         const qint64 lastDay = std::min(record.lastDay, day);
         if (calibration) {
             // A memory kept without the time of its last answer counts whole days.
-            const double elapsed
-                = record.lastAtMs > 0 ? double(atMs - std::min(record.lastAtMs, atMs)) / DayMs : double(day - lastDay);
+            const double elapsed = record.lastAtMs > 0
+                ? double(atMs - std::min(record.lastAtMs, atMs)) / StudyDay::DayMs
+                : double(day - lastDay);
             const double recall = model.retrievability(elapsed, record.stability);
             step.place = calibration->add(ScoreChance::seen(recall, severalRight), elapsed, correct);
         }

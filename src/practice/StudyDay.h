@@ -6,6 +6,10 @@
 // evening's study past midnight still counts to that evening's day.
 namespace StudyDay {
 
+// The milliseconds of a day: what a span of time in milliseconds is divided
+// by to give it in days.
+inline constexpr qint64 DayMs = 24 * 3600 * 1000;
+
 // The day of a time given in milliseconds since 1970, UTC.
 qint64 of(qint64 utcMilliseconds);
 

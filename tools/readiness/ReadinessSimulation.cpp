@@ -1,12 +1,13 @@
 #include "ReadinessSimulation.h"
 
-#include "app/Readiness.h"
 #include "bank/Bank.h"
 #include "exam/ExamPool.h"
 #include "practice/Coverage.h"
 #include "practice/LearningMemory.h"
 #include "practice/ScoreChance.h"
+#include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "readiness/Readiness.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -126,8 +127,6 @@ double betaOf(std::mt19937_64& random, double alpha, double beta)
     return x / (x + y);
 }
 
-constexpr double MsPerDay = 24.0 * 3600 * 1000;
-
 struct SimQuestion
 {
     QString code;
@@ -235,7 +234,7 @@ private:
 
     static double recallOf(const Trace& trace, qint64 nowMs)
     {
-        const double elapsedDays = double(std::max<qint64>(nowMs - trace.lastMs, 0)) / MsPerDay;
+        const double elapsedDays = double(std::max<qint64>(nowMs - trace.lastMs, 0)) / StudyDay::DayMs;
         return std::exp(-elapsedDays / trace.stability);
     }
 

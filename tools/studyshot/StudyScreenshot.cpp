@@ -12,6 +12,7 @@
 #include "app/uMain.h"
 #include "app/widgets/WrappingAnswer.h"
 #include "practice/LearningMemory.h"
+#include "practice/StudyDay.h"
 #include "practice/StudyList.h"
 
 #include <QAbstractButton>
@@ -93,8 +94,7 @@ QByteArray classABank()
 // they go; the chapters they find hard are 7 to 9.
 void studyTwoWeeks(const QString& folder, const Bank& bank)
 {
-    constexpr qint64 Day = 24 * 3600 * 1000;
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 14 * Day;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 14 * StudyDay::DayMs;
     qint64 now = start;
     LearningMemory memory(folder, [&now] { return now; });
     memory.open();
@@ -107,7 +107,7 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
         return seen ? (hard ? 0.6 : 0.92) : 0.55;
     };
     for (int day = 0; day < 14; ++day) {
-        now = start + day * Day + 19 * 3600 * 1000;
+        now = start + day * StudyDay::DayMs + 19 * 3600 * 1000;
         StudyContext context;
         context.recall = memory.recall();
         context.today = memory.today();

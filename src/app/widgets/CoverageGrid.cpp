@@ -1,7 +1,7 @@
 #include "app/widgets/CoverageGrid.h"
 
-#include "app/ReadinessText.h"
 #include "app/ThemeColours.h"
+#include "readiness/ReadinessText.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Readiness.h"
 #include "app/widgets/PaintedChart.h"
+#include "readiness/Readiness.h"
 
 #include <QList>
 

@@ -1,7 +1,8 @@
-#include "app/Readiness.h"
+#include "readiness/Readiness.h"
 
+#include "bank/SectionOrder.h"
 #include "practice/ChanceCalibration.h"
-#include "practice/StudyList.h"
+#include "practice/StudyDay.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,15 +12,41 @@ ReadinessOutline::ReadinessOutline(std::shared_ptr<const Bank> bank)
 {
     if (!bank)
         return;
+    // The chapters as the bank first names them, each with its questions;
+    // put in the order of their numbers once the bank is read.
+    struct Grouped
+    {
+        QString name;
+        QList<qsizetype> numbers;
+    };
+    QList<Grouped> grouped;
+    QHash<QString, qsizetype> groupOf;
     m_questions.reserve(bank->distinctCodeCount());
     for (qsizetype i = 0; i < bank->distinctCodeCount(); ++i) {
         const ::Question question = bank->examQuestion(i);
-        m_questions.append(Question{question.textOf(question.code), question.entry,
-                                    question.textOf(question.topSection()), question.isMultiple()});
-        m_numbers.insert(m_questions.constLast().code, i);
+        const Question& added
+            = m_questions.emplace_back(Question{question.textOf(question.code), question.entry,
+                                                question.textOf(question.topSection()), question.isMultiple()});
+        m_numbers.insert(added.code, i);
+        if (added.chapter.isEmpty()) {
+            m_unchaptered.append(i);
+            continue;
+        }
+        auto group = groupOf.constFind(added.chapter);
+        if (group == groupOf.cend()) {
+            group = groupOf.insert(added.chapter, grouped.size());
+            grouped.append(Grouped{added.chapter, {}});
+        }
+        grouped[group.value()].numbers.append(i);
     }
-    for (const Chapter& chapter : chaptersOf(*bank))
-        m_chapters.append(chapter.name);
+    std::sort(grouped.begin(), grouped.end(),
+              [](const Grouped& a, const Grouped& b) { return sectionNumberBefore(a.name, b.name); });
+    m_chapters.reserve(grouped.size());
+    m_chapterQuestions.reserve(grouped.size());
+    for (Grouped& group : grouped) {
+        m_chapters.append(group.name);
+        m_chapterQuestions.append(std::move(group.numbers));
+    }
 }
 
 namespace {
@@ -81,17 +108,11 @@ Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& mem
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
 {
-    constexpr double DayMs = 24.0 * 3600 * 1000;
     Readiness readiness;
     readiness.hasAnswers = !record.memory.isEmpty();
     const Fsrs::Model model;
     ChanceCalibration calibration = record.calibration;
     calibration.finish();
-    QHash<QString, qsizetype> chapterAt;
-    for (const QString& chapter : outline.chapters()) {
-        chapterAt.insert(chapter, readiness.chapters.size());
-        readiness.chapters.append(ChapterState{chapter, 0, 0, 0});
-    }
 
     const QList<ReadinessOutline::Question>& questions = outline.questions();
     readiness.coverage.reserve(questions.size());
@@ -106,26 +127,26 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
         if (memory && memory->reviews > 0) {
             const double elapsed = memory->lastAtMs <= 0
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
-                : std::max(0.0, double(record.nowMs - memory->lastAtMs) / DayMs);
+                : std::max(0.0, double(record.nowMs - memory->lastAtMs) / StudyDay::DayMs);
             recall = model.retrievability(elapsed, memory->stability);
             chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed);
         }
-        const Coverage coverage = coverageOf(memory, recall);
-        readiness.coverage.append(coverage);
+        readiness.coverage.append(coverageOf(memory, recall));
         readiness.recall.append(recall);
         readiness.chance.append(chance);
-        const auto chapter = chapterAt.constFind(question.chapter);
-        if (chapter == chapterAt.cend())
-            continue;
-        ChapterState& state = readiness.chapters[chapter.value()];
-        ++state.questions;
-        if (coverage == Coverage::Known)
-            ++state.known;
-        state.meanChance += chance;
     }
 
+    readiness.chapters.reserve(outline.chapters().size());
     QList<ChapterChance> chapterChances;
-    for (ChapterState& state : readiness.chapters) {
+    chapterChances.reserve(outline.chapters().size());
+    for (qsizetype chapter = 0; chapter < outline.chapters().size(); ++chapter) {
+        ChapterState& state = readiness.chapters.emplace_back(ChapterState{outline.chapters().at(chapter), 0, 0, 0});
+        for (const qsizetype number : outline.questionsOf(chapter)) {
+            ++state.questions;
+            if (readiness.coverage.at(number) == Coverage::Known)
+                ++state.known;
+            state.meanChance += readiness.chance.at(number);
+        }
         if (state.questions > 0)
             state.meanChance /= state.questions;
         chapterChances.append(ChapterChance{state.chapter, state.meanChance});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Readiness.h"
+#include "readiness/Readiness.h"
 
 #include <QList>
 #include <QString>

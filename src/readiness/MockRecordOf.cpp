@@ -1,4 +1,4 @@
-#include "app/MockRecordOf.h"
+#include "readiness/MockRecordOf.h"
 
 #include "exam/ExamClass.h"
 

@@ -1,4 +1,4 @@
-#include "app/LastResultsText.h"
+#include "readiness/LastResultsText.h"
 
 #include <QDateTime>
 

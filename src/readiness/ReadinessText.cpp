@@ -1,4 +1,4 @@
-#include "app/ReadinessText.h"
+#include "readiness/ReadinessText.h"
 
 #include <QDate>
 #include <QStringList>

@@ -16,8 +16,8 @@
 #include <memory>
 
 // What readiness needs of a bank, read once: each question (the first of
-// equal codes, in file order) with its chapter and kind, and the papers of
-// every class the bank can give.
+// equal codes, in file order) with its chapter and kind, the questions of each
+// chapter, and the papers of every class the bank can give.
 class ReadinessOutline
 {
 public:
@@ -39,11 +39,17 @@ public:
     const ExamPool& pool() const { return m_pool; }
     // The chapters in the order of their numbers.
     const QList<QString>& chapters() const { return m_chapters; }
+    // The numbers of the questions of chapters().at(chapter), in file order.
+    const QList<qsizetype>& questionsOf(qsizetype chapter) const { return m_chapterQuestions.at(chapter); }
+    // The numbers of the questions without a section code, in file order.
+    const QList<qsizetype>& unchaptered() const { return m_unchaptered; }
 
 private:
     QList<Question> m_questions;
     QHash<QString, qsizetype> m_numbers;
     QList<QString> m_chapters;
+    QList<QList<qsizetype>> m_chapterQuestions; // by chapter, as m_chapters
+    QList<qsizetype> m_unchaptered;
     ExamPool m_pool;
 };
 
