@@ -4,7 +4,7 @@
 #include "BankGenerator.h"
 #include "FigureGenerator.h"
 #include "app/UserDialogs.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 #include "app/widgets/FigureView.h"
 #include "bank/FigureImport.h"
 #include "bank/FigureName.h"
@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -86,16 +87,17 @@ void registerFigureBenchmarks(const QString& folder)
     // again, and the window painted once: what a user waits for.
     withMinimum(benchmark::RegisterBenchmark(ShowName.c_str(), [dataFolder](benchmark::State& state) {
         ScriptedDialogs dialogs;
-        TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
+        MainWindow window(dataFolder, dialogs, AnswerShuffler(1));
         window.show();
+        auto* next = window.findChild<QPushButton*>(QStringLiteral("btNext"));
         window.findChild<QCheckBox*>(QStringLiteral("cbCalAll"))->click();
-        window.btNextClick();
+        next->click();
         if (!window.findChild<FigureView*>(QStringLiteral("Image1"))->hasImage() || !dialogs.shown().isEmpty()) {
             state.SkipWithError("the question shows no figure");
             return;
         }
         for (auto _ : state) {
-            window.btNextClick();
+            next->click();
             window.repaint();
         }
         benchmark::DoNotOptimize(window.findChild<FigureView*>(QStringLiteral("Image1"))->pixmap().width());

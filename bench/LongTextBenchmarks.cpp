@@ -3,7 +3,7 @@
 
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 #include "bank/Bank.h"
 #include "files/DataFolder.h"
 
@@ -58,12 +58,13 @@ void registerLongTextBenchmarks(const QString& folder)
         // "下一题" at the end of the bank shows the last question again.
         withMinimum(benchmark::RegisterBenchmark(stepName(size).c_str(), [dataFolder](benchmark::State& state) {
             ScriptedDialogs dialogs({.answerYes = true});
-            TfrmMain window(dataFolder, dialogs, AnswerShuffler(1));
+            MainWindow window(dataFolder, dialogs, AnswerShuffler(1));
             window.show();
-            window.btNextClick();
-            window.btNextClick();
+            auto* next = window.findChild<QPushButton*>(QStringLiteral("btNext"));
+            next->click();
+            next->click();
             for (auto _ : state) {
-                window.btNextClick();
+                next->click();
                 QCoreApplication::processEvents();
             }
         }));

@@ -2,7 +2,7 @@
 #include "ScriptedDialogs.h"
 
 #include "app/UserDialogs.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ void benchmarkStart(benchmark::State& state, const QString& dataFolder, StartEnd
 {
     ScriptedDialogs dialogs;
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmMain>(dataFolder, dialogs, AnswerShuffler(1));
+        auto window = std::make_unique<MainWindow>(dataFolder, dialogs, AnswerShuffler(1));
         PaintWatcher watcher;
         window->installEventFilter(&watcher);
         window->show();
@@ -85,7 +85,7 @@ void printWindowSummary(const RatioReporter& reporter, const BenchBank& bank)
             continue;
         if (!headed) {
             headed = true;
-            std::printf("\nWindow start (TfrmMain created and first shown, offscreen)\n");
+            std::printf("\nWindow start (MainWindow created and first shown, offscreen)\n");
             std::printf("  %-36s %11s %11s\n", "", "median us", "least us");
         }
         for (const std::string& name : {without, with})

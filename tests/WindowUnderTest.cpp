@@ -4,7 +4,7 @@
 #include <QRadioButton>
 
 WindowUnderTest::WindowUnderTest(const QString& dataFolder)
-    : m_window(std::make_unique<TfrmMain>(dataFolder, dialogs, AnswerShuffler(20240611)))
+    : m_window(std::make_unique<MainWindow>(dataFolder, dialogs, AnswerShuffler(20240611)))
 {
     drive(m_window.get());
     m_window->show();

@@ -3,7 +3,7 @@
 #include "FakeDialogs.h"
 #include "TestFiles.h"
 #include "WindowDriver.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +20,7 @@ class WindowUnderTest : public WindowDriver
 public:
     explicit WindowUnderTest(const QString& dataFolder);
 
-    TfrmMain& window() { return *m_window; }
+    MainWindow& window() { return *m_window; }
 
     using WindowDriver::click;
     // A click on the radio button that shows `text`; false when none shows it.
@@ -32,5 +32,5 @@ public:
     FakeDialogs dialogs;
 
 private:
-    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };

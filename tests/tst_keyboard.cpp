@@ -27,7 +27,7 @@ enum class Effect { Nothing, Next, Previous, Commit, Restart, FileDialog, OtherP
 // The drill as the user sees it, in one line so that a difference reads well.
 QString drillState(WindowUnderTest& w)
 {
-    const TfrmMain& form = w.window();
+    const MainWindow& form = w.window();
     QString selected = QStringLiteral("none");
     for (int slot = 0; slot < 4; ++slot) {
         if (form.session().answerSlots()[slot].selected)
@@ -41,7 +41,7 @@ QString drillState(WindowUnderTest& w)
 }
 
 // The slot, 0 to 3, that holds a wrong answer of the question on show.
-int wrongSlot(const TfrmMain& form)
+int wrongSlot(const MainWindow& form)
 {
     for (int slot = 0; slot < 4; ++slot) {
         if (!form.session().answerSlots()[slot].holdsRightAnswer)
@@ -50,14 +50,14 @@ int wrongSlot(const TfrmMain& form)
     return -1;
 }
 
-QRadioButton* answerButton(TfrmMain& form, int slot)
+QRadioButton* answerButton(MainWindow& form, int slot)
 {
     return std::array<QRadioButton*, 4>{
         findControl<WrappingRadioButton>(&form, "rbA"), findControl<WrappingRadioButton>(&form, "rbB"),
         findControl<WrappingRadioButton>(&form, "rbC"), findControl<WrappingRadioButton>(&form, "rbD")}[slot];
 }
 
-QCheckBox* tickBox(TfrmMain& form, int slot)
+QCheckBox* tickBox(MainWindow& form, int slot)
 {
     return std::array<QCheckBox*, 4>{
         findControl<WrappingCheckBox>(&form, "cbA"), findControl<WrappingCheckBox>(&form, "cbB"),
@@ -65,7 +65,7 @@ QCheckBox* tickBox(TfrmMain& form, int slot)
 }
 
 // The widget that shows the answer of the slot, 0 to 3, on the question on show.
-QAbstractButton* answerWidget(TfrmMain& form, int slot)
+QAbstractButton* answerWidget(MainWindow& form, int slot)
 {
     if (form.session().isMultipleAnswer())
         return tickBox(form, slot);
@@ -73,7 +73,7 @@ QAbstractButton* answerWidget(TfrmMain& form, int slot)
 }
 
 // A key typed where the focus is, as the keyboard sends it.
-void type(TfrmMain& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void type(MainWindow& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &form, key, modifiers);
@@ -250,7 +250,7 @@ void KeyboardTest::keysOnThePracticePage()
 
     std::unique_ptr<WindowUnderTest> w = openOnSecondQuestion();
     QVERIFY(w);
-    TfrmMain& form = w->window();
+    MainWindow& form = w->window();
     const int wrong = wrongSlot(form);
     QVERIFY(wrong >= 0);
     answerButton(form, wrong)->click();
@@ -349,7 +349,7 @@ void KeyboardTest::answerKeys()
 
     std::unique_ptr<WindowUnderTest> w = openOnSecondQuestion();
     QVERIFY(w);
-    TfrmMain& form = w->window();
+    MainWindow& form = w->window();
     if (!disabled.isEmpty())
         form.findChild<QWidget*>(disabled)->setEnabled(false);
     if (focus == QStringLiteral("Memo1"))
@@ -375,7 +375,7 @@ void KeyboardTest::typingBoxesTakeTheKeys()
 {
     std::unique_ptr<WindowUnderTest> w = openOnSecondQuestion();
     QVERIFY(w);
-    TfrmMain& form = w->window();
+    MainWindow& form = w->window();
     findControl<QPlainTextEdit>(&form, "mmRemark")->setFocus();
     findControl<QPlainTextEdit>(&form, "mmRemark")->moveCursor(QTextCursor::End);
     const QString before = drillState(*w);
@@ -391,7 +391,7 @@ void KeyboardTest::upAndDownMoveAmongTheAnswers()
 {
     std::unique_ptr<WindowUnderTest> w = openOnSecondQuestion();
     QVERIFY(w);
-    TfrmMain& form = w->window();
+    MainWindow& form = w->window();
     findControl<WrappingRadioButton>(&form, "rbB")->setFocus();
     type(form, Qt::Key_2);
     QVERIFY(form.session().answerSlots()[1].selected);
@@ -416,7 +416,7 @@ void KeyboardTest::multipleAnswerQuestionTickedByKeys()
 {
     makeDataFolder(layoutBank(1, 1));
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QApplication::setActiveWindow(&form);
     QVERIFY(!form.session().isMultipleAnswer());
     findControl<WrappingRadioButton>(&form, "rbC")->setFocus();
@@ -460,7 +460,7 @@ void KeyboardTest::hintsNameTheKeys()
 {
     makeDataFolder(testBank({"Q1"}));
     WindowUnderTest w(dataFolder());
-    const TfrmMain& form = w.window();
+    const MainWindow& form = w.window();
     QCOMPARE(findControl<QPushButton>(&form, "btNext")->toolTip(), QStringLiteral("下一题 (→)"));
     QCOMPARE(findControl<QPushButton>(&form, "btLast")->toolTip(), QStringLiteral("上一题 (←)"));
     QCOMPARE(findControl<QPushButton>(&form, "btCommit")->toolTip(), QStringLiteral("提交 (Enter)"));
@@ -481,7 +481,7 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("data")));
     TestFiles::write(dataFolder() + QStringLiteral("/data.txt"), TestFiles::read(TestFiles::sampleBankPath()));
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QApplication::setActiveWindow(&form);
     const auto tabTo = [&form](QWidget* control, Qt::Key key = Qt::Key_Tab) {
         for (int i = 0; i < 20 && QApplication::focusWidget() != control; ++i)

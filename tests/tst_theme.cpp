@@ -312,7 +312,7 @@ void ThemeTest::darkChoiceInTheWindowIsKept()
     Theme::apply(Choice::Light);
     QCOMPARE(QApplication::style()->name(), m_startStyle);
     FakeDialogs dialogs;
-    TfrmMain again(dataFolder(), dialogs, AnswerShuffler(7));
+    MainWindow again(dataFolder(), dialogs, AnswerShuffler(7));
     QVERIFY(!ThemeColours::isDark(QApplication::palette()));
     again.show();
     QVERIFY(ThemeColours::isDark(QApplication::palette()));

@@ -124,7 +124,7 @@ void WindowTest::makeDataFolder(const QByteArray& bank, const QByteArray* hardLi
 void WindowTest::controlsCarryTheirNames()
 {
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QCOMPARE(form.objectName(), QStringLiteral("frmMain"));
     const QList<QPair<QObject*, const char*>> fields = {
         {findControl<QFrame>(&form, "Panel1"), "Panel1"},
@@ -309,7 +309,7 @@ void WindowTest::windowTitleAndIcon()
 void WindowTest::windowFrameAndResize()
 {
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QVERIFY(form.maximumSize().width() > 903);
     const int panelHeight = findControl<QFrame>(&form, "Panel1")->height();
 
@@ -324,7 +324,7 @@ void WindowTest::windowFrameAndResize()
 void WindowTest::windowFont()
 {
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QCOMPARE(form.font().pixelSize(), 12);
     QCOMPARE(findControl<WrappingRadioButton>(&form, "rbA")->font(), form.font());
     // Whatever family stands in for SimSun, it draws Chinese characters.
@@ -336,7 +336,7 @@ void WindowTest::windowFont()
 void WindowTest::readOnlyBoxesAndMemos()
 {
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     const QColor grey = findControl<QLineEdit>(&form, "edLable")->palette().color(QPalette::Base);
     QCOMPARE(findControl<QLineEdit>(&form, "edCurNo")->palette().color(QPalette::Base), grey);
     QVERIFY(grey != findControl<QPlainTextEdit>(&form, "mmRemark")->palette().color(QPalette::Base));
@@ -902,7 +902,7 @@ void WindowTest::hiddenPageAndPageSwitchingKeys()
 void WindowTest::tabOrder()
 {
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QApplication::setActiveWindow(&form);
     findControl<QPushButton>(&form, "btLoad")->setFocus();
     QCOMPARE(QApplication::focusWidget(), findControl<QPushButton>(&form, "btLoad"));

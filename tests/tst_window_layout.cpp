@@ -29,7 +29,7 @@ namespace {
 constexpr int SmallScreenWidth = 1024;
 
 // Shows each page of the main window in turn and collects what is wrong on it.
-QStringList mainWindowFaults(TfrmMain& window)
+QStringList mainWindowFaults(MainWindow& window)
 {
     QStringList faults;
     auto* pages = findControl<QTabWidget>(&window, "PageControl1");
@@ -406,7 +406,7 @@ private Q_SLOTS:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         FakeDialogs dialogs;
         {
-            TfrmMain window(dataFolder(), dialogs);
+            MainWindow window(dataFolder(), dialogs);
             window.show();
             QApplication::processEvents();
             QVERIFY2(screen.contains(window.frameGeometry()),
@@ -419,7 +419,7 @@ private Q_SLOTS:
             window.setGeometry(2, 30, 796, 420);
             window.close();
         }
-        TfrmMain again(dataFolder(), dialogs);
+        MainWindow again(dataFolder(), dialogs);
         again.show();
         QCOMPARE(again.geometry(), QRect(2, 30, 796, 420));
     }

@@ -137,7 +137,7 @@ void WindowQuestionsTest::multipleAnswerQuestionTakesTicks()
     QFETCH(bool, missing);
     makeDataFolder(questionWithKey("M1", "AC") + questionWithKey("S1", "B"));
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
 
     QVERIFY(findControl<QLabel>(&form, "lbMultiple")->isVisible());
     QCOMPARE(findControl<QLabel>(&form, "lbMultiple")->text(), QStringLiteral("多选题"));
@@ -218,7 +218,7 @@ void WindowQuestionsTest::longestAnswerShownWhole()
     BankGenerator::writeNationalBank(dataFolder() + QStringLiteral("/data.txt"), Questions,
                                      BankGenerator::TextForm::Utf8Lf);
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     const QFontMetrics metrics(findControl<WrappingRadioButton>(&form, "rbA")->font());
 
     qsizetype longestAt = 0;
@@ -275,7 +275,7 @@ void WindowQuestionsTest::enlargedWindowUsesTheRoom()
     QVERIFY(QDir(dataFolder()).mkdir(QStringLiteral("figures")));
     FigureGenerator::writeFigure(figures() + QStringLiteral("/f.png"), QStringLiteral("f"));
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     const QRect question = findControl<QPlainTextEdit>(&form, "mmRemark")->geometry();
     const QRect figure = findControl<FigureView>(&form, "Image1")->geometry();
     const QRect answer = findControl<WrappingRadioButton>(&form, "rbB")->geometry();
@@ -362,7 +362,7 @@ void WindowQuestionsTest::figureAppearsAfterImport()
     FigureGenerator::writeFigure(pictures + QStringLiteral("/sub/inner.png"), QStringLiteral("inner"));
     TestFiles::write(pictures + QStringLiteral("/readme.txt"), "not a figure");
     WindowUnderTest w(dataFolder());
-    TfrmMain& form = w.window();
+    MainWindow& form = w.window();
     QCOMPARE(findControl<FigureView>(&form, "Image1")->text(),
              QStringLiteral("缺少附图 LK0944.jpg，请用“导入图库”导入"));
     QVERIFY(findControl<QPushButton>(&form, "btLoadImg")->isEnabled());
@@ -516,7 +516,7 @@ void WindowQuestionsTest::generatedBankByMouse()
     }
 
     WindowUnderTest w(dataFolder());
-    TfrmMain& window = w.window();
+    MainWindow& window = w.window();
     w.dialogs.answerFileDialog(bank);
     w.click("btLoad");
     w.click("btPractice");

@@ -3,7 +3,7 @@
 #include "app/GbkCheck.h"
 #include "app/QtUserDialogs.h"
 #include "app/TextSize.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 #include "bank/TextDecoding.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     const std::optional<DataFolderAtStart> dataFolder = startDataFolder(dialogs);
     if (!dataFolder)
         return 1;
-    TfrmMain frmMain(dataFolder->choice.path, dialogs, AnswerShuffler::fromEntropy());
+    MainWindow frmMain(dataFolder->choice.path, dialogs, AnswerShuffler::fromEntropy());
     frmMain.setDataFolderChoice(dataFolder->choice);
     frmMain.show();
     return app.exec();

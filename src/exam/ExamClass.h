@@ -27,11 +27,11 @@ struct ExamRules
 
 // Every class, in the order the exam window offers them: the one place that
 // says what a class is. Its row for a class stands at the class's number.
-inline constexpr std::array<ExamRules, 3> ExamClasses{{
+inline constexpr auto ExamClasses = std::to_array<ExamRules>({
     {ExamClass::A, 'A', 40, 32, 8, 40, 30},
     {ExamClass::B, 'B', 60, 45, 15, 60, 45},
     {ExamClass::C, 'C', 90, 70, 20, 90, 70},
-}};
+});
 
 constexpr bool examClassesInOrder()
 {

@@ -76,7 +76,7 @@ struct ChapterState
 struct Readiness
 {
     bool hasAnswers = false;
-    std::array<ClassOutlook, 3> classes;
+    std::array<ClassOutlook, ExamClasses.size()> classes;
     // By the outline's questions, in their order.
     QList<Coverage> coverage;
     QList<double> chance;         // of a right answer, calibrated

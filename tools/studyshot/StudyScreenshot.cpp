@@ -9,7 +9,7 @@
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
-#include "app/uMain.h"
+#include "app/MainWindow.h"
 #include "app/widgets/WrappingAnswer.h"
 #include "practice/LearningMemory.h"
 #include "practice/StudyDay.h"
@@ -143,7 +143,7 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
 
 // The main window and the mock exam at the largest text on a 1024 × 600
 // screen, and in the dark theme: comfort-*.png.
-bool saveComfortPictures(TfrmMain& window, const QDir& out)
+bool saveComfortPictures(MainWindow& window, const QDir& out)
 {
     auto* pages = controlOf<QTabWidget>(&window, "PageControl1");
     const auto shoot = [&](const char* size, const char* theme) {
@@ -205,7 +205,7 @@ int main(int argc, char* argv[])
                  dir.filePath(QStringLiteral("figures/") + figure));
 
     ScriptedDialogs dialogs({.print = true});
-    TfrmMain window(dir.path(), dialogs, AnswerShuffler(2026));
+    MainWindow window(dir.path(), dialogs, AnswerShuffler(2026));
     window.show();
     QApplication::processEvents();
 
@@ -257,7 +257,7 @@ int main(int argc, char* argv[])
     }
     bankFile.close();
     studyTwoWeeks(candidate.path(), Bank::fromContent(bankText));
-    TfrmMain studied(candidate.path(), dialogs, AnswerShuffler(2026));
+    MainWindow studied(candidate.path(), dialogs, AnswerShuffler(2026));
     studied.show();
     controlOf<QTabWidget>(&studied, "PageControl1")->setCurrentWidget(controlOf(&studied, "tsProgress"));
     if (!save(studied, out, "readiness.png"))

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "readiness/Readiness.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class DrillController;
+class QLabel;
+namespace Ui {
+class ProgressPage;
+}
+
+// The page "学习进度": the pass chance of each class, the coverage of the
+// bank, the charts, the weakest chapters, the schedule's settings and the
+// learning record's export and import.
+class ProgressPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProgressPage(DrillController& controller, QWidget* parent = nullptr);
+    ~ProgressPage() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void completeSettings();
+    void fitToFont();
+    void showState();
+    // The readiness, computed again when the bank, the memory or the day
+    // changed since it was last shown; only while the page is on show.
+    void showReadiness();
+    QString coverageToolTip(int question) const;
+    void coverageClicked(int question);
+    void drillWeakClicked();
+    void exportClicked();
+    void importClicked();
+
+    std::unique_ptr<Ui::ProgressPage> m_ui;
+    DrillController& m_controller;
+    // "lbPassA" and on: one line for each row of the classes' table.
+    QList<QLabel*> m_passLabels;
+    std::shared_ptr<const Bank> m_outlineBank;
+    ReadinessOutline m_outline;
+    Readiness m_readiness;
+    struct ReadinessShown
+    {
+        const Bank* bank = nullptr;
+        quint64 revision = 0;
+        qint64 day = 0;
+        friend bool operator==(const ReadinessShown&, const ReadinessShown&) = default;
+    };
+    std::optional<ReadinessShown> m_readinessShown;
+};
