@@ -48,9 +48,29 @@ std::optional<ProgressStore::Merged> merged(sqlite3* source, QSqlDatabase& targe
     }
 }
 
-void checkMerge(sqlite3* source, QSqlDatabase& target)
+using Source = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
+// The input as a database of its own, read in place and never written; none
+// when SQLite does not take it.
+Source openSource(const uint8_t* data, size_t size)
 {
-    const std::optional<ProgressStore::Merged> first = merged(source, target);
+    sqlite3* opened = nullptr;
+    if (sqlite3_open(":memory:", &opened) != SQLITE_OK)
+        Fuzz::fail("no database in memory");
+    Source source(opened, sqlite3_close);
+    auto* bytes = const_cast<unsigned char*>(data);
+    const auto length = static_cast<sqlite3_int64>(size);
+    if (sqlite3_deserialize(source.get(), "main", bytes, length, length, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+        return Source(nullptr, sqlite3_close);
+    return source;
+}
+
+void checkMerge(const uint8_t* data, size_t size, QSqlDatabase& target)
+{
+    const Source source = openSource(data, size);
+    if (!source)
+        return;
+    const std::optional<ProgressStore::Merged> first = merged(source.get(), target);
     if (!first)
         return;
     Fuzz::check(count(target, "SELECT count(*) FROM answers") == first->answers, "answers counted wrongly");
@@ -64,7 +84,10 @@ void checkMerge(sqlite3* source, QSqlDatabase& target)
     Fuzz::check(count(target, "SELECT count(*) FROM mock_questions WHERE mock_id NOT IN (SELECT id FROM mocks)") == 0,
                 "a question of no mock");
 
-    const std::optional<ProgressStore::Merged> second = merged(source, target);
+    // A second import opens the file again, as the program does: a damaged
+    // file read through the same connection may read otherwise once its
+    // pages are cached.
+    const std::optional<ProgressStore::Merged> second = merged(openSource(data, size).get(), target);
     Fuzz::check(second.has_value(), "a file merged once is refused the second time");
     Fuzz::check(second->answers == 0 && second->mocks == 0 && second->favourites == 0,
                 "the second merge of a file added to the store");
@@ -87,18 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    sqlite3* opened = nullptr;
-    if (sqlite3_open(":memory:", &opened) != SQLITE_OK)
-        Fuzz::fail("no database in memory");
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> source(opened, sqlite3_close);
-    // SQLite reads the input in place and never writes it.
-    auto* bytes = const_cast<unsigned char*>(data);
-    const auto length = static_cast<sqlite3_int64>(size);
-    if (sqlite3_deserialize(source.get(), "main", bytes, length, length, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
-        return 0;
-
     QSqlDatabase target = QSqlDatabase::database(TargetName, false);
-    checkMerge(source.get(), target);
+    checkMerge(data, size, target);
     // Emptied rather than made again: making the tables costs more than
     // most merges. Its ids start at 1 again, as in a new store.
     for (const char* table : {"mock_questions", "answers", "mocks", "favourites"})
