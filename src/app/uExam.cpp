@@ -89,6 +89,12 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
                 [this, position](bool ticked) { choiceClicked(position, ticked); });
     }
     connect(m_ui->answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
+    connect(m_ui->btStartExam, &QPushButton::clicked, this, &TfrmExam::btStartExamClick);
+    connect(m_ui->btExamLast, &QPushButton::clicked, this, &TfrmExam::btExamLastClick);
+    connect(m_ui->btExamNext, &QPushButton::clicked, this, &TfrmExam::btExamNextClick);
+    connect(m_ui->btHandIn, &QPushButton::clicked, this, &TfrmExam::btHandInClick);
+    connect(m_ui->btAddWrongToHardList, &QPushButton::clicked, this, &TfrmExam::btAddWrongToHardListClick);
+    connect(m_ui->btCloseExam, &QPushButton::clicked, this, &QWidget::close);
     // Nothing is judged before the hand-in, so Enter goes on to the next question.
     new DrillKeys(this,
                   {
