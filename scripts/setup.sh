@@ -27,11 +27,12 @@ test_packages=(
 )
 # dpkg-dev unpacks the Qt and SQLite sources; SQLite's generators need
 # gcc, make and tclsh (tcl); unzip, xvfb, xauth, x11-utils and imagemagick
-# take the screenshot of the unpacked zip under Wine; xdotool clicks in it.
+# take the screenshot of the unpacked zip under Wine; xdotool types the
+# drill's keys into it and sqlite3 reads back the answers they gave.
 windows_packages=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-wqy-zenhei
   mingw-w64 wine wine64 dpkg-dev gcc make tcl zip unzip xvfb xauth x11-utils
-  imagemagick locales xdotool
+  imagemagick locales xdotool sqlite3
 )
 
 case "${1:-}" in

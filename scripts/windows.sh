@@ -277,22 +277,33 @@ case "${1:-}" in
       sleep 3
       import -window root "$OUT"
       convert "$OUT" -crop "$geometry" +repage "$OUT"
-      # Six questions answered with the mouse (the first answer, "提交",
-      # "下一题"), then the page "学习进度". The places are those of the
-      # form at 100 %, from the top left corner of the picture above.
-      IFS="x+" read -r _ _ left top <<< "$geometry"
-      click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; sleep 0.7; }
+      # Six questions answered with the drill'"'"'s own keys (the first answer,
+      # Enter for "提交", → for "下一题"; the window opens with the focus on
+      # "提交"), then Ctrl+Tab to the page "学习进度". The keys go to the
+      # program'"'"'s window, which is given the focus, the pointer resting on it.
+      IFS="x+" read -r width height left top <<< "$geometry"
+      window=$(xdotool search --name "无线电学习软件" | head -n 1)
+      xdotool mousemove $((left + width / 2)) $((top + height / 2))
+      xdotool windowfocus --sync "$window" || true
+      sleep 1
       for _ in 1 2 3 4 5 6; do
-        click 30 298
-        click 570 141
-        click 645 80
+        xdotool key 1; sleep 0.5
+        xdotool key Return; sleep 0.5
+        xdotool key Right; sleep 0.7
       done
-      click 115 35
+      xdotool key ctrl+Tab
       sleep 3
       import -window root "$OUT_PROGRESS"
       convert "$OUT_PROGRESS" -crop "$geometry" +repage "$OUT_PROGRESS"
     '
+    # The picture of the progress page is one of answers given: the record
+    # beside the program holds them.
+    answers=$(sqlite3 "$PROGRAM_FOLDER/data/progress.db" "SELECT count(*) FROM answers" 2>/dev/null || echo 0)
+    if [[ "$answers" -lt 6 ]]; then
+      echo "the keys reached no drill: the record holds $answers answers, and the page \"学习进度\" reads \"还没有答题记录\"" >&2
+      exit 1
+    fi
     echo "wrote $OUT"
-    echo "wrote $OUT_PROGRESS"
+    echo "wrote $OUT_PROGRESS ($answers answers)"
     ;;
 esac

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -491,8 +492,8 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
     const qsizetype questions = form.session().allList().size();
     QVERIFY(questions >= 4);
 
-    // Submit from the button, so that Enter is "提交" whatever the focus.
-    QVERIFY(tabTo(findControl<QPushButton>(&form, "btCommit")));
+    // The window opens with the focus on "提交": the keys drill at once.
+    QCOMPARE(QApplication::focusWidget(), findControl<QPushButton>(&form, "btCommit"));
     QStringList wronglyAnswered;
     for (qsizetype number = 1; number <= questions; ++number) {
         QCOMPARE(w.text("edCurNo"), QString::number(number));
@@ -537,6 +538,13 @@ void KeyboardTest::wholeDrillWithoutTheMouse()
     for (qsizetype i = 1; i < wronglyAnswered.size(); ++i)
         saved += "[I]" + wronglyAnswered.at(i).toUtf8() + "\r\n";
     QCOMPARE(TestFiles::read(dataFolder() + QStringLiteral("/hald.txt")), saved);
+
+    // Ctrl+Tab from the drill opens "学习进度", which shows the answers given.
+    QVERIFY(tabTo(findControl<QPushButton>(&form, "btCommit")));
+    type(form, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(findControl<QTabWidget>(&form, "PageControl1")->currentWidget()->objectName(), QStringLiteral("tsProgress"));
+    QVERIFY(!findControl<QLabel>(&form, "lbNoAnswers")->isVisible());
+    QVERIFY(!w.text("lbPassA").isEmpty());
     QVERIFY(w.dialogs.errors.isEmpty());
 }
 

@@ -183,6 +183,8 @@ void MainWindow::showEvent(QShowEvent* event)
         m_controller->reportEmptyBank();
         m_retryTimer->start();
         applyDisplaySettings();
+        // The drill's keys start at once: 1 to 4 answer, Enter submits.
+        m_questions->focusAnswer();
     }
     QWidget::showEvent(event);
 }
