@@ -8,7 +8,7 @@
 #                                       # that pass there, on Xvfb
 #   bash scripts/windows.sh screenshot  # the above, then the program under Wine
 #                                       # on Xvfb: docs/screenshot-windows.png, and
-#                                       # after six answers clicked, the progress page,
+#                                       # after six answers given with the drill's keys, the progress page,
 #                                       # docs/screenshot-windows-progress.png
 # The first run builds, from Debian's own sources, SQLite and Qt (with Qt SQL)
 # for Windows into build/windows-qt/, and later runs reuse them.
