@@ -3,6 +3,7 @@
 // search, on a bank of about the size of the national bank with 100,000
 // answers stored and on one a hundred times larger with 1,000,000.
 #include "BankGenerator.h"
+#include "FitBenchmarks.h"
 #include "LearningBenchmarks.h"
 #include "RatioReporter.h"
 #include "files/DataFolder.h"
@@ -57,11 +58,13 @@ int main(int argc, char* argv[])
     registerLearningBenchmarks(large, 1000000, folder.path());
     const QList<qsizetype> sizes{100000, 300000, 1000000};
     registerRecordSizeBenchmarks(national, sizes, folder.path());
+    registerFitBenchmarks();
 
     RatioReporter reporter(isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printLearningSummary(reporter, national, large);
     printRecordSizeSummary(reporter, sizes);
+    printFitSummary(reporter);
     return 0;
 }

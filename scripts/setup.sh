@@ -14,6 +14,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libqt6sql6-sqlite libsqlite3-dev
+  libeigen3-dev liblbfgspp-dev
   fonts-wqy-zenhei
 )
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies;
@@ -32,7 +33,7 @@ test_packages=(
 windows_packages=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-wqy-zenhei
   mingw-w64 wine wine64 dpkg-dev gcc make tcl zip unzip xvfb xauth x11-utils
-  imagemagick locales xdotool sqlite3
+  imagemagick locales xdotool sqlite3 libeigen3-dev liblbfgspp-dev
 )
 
 case "${1:-}" in

@@ -161,12 +161,20 @@ build=$root/build/windows-build
 if [[ -f "$build/CMakeCache.txt" ]] && ! grep -qF "$qt_prefix/" "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
-# The program finds SQLite's header and import library by these two, as the
-# toolchain file lets CMake search only MinGW's own folders.
+# The memory model's optimiser (LBFGSpp) and Eigen are headers only:
+# Debian's copies serve this build too, LBFGSpp's from a folder of its own so
+# that none of the system's other headers comes in with it.
+headers=$root/build/windows-headers
+rm -rf "$headers"
+mkdir -p "$headers"
+cp -r /usr/include/LBFGSpp /usr/include/LBFGSB.h /usr/include/LBFGS.h "$headers/"
+# The program finds SQLite's header and import library, Eigen and LBFGSpp by
+# these, as the toolchain file lets CMake search only MinGW's own folders.
 "$qt_prefix/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DDRILL_WARNINGS_AS_ERRORS=ON \
   -DSQLite3_INCLUDE_DIR="$sqlite_prefix/include" \
   -DSQLite3_LIBRARY="$sqlite_prefix/lib/libsqlite3.dll.a" \
+  -DEigen3_DIR=/usr/share/eigen3/cmake -DLBFGSPP_INCLUDE_DIR="$headers" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
