@@ -34,8 +34,9 @@ Fsrs::Rating ratingOf(bool correct)
     return correct ? Fsrs::Rating::Good : Fsrs::Rating::Again;
 }
 
-// Every answer after a question's first, with the days since the one before:
-// `visit(answer, elapsedDays, day)` before the answer moves the state.
+// Adds to `sum` the log loss of every answer on days [fromDay, toDay) that
+// comes a day or more after the question's answer before it, predicted from
+// the state the answers before it left.
 template <typename T>
 void addLoss(const std::vector<History>& histories, const std::array<T, 21>& w, long long fromDay, long long toDay,
              T& sum, long long& predictions)
