@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -815,6 +816,40 @@ private Q_SLOTS:
             store.open();
             QCOMPARE(store.memory(), replayed.memory);
         }
+    }
+
+    // Weights fitted to the candidate: the schedule runs on them at once, and
+    // the memory, in the window and in the file, is what they make of every
+    // answer.
+    void fittedWeightsRescheduleAtOnce()
+    {
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        for (int day = 0; day < 12; ++day) {
+            m_now = morning(day);
+            for (int i = 1; i <= 30; ++i) {
+                if ((i + day) % 3 == 0)
+                    memory.recordAnswer(QStringLiteral("S%1").arg(i), (i * day) % 4 != 0, QStringLiteral("A"), 10,
+                                        AnswerMode::Review);
+            }
+        }
+        m_now = morning(20);
+        std::array<double, 21> forgetful = Fsrs::DefaultWeights;
+        forgetful[8] = 1.0;
+        forgetful[20] = 0.6;
+        const quint64 revision = memory.revision();
+        memory.setModelWeights(forgetful);
+        QVERIFY(memory.revision() != revision);
+        QCOMPARE(memory.model().weights(), forgetful);
+        const QList<AnswerRecord> answers = storedAnswers(dataFolder());
+        const auto ofModel = [&](const Fsrs::Model& model) {
+            return LearningMemory::replay(answers, memory.retention(), m_now, {}, model).memory;
+        };
+        QCOMPARE(memory.memory(), ofModel(Fsrs::Model(forgetful)));
+        QVERIFY(memory.memory() != ofModel(Fsrs::Model()));
+        ProgressStore store(dataFolder());
+        store.open();
+        QCOMPARE(store.memory(), memory.memory());
     }
 
     // Another program's lock on the record: an answer does not wait for it

@@ -56,6 +56,15 @@ void LearningMemory::open()
     }
 }
 
+void LearningMemory::setModelWeights(const std::array<double, 21>& weights)
+{
+    if (weights == m_model.weights())
+        return;
+    m_model = Fsrs::Model(weights);
+    m_needsRebuild = true;
+    flush();
+}
+
 void LearningMemory::rebuildIfNeeded()
 {
     flush();
@@ -434,7 +443,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
 Recompute LearningMemory::recomputer() const
 {
     return [this](const QList<AnswerRecord>& answers) {
-        return derivedFrom(replay(answers, retention(), now(), m_severalRight));
+        return derivedFrom(replay(answers, retention(), now(), m_severalRight, m_model));
     };
 }
 
@@ -466,7 +475,7 @@ void LearningMemory::adopt(const DerivedRecord& derived)
 }
 
 LearningMemory::Replayed LearningMemory::replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
-                                                const QSet<QString>& severalRight)
+                                                const QSet<QString>& severalRight, const Fsrs::Model& model)
 {
     // An answer dated after now counts as given now.
     struct Timed
@@ -479,7 +488,6 @@ LearningMemory::Replayed LearningMemory::replay(const QList<AnswerRecord>& answe
     for (const AnswerRecord& answer : answers)
         ordered.push_back(Timed{std::min(answer.answeredAtMs, nowMs), &answer});
     std::stable_sort(ordered.begin(), ordered.end(), [](const Timed& a, const Timed& b) { return a.atMs < b.atMs; });
-    const Fsrs::Model model;
     Replayed replayed;
     for (const Timed& timed : ordered) {
         const AnswerRecord& answer = *timed.answer;

@@ -62,6 +62,13 @@ public:
     void recordMock(MockRecord mock);
 
     const QHash<QString, MemoryRecord>& memory() const { return m_memory; }
+    // The memory model the schedule runs on: FSRS-6 with the default weights,
+    // or those fitted to this candidate's answers.
+    const Fsrs::Model& model() const { return m_model; }
+    // The schedule runs on `weights` from now: every question's memory is
+    // computed again from all its answers, now or, when the record cannot be
+    // written, at the next write that can (as answers wait).
+    void setModelWeights(const std::array<double, 21>& weights);
     // Changes whenever an answer, a mock or an import changes the memory.
     quint64 revision() const { return m_revision; }
     // What the study lists need, by code.
@@ -151,7 +158,7 @@ public:
     // after `nowMs` counts as given then. A question's lapses are all its
     // wrong answers; questions in `severalRight` are guessed as such.
     static Replayed replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
-                           const QSet<QString>& severalRight = {});
+                           const QSet<QString>& severalRight = {}, const Fsrs::Model& model = Fsrs::Model());
 
 private:
     // The memory after one more answer at `atMs`; with `calibration`, how

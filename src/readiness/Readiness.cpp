@@ -103,14 +103,15 @@ Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& mem
 {
     return readinessOf(
         outline,
-        ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(), memory.calibration()});
+        ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(), memory.calibration(),
+                        memory.model()});
 }
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
 {
     Readiness readiness;
     readiness.hasAnswers = !record.memory.isEmpty();
-    const Fsrs::Model model;
+    const Fsrs::Model& model = record.model;
     ChanceCalibration calibration = record.calibration;
     calibration.finish();
 

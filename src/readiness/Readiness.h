@@ -98,6 +98,8 @@ struct ReadinessRecord
     // How the schedule's predictions turned out at the reviews: the chances
     // of questions seen before are calibrated by them.
     ChanceCalibration calibration;
+    // The memory model the schedule runs on.
+    Fsrs::Model model;
 };
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record);
