@@ -119,7 +119,12 @@ struct Formulas
 class Model
 {
 public:
-    explicit Model(const std::array<double, 21>& w = DefaultWeights);
+    // The published default weights.
+    Model()
+        : Model(DefaultWeights)
+    {
+    }
+    explicit Model(const std::array<double, 21>& w);
 
     // The chance of recall elapsedDays after the last review: 1 at 0 days,
     // 0.9 at stability days. A negative elapsedDays counts as 0.

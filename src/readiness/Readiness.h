@@ -99,7 +99,7 @@ struct ReadinessRecord
     // of questions seen before are calibrated by them.
     ChanceCalibration calibration;
     // The memory model the schedule runs on.
-    Fsrs::Model model;
+    Fsrs::Model model = Fsrs::Model();
 };
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record);
