@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -169,20 +170,22 @@ void MainWindow::applyDisplaySettings()
     Theme::apply(Theme::choiceOf(m_controller->session().learningMemory().setting(Settings::Theme)));
     m_controller->applyKeptTextSize();
     // The windows take the new font from a posted event; it must be theirs
-    // before the window is measured for its place.
+    // before the pages show their state and the window is measured for its place.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
-    m_controller->run([] {});
-    m_controller->keepPlace(this, Settings::MainWindowPlace)->place();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     if (!m_formShown) {
         m_formShown = true;
-        m_controller->run([this] { m_controller->session().startUp(); });
+        m_controller->run([this] {
+            // The look and the text size are the record's even when the start fails.
+            const auto display = qScopeGuard([this] { applyDisplaySettings(); });
+            m_controller->session().startUp();
+        });
         m_controller->reportEmptyBank();
         m_retryTimer->start();
-        applyDisplaySettings();
+        m_controller->keepPlace(this, Settings::MainWindowPlace)->place();
         // The drill's keys start at once: 1 to 4 answer, Enter submits.
         m_questions->focusAnswer();
     }

@@ -56,8 +56,8 @@ protected:
 private:
     void completePageControl();
     void completePanel();
-    // The text size, the theme and this window's place, read once the
-    // learning record is open at the first showing.
+    // The theme and the text size, read once the learning record is open at
+    // the first showing.
     void applyDisplaySettings();
     void showState();
     void loadClicked();

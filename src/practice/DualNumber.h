@@ -101,14 +101,3 @@ struct DualNumber
         return r;
     }
 };
-
-// The value of a plain number or of a dual one.
-inline double valueOf(double x)
-{
-    return x;
-}
-template <std::size_t N>
-double valueOf(const DualNumber<N>& x)
-{
-    return x.value;
-}

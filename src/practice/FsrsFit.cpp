@@ -197,8 +197,7 @@ Result fit(const std::vector<History>& histories, const Options& options)
         return result;
     constexpr long long Always = std::numeric_limits<long long>::max();
     const Loss heldOutOfDefaults = logLoss(histories, Fsrs::DefaultWeights, cut, Always, false);
-    const Loss trained = logLoss(histories, Fsrs::DefaultWeights, std::numeric_limits<long long>::min(), cut, false);
-    if (heldOutOfDefaults.predictions == 0 || trained.predictions == 0)
+    if (heldOutOfDefaults.predictions == 0 || heldOutOfDefaults.predictions == result.predictions)
         return result;
     try {
         const Weights onEarlier = minimise(histories, cut, Fsrs::DefaultWeights, options);
