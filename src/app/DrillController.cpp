@@ -17,6 +17,8 @@ DrillController::DrillController(const QString& dataFolder, UserDialogs& dialogs
     , m_session(dataFolder, std::move(shuffler))
     , m_dataFolderChoice{dataFolder, DataFolderChoice::Place::BesideProgram}
 {
+    // The memory model follows the candidate's answers, fitted in the background.
+    m_session.learningMemory().setFitsInBackground(true);
 }
 
 void DrillController::addView(std::function<void()> show)

@@ -108,6 +108,7 @@ void ProgressPage::showState()
     const QSignalBlocker newPerDay(m_ui->sbNewPerDay);
     m_ui->sbRetention->setValue(qRound(memory.retention() * 100));
     m_ui->sbNewPerDay->setValue(memory.newPerDay());
+    m_ui->lbMemoryModel->setText(memoryModelText(memory.modelState()));
     // Hidden while another page is the current one.
     if (isVisible())
         showReadiness();

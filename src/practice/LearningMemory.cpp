@@ -1,6 +1,7 @@
 #include "practice/LearningMemory.h"
 
 #include "files/IoError.h"
+#include "practice/ModelFit.h"
 #include "practice/ScoreChance.h"
 #include "practice/StudyDay.h"
 
@@ -31,6 +32,8 @@ LearningMemory::LearningMemory(const QString& dataFolder, Clock clock)
 {
 }
 
+LearningMemory::~LearningMemory() = default;
+
 void LearningMemory::open()
 {
     QString notice;
@@ -44,6 +47,7 @@ void LearningMemory::open()
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
         m_settings = m_store.settings();
+        m_model = Fsrs::Model(ModelFit::weightsFromText(setting(Settings::ModelWeights)).value_or(Fsrs::DefaultWeights));
         // A last answer on a later day than today (the clock was put right
         // since) moves the schedule; one later on the same day does not.
         const qint64 day = today();
@@ -60,9 +64,155 @@ void LearningMemory::setModelWeights(const std::array<double, 21>& weights)
 {
     if (weights == m_model.weights())
         return;
+    stopFit();
     m_model = Fsrs::Model(weights);
     m_needsRebuild = true;
+    setSetting(Settings::ModelWeights, weights == Fsrs::DefaultWeights ? QString() : ModelFit::weightsText(weights));
     flush();
+}
+
+qint64 LearningMemory::answerCount() const
+{
+    qint64 count = 0;
+    for (const MemoryRecord& record : m_memory)
+        count += record.reviews;
+    return count;
+}
+
+bool LearningMemory::fitIsDue() const
+{
+    if (!m_store.exists())
+        return false;
+    const qint64 count = answerCount();
+    if (m_fitFailedAt >= 0 && count - m_fitFailedAt < FitEvery)
+        return false;
+    return m_fitWanted || std::abs(count - setting(Settings::ModelFitAnswers)) >= FitEvery;
+}
+
+void LearningMemory::startFit()
+{
+    if (m_fit || !m_store.exists())
+        return;
+    // The fit reads the record as written: what waits must be in it.
+    if (!flush() || waitingAnswers() > 0 || m_needsRebuild)
+        return;
+    ModelFit::Job job;
+    job.recordPath = m_store.path();
+    job.throughAnswerId = m_store.lastAnswerId();
+    job.nowMs = now();
+    job.current = m_model.weights();
+    job.replay = [retention = retention(), nowMs = job.nowMs, severalRight = m_severalRight](
+                     const QList<AnswerRecord>& answers, const Fsrs::Model& model) {
+        return derivedFrom(replay(answers, retention, nowMs, severalRight, model));
+    };
+    m_sinceFit.clear();
+    m_fitGeneration = m_recordGeneration;
+    m_fitWanted = false;
+    m_fit = std::make_unique<ModelFit>(std::move(job));
+}
+
+void LearningMemory::finishFit()
+{
+    if (!m_fit)
+        return;
+    m_fit->wait();
+    takeFit();
+}
+
+void LearningMemory::stopFit()
+{
+    if (!m_fit)
+        return;
+    m_fit.reset();
+    m_sinceFit.clear();
+    m_fitWanted = true;
+}
+
+void LearningMemory::takeFit()
+{
+    if (!m_fit)
+        return;
+    std::optional<ModelFit::Result> result = m_fit->result();
+    if (!result)
+        return;
+    m_fit.reset();
+    const QList<GivenAnswer> since = std::exchange(m_sinceFit, {});
+    if (result->cancelled || m_fitGeneration != m_recordGeneration) {
+        // It read a record that has been computed again since.
+        m_fitWanted = true;
+        return;
+    }
+    if (!result->failure.isEmpty()) {
+        // The schedule keeps its weights; the record's own failures are told
+        // by its writes.
+        m_fitFailedAt = answerCount();
+        return;
+    }
+    const FsrsFit::Result& fit = result->fit;
+    const char* outcome = fit.fitted ? "fitted" : fit.defaultHeldOutLoss > 0 ? "notBetter" : "tooFew";
+    Settings::Changes changes;
+    changes.set(Settings::ModelFitAnswers, result->answers)
+        .set(Settings::ModelFitOutcome, QString::fromLatin1(outcome))
+        .set(Settings::ModelFitGain, std::max(fit.improvement(), 0.0))
+        .set(Settings::ModelWeights, fit.fitted ? ModelFit::weightsText(fit.weights) : QString());
+    if (!result->derived) {
+        setSettings(changes);
+        ++m_revision;
+        return;
+    }
+
+    // The memory the fit computed, and the answers given since, under the new model.
+    m_model = Fsrs::Model(fit.weights);
+    Replayed replayed;
+    for (const MemoryRecord& record : std::as_const(result->derived->memory))
+        replayed.memory.insert(record.code, record);
+    for (const CalibrationRecord& group : std::as_const(result->derived->calibration))
+        replayed.calibration.restore(group.place, group.sums);
+    for (const GivenAnswer& given : since) {
+        MemoryRecord before = replayed.memory.value(given.code);
+        before.code = given.code;
+        replayed.memory.insert(given.code, afterAnswer(before, given.correct, given.atMs, m_model, retention(),
+                                                       m_severalRight.contains(given.code), &replayed.calibration)
+                                               .record);
+    }
+    adopt(derivedFrom(replayed));
+    reschedule();
+    const Settings::Stored& values = changes.values();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_settings.insert(it.key(), it.value());
+    ++m_revision;
+
+    // Written at once, with the weights it was computed by; when the record
+    // cannot be written now, it is computed again at the next write that can.
+    const bool nothingWaits = m_pendingAnswers.isEmpty() && m_pendingMocks.isEmpty() && !m_needsRebuild;
+    if (nothingWaits && m_store.isUsable()) {
+        try {
+            m_store.replaceDerived(derivedFrom(Replayed{m_memory, m_calibration}), values);
+            m_pendingMemory.clear();
+            m_pendingCalibration.clear();
+            return;
+        } catch (const IoError& error) {
+            m_lastFailure = error.message();
+        }
+    }
+    m_needsRebuild = true;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_pendingSettings.insert(it.key(), it.value());
+}
+
+LearningMemory::ModelState LearningMemory::modelState() const
+{
+    ModelState state;
+    const QString outcome = setting(Settings::ModelFitOutcome);
+    if (outcome == u"fitted")
+        state.outcome = ModelState::Outcome::Fitted;
+    else if (outcome == u"notBetter")
+        state.outcome = ModelState::Outcome::NotBetter;
+    else if (outcome == u"tooFew")
+        state.outcome = ModelState::Outcome::TooFew;
+    state.answers = setting(Settings::ModelFitAnswers);
+    state.gain = setting(Settings::ModelFitGain);
+    return state;
 }
 
 void LearningMemory::rebuildIfNeeded()
@@ -124,6 +274,8 @@ void LearningMemory::answerNow(const QString& code, bool correct, qint64 atMs)
         = afterAnswer(before, correct, atMs, m_model, retention(), m_severalRight.contains(code), &m_calibration);
     m_memory.insert(code, step.record);
     m_pendingMemory.insert(code, step.record);
+    if (m_fit)
+        m_sinceFit.append(GivenAnswer{code, correct, atMs});
     if (step.place && !m_pendingCalibration.contains(*step.place))
         m_pendingCalibration.append(*step.place);
 }
@@ -372,12 +524,16 @@ qsizetype LearningMemory::waitingAnswers() const
 bool LearningMemory::retryWaiting()
 {
     flush();
+    takeFit();
+    if (m_fitsInBackground && !m_fit && fitIsDue())
+        startFit();
     return waitingAnswers() == 0;
 }
 
 bool LearningMemory::hasWorkWaiting() const
 {
-    return waitingAnswers() > 0 || m_store.checkIsOver();
+    return waitingAnswers() > 0 || m_store.checkIsOver() || (m_fit && m_fit->result())
+        || (m_fitsInBackground && !m_fit && fitIsDue());
 }
 
 void LearningMemory::finishCheck()
@@ -424,6 +580,8 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     if (m_prepare)
         m_prepare();
     writePending();
+    // A fit running read the record before the merge.
+    stopFit();
     DerivedRecord derived;
     const Recompute recompute = recomputer();
     const ProgressStore::Merged merged = m_store.importFrom(
@@ -437,6 +595,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     m_needsRebuild = false;
     ++m_revision;
     m_favourites = m_store.favourites();
+    m_fitWanted = true;
     return merged;
 }
 
@@ -464,6 +623,7 @@ DerivedRecord LearningMemory::derivedFrom(const Replayed& replayed)
 
 void LearningMemory::adopt(const DerivedRecord& derived)
 {
+    ++m_recordGeneration;
     m_memory.clear();
     for (const MemoryRecord& record : derived.memory)
         m_memory.insert(record.code, record);

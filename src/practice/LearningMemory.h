@@ -12,7 +12,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class ModelFit;
 
 // What the candidate has learnt: every answer, each question's memory and
 // when it is due, the favourites and the settings, kept in the progress
@@ -29,6 +32,9 @@ public:
     static Clock systemClock();
 
     LearningMemory(const QString& dataFolder, Clock clock);
+    ~LearningMemory();
+    LearningMemory(const LearningMemory&) = delete;
+    LearningMemory& operator=(const LearningMemory&) = delete;
 
     // Called before the first write, to make the data folder when it is
     // missing; throws IoError when it cannot.
@@ -65,10 +71,36 @@ public:
     // The memory model the schedule runs on: FSRS-6 with the default weights,
     // or those fitted to this candidate's answers.
     const Fsrs::Model& model() const { return m_model; }
-    // The schedule runs on `weights` from now: every question's memory is
-    // computed again from all its answers, now or, when the record cannot be
-    // written, at the next write that can (as answers wait).
+    // The schedule runs on `weights` from now, and is kept so: every
+    // question's memory is computed again from all its answers, now or,
+    // when the record cannot be written, at the next write that can (as
+    // answers wait).
     void setModelWeights(const std::array<double, 21>& weights);
+
+    // --- the model fitted to the candidate's own answers
+    // A fit is due every FitEvery answers, and after an import.
+    static constexpr qint64 FitEvery = 300;
+    // Fits start by themselves, in a thread of their own, when one is due
+    // (at retryWaiting()); off by default, so that a run without a window
+    // stays the same from one run to the next.
+    void setFitsInBackground(bool on) { m_fitsInBackground = on; }
+    bool fitIsDue() const;
+    // Starts a fit of the record as written now, unless one runs; answers
+    // given meanwhile are added to what it computes when it is taken in.
+    void startFit();
+    // Waits for a running fit and takes in its result.
+    void finishFit();
+    // What the last fit made of the answers.
+    struct ModelState
+    {
+        enum class Outcome { None, TooFew, NotBetter, Fitted };
+        Outcome outcome = Outcome::None;
+        qint64 answers = 0; // read by the fit
+        double gain = 0;    // the held-out log loss this much lower than the defaults'
+    };
+    ModelState modelState() const;
+    // Answers given in all, mocks' too.
+    qint64 answerCount() const;
     // Changes whenever an answer, a mock or an import changes the memory.
     quint64 revision() const { return m_revision; }
     // What the study lists need, by code.
@@ -129,10 +161,12 @@ public:
     qsizetype waitingAnswers() const;
     // Why the last write failed, while answers wait.
     QString waitingReason() const { return m_lastFailure; }
-    // Writes what waits now, and takes in the result of the file's check
-    // (see ProgressStore::applyCheck()); true when no answer waits any more.
+    // Writes what waits now, takes in the result of the file's check (see
+    // ProgressStore::applyCheck()) and of a fit, and starts a fit that is
+    // due; true when no answer waits any more.
     bool retryWaiting();
-    // Answers wait, or the check of the file is over: retryWaiting() has work.
+    // Answers wait, the check of the file is over, or a fit is over or
+    // due: retryWaiting() has work.
     bool hasWorkWaiting() const;
     // Waits for the check of the file and takes in its result.
     void finishCheck();
@@ -178,6 +212,9 @@ private:
     Recompute recomputer() const;
     static DerivedRecord derivedFrom(const Replayed& replayed);
     void adopt(const DerivedRecord& derived);
+    // The result of a fit that is over, taken in.
+    void takeFit();
+    void stopFit();
     // Writes what waits to be written; false when the store refused.
     bool flush();
     void writePending();
@@ -201,6 +238,24 @@ private:
     QHash<QString, QString> m_pendingSettings;
     QList<MockAnswers> m_pendingMocks;
     bool m_needsRebuild = false;
+
+    // The fit running, and the answers given since it read the record.
+    struct GivenAnswer
+    {
+        QString code;
+        bool correct = false;
+        qint64 atMs = 0;
+    };
+    std::unique_ptr<ModelFit> m_fit;
+    QList<GivenAnswer> m_sinceFit;
+    // Changes whenever the memory is computed from all answers again: a fit
+    // that read the record before is of another record.
+    quint64 m_recordGeneration = 0;
+    quint64 m_fitGeneration = 0;
+    bool m_fitsInBackground = false;
+    bool m_fitWanted = false; // after an import, or a fit that read a record computed again since
+    // The answer count at a fit that failed: no new one until FitEvery more.
+    qint64 m_fitFailedAt = -1;
     quint64 m_revision = 0;
     bool m_failing = false;
     QString m_lastFailure;

@@ -6,7 +6,6 @@
 #include "practice/ProgressSchema.h"
 #include "practice/SqliteCalls.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,19 +19,7 @@
 
 namespace {
 
-using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
-
-Database openDatabase(const QString& path, int flags, int* code)
-{
-#ifdef Q_OS_WIN
-    const QByteArray name = path.toUtf8();
-#else
-    const QByteArray name = QFile::encodeName(path);
-#endif
-    sqlite3* db = nullptr;
-    *code = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
-    return Database(db, sqlite3_close);
-}
+using SqliteCalls::Database;
 
 struct Found
 {
@@ -132,7 +119,7 @@ ProgressCheck::Result ProgressCheck::checkAndRepair()
     int code = SQLITE_OK;
     Found found;
     {
-        const Database reader = openDatabase(m_path, SQLITE_OPEN_READONLY, &code);
+        const Database reader = SqliteCalls::open(m_path, SQLITE_OPEN_READONLY, &code);
         if (code != SQLITE_OK) {
             result.outcome = Outcome::Failed;
             result.failure = SqliteCalls::reason(reader.get(), code);
@@ -165,7 +152,7 @@ ProgressCheck::Result ProgressCheck::salvage(Result result)
     const QString target = salvagePathOf(m_path);
     removeWithJournal(target);
     int code = SQLITE_OK;
-    const Database source = openDatabase(m_path, SQLITE_OPEN_READONLY, &code);
+    const Database source = SqliteCalls::open(m_path, SQLITE_OPEN_READONLY, &code);
     try {
         if (code != SQLITE_OK)
             throw IoError::forFile(FileAction::Read, m_path, SqliteCalls::reason(source.get(), code));

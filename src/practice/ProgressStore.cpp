@@ -772,6 +772,14 @@ void ProgressStore::writeDerived(Connection& connection, const DerivedRecord& de
     connection.setMemoryThrough(connection.lastAnswerId(path()), path());
 }
 
+void ProgressStore::replaceDerived(const DerivedRecord& derived, const QHash<QString, QString>& settings)
+{
+    inTransaction([&](Connection& connection) {
+        writeDerived(connection, derived);
+        writeSettings(connection, settings);
+    });
+}
+
 DerivedRecord ProgressStore::recompute(const Recompute& recompute, const WorkProgress& progress)
 {
     DerivedRecord derived;
@@ -801,15 +809,20 @@ void ProgressStore::setSetting(const QString& key, const QString& value)
 
 void ProgressStore::setSettings(const QHash<QString, QString>& values)
 {
-    inTransaction([&](Connection& connection) {
-        QSqlQuery query
-            = connection.prepared(QStringLiteral("INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)"), path());
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            query.bindValue(0, it.key());
-            query.bindValue(1, it.value());
-            connection.run(query, FileAction::Write, path());
-        }
-    });
+    inTransaction([&](Connection& connection) { writeSettings(connection, values); });
+}
+
+void ProgressStore::writeSettings(Connection& connection, const QHash<QString, QString>& values)
+{
+    if (values.isEmpty())
+        return;
+    QSqlQuery query
+        = connection.prepared(QStringLiteral("INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)"), path());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        query.bindValue(0, it.key());
+        query.bindValue(1, it.value());
+        connection.run(query, FileAction::Write, path());
+    }
 }
 
 qint64 ProgressStore::addMock(const MockRecord& mock, const QList<AnswerRecord>& answers,
@@ -874,19 +887,19 @@ qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock,
     return id;
 }
 
-QList<AnswerRecord> ProgressStore::answersOf(const Connection& connection, const WorkProgress& progress) const
+namespace {
+
+// The answers `sql` selects, sorted by their time: SQLite would sort them in
+// a temporary file, with no index on the time. Read with SQLite's own calls,
+// which cost a tenth of Qt SQL's for each of many rows. `total` is what
+// `progress` is told the whole is.
+QList<AnswerRecord> answerRows(sqlite3* handle, const char* sql, const QString& path, const WorkProgress& progress,
+                               qint64 total)
 {
     QList<AnswerRecord> answers;
-    qint64 total = 0;
-    if (progress)
-        total = connection.number(QStringLiteral("SELECT count(*) FROM answers"), 0, path());
-    // In the order they were kept, sorted here: SQLite would sort them in a
-    // temporary file, with no index on the time. Read with SQLite's own
-    // calls, which cost a tenth of Qt SQL's for each of many rows.
-    const SqliteCalls::Statement statement(
-        connection.handle, "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers");
+    const SqliteCalls::Statement statement(handle, sql);
     if (statement.code() != SQLITE_OK)
-        throw IoError::forFile(FileAction::Read, path(), SqliteCalls::reason(connection.handle, statement.code()));
+        throw IoError::forFile(FileAction::Read, path, SqliteCalls::reason(handle, statement.code()));
     sqlite3_stmt* row = statement.get();
     const auto text = [row](int column) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
@@ -908,10 +921,33 @@ QList<AnswerRecord> ProgressStore::answersOf(const Connection& connection, const
             throw WorkCancelled();
     }
     if (step != SQLITE_DONE)
-        throw IoError::forFile(FileAction::Read, path(), SqliteCalls::reason(connection.handle, step));
+        throw IoError::forFile(FileAction::Read, path, SqliteCalls::reason(handle, step));
     std::stable_sort(answers.begin(), answers.end(),
                      [](const AnswerRecord& a, const AnswerRecord& b) { return a.answeredAtMs < b.answeredAtMs; });
     return answers;
+}
+
+constexpr const char* AnswerColumns = "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers";
+
+} // namespace
+
+QList<AnswerRecord> ProgressStore::answersOf(const Connection& connection, const WorkProgress& progress) const
+{
+    qint64 total = 0;
+    if (progress)
+        total = connection.number(QStringLiteral("SELECT count(*) FROM answers"), 0, path());
+    return answerRows(connection.handle, AnswerColumns, path(), progress, total);
+}
+
+QList<AnswerRecord> ProgressStore::readAnswers(const QString& path, qint64 throughId, const WorkProgress& progress)
+{
+    int code = SQLITE_OK;
+    const SqliteCalls::Database reader = SqliteCalls::open(path, SQLITE_OPEN_READONLY, &code);
+    if (code != SQLITE_OK)
+        throw IoError::forFile(FileAction::Read, path, SqliteCalls::reason(reader.get(), code));
+    sqlite3_busy_timeout(reader.get(), BusyWaitMs);
+    const QByteArray sql = QByteArray(AnswerColumns) + " WHERE id <= " + QByteArray::number(throughId);
+    return answerRows(reader.get(), sql.constData(), path, progress, throughId);
 }
 
 QList<AnswerRecord> ProgressStore::answers() const
@@ -989,6 +1025,11 @@ QList<CalibrationRecord> ProgressStore::calibration() const
 bool ProgressStore::memoryAgrees() const
 {
     return !m_connection || m_connection->memoryAgrees(path());
+}
+
+qint64 ProgressStore::lastAnswerId() const
+{
+    return m_connection ? m_connection->lastAnswerId(path()) : 0;
 }
 
 QSet<QString> ProgressStore::favourites() const

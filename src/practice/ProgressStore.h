@@ -186,6 +186,10 @@ public:
     // the memory and the calibration kept; `progress` may stop it. Returns
     // what `recompute` made.
     DerivedRecord recompute(const Recompute& recompute, const WorkProgress& progress = {});
+    // Replaces the memory and the calibration kept by `derived`, computed
+    // elsewhere from every answer kept, and writes `settings` in the same
+    // transaction.
+    void replaceDerived(const DerivedRecord& derived, const QHash<QString, QString>& settings);
     void setFavourite(const QString& code, bool favourite);
     void setSetting(const QString& key, const QString& value);
     void setSettings(const QHash<QString, QString>& values);
@@ -199,6 +203,8 @@ public:
     QList<CalibrationRecord> calibration() const;
     // The memory kept was computed from every answer kept (true when there is no file).
     bool memoryAgrees() const;
+    // The id of the last answer kept; 0 for none.
+    qint64 lastAnswerId() const;
     QSet<QString> favourites() const;
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const; // oldest first, with their questions
@@ -237,6 +243,12 @@ public:
     // the record of this run cannot be written. `nowMs` dates the future.
     Merged importFrom(const QString& path, const Recompute& recompute, qint64 nowMs, const WorkProgress& progress = {});
 
+    // The answers of the record at `path` up to the one with id `throughId`,
+    // oldest first, read on a connection of the calling thread's own, so
+    // that work in another thread can read while the record is written;
+    // `progress` may stop it (WorkCancelled). Throws IoError.
+    static QList<AnswerRecord> readAnswers(const QString& path, qint64 throughId, const WorkProgress& progress = {});
+
 private:
     struct Connection;
     Connection* writable();
@@ -246,6 +258,7 @@ private:
     template <typename Body>
     void inTransaction(Body body);
     void writeDerived(Connection& connection, const DerivedRecord& derived);
+    void writeSettings(Connection& connection, const QHash<QString, QString>& values);
     qint64 insertMock(Connection& connection, const MockRecord& mock, const QList<AnswerRecord>& answers);
     // Every answer, oldest first.
     QList<AnswerRecord> answersOf(const Connection& connection, const WorkProgress& progress) const;

@@ -62,6 +62,18 @@ inline constexpr Number NewPerDay{"drill/newPerDay", 30, 0, 500};
 inline constexpr Number NewDay{"review/newDay", 0, 0, Unbounded};
 inline constexpr Number NewToday{"review/newCount", 0, 0, Unbounded};
 
+// --- the memory model
+// The weights the schedule runs on, FSRS-6's 21 as numbers apart by spaces
+// (ModelFit::weightsFromText); empty for the published ones.
+inline constexpr Text ModelWeights{"model/weights", ""};
+// The last fit to the candidate's answers: how many answers it read, what
+// came of it ("fitted", "notBetter", "tooFew"; empty for none yet) and, when
+// fitted, how much lower the held-out log loss is than the defaults' (0.12
+// for 12 %).
+inline constexpr Number ModelFitAnswers{"model/fitAnswers", 0, 0, Unbounded};
+inline constexpr Text ModelFitOutcome{"model/fitOutcome", ""};
+inline constexpr Fraction ModelFitGain{"model/fitGain", 0, 0, 1};
+
 // --- the drill
 // "答错时显示正确答案".
 inline constexpr Flag ShowRight{"drill/showRight", false};
@@ -76,7 +88,8 @@ inline constexpr Number PlaceNumber{"place/number", 1, 1, Unbounded};
 inline constexpr std::array AllNames{
     TextSize.name,  Theme.name,        MainWindowPlace.name, ExamWindowPlace.name, FigureWindowPlace.name,
     Retention.name, NewPerDay.name,    NewDay.name,          NewToday.name,        ShowRight.name,
-    PlaceMode.name, PlaceChapter.name, PlaceCode.name,       PlaceNumber.name,
+    PlaceMode.name, PlaceChapter.name, PlaceCode.name,       PlaceNumber.name,     ModelWeights.name,
+    ModelFitAnswers.name, ModelFitOutcome.name, ModelFitGain.name,
 };
 
 // The values as they are kept: a name's text, by name.

@@ -2,6 +2,7 @@
 
 #include "files/IoError.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -45,6 +46,18 @@ QString summary(int code)
 }
 
 } // namespace
+
+Database open(const QString& path, int flags, int* code)
+{
+#ifdef Q_OS_WIN
+    const QByteArray name = path.toUtf8();
+#else
+    const QByteArray name = QFile::encodeName(path);
+#endif
+    sqlite3* db = nullptr;
+    *code = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    return Database(db, sqlite3_close);
+}
 
 sqlite3* handleOf(const QSqlDatabase& database)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 class QSqlDatabase;
@@ -9,6 +11,12 @@ class QSqlError;
 
 // SQLite's own calls where Qt SQL has none, and its failures in words.
 namespace SqliteCalls {
+
+// A connection of SQLite's own, closed at the end of its scope.
+using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+// Opens the file at `path` with sqlite3_open_v2's `flags`; `code` is its
+// result. The connection is there even when the opening failed, to say why.
+Database open(const QString& path, int flags, int* code);
 
 // The SQLite connection under an open QSQLITE database.
 sqlite3* handleOf(const QSqlDatabase& database);

@@ -1,8 +1,10 @@
 #include "readiness/ReadinessText.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,4 +125,22 @@ QString questionToolTip(const QuestionFacts& facts)
         lines << QStringLiteral("最近作答（新的在前）：") + marks.join(QStringLiteral("、"));
     }
     return lines.join(u'\n');
+}
+
+QString memoryModelText(const LearningMemory::ModelState& state)
+{
+    using Outcome = LearningMemory::ModelState::Outcome;
+    switch (state.outcome) {
+    case Outcome::Fitted:
+        return QStringLiteral("记忆模型：按你的 %1 次作答拟合，预测误差比默认参数低 %2%")
+            .arg(QLocale(QLocale::English).toString(state.answers))
+            .arg(std::max(qRound(state.gain * 100), 1));
+    case Outcome::NotBetter:
+        return QStringLiteral("记忆模型：默认参数（按你的 %1 次作答拟合的参数预测得不比它准）")
+            .arg(QLocale(QLocale::English).toString(state.answers));
+    case Outcome::None:
+    case Outcome::TooFew:
+        break;
+    }
+    return QStringLiteral("记忆模型：默认参数（作答还不够多）");
 }

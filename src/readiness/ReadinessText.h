@@ -25,6 +25,11 @@ QString chapterBarsDescription(const QList<ChapterState>& chapters);
 // number of mocks and the last one, "A类 3 次，最近一次答对 85%，合格".
 QString mockHistoryDescription(const QList<MockPoint>& history);
 
+// Which memory model the schedule and the chances use:
+// "记忆模型：按你的 3,214 次作答拟合，预测误差比默认参数低 12%", or the
+// published weights and why.
+QString memoryModelText(const LearningMemory::ModelState& state);
+
 // What the coverage grid says of one question when pointed at.
 struct QuestionFacts
 {
