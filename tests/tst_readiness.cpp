@@ -224,6 +224,17 @@ private Q_SLOTS:
             << questionToolTip(slipping)
             << QStringLiteral("MC1-0002：在遗忘\n记得的把握 84%，稳定性 25 天\n下次复习：2026-12-20\n"
                               "考试时答对的把握 88%\n最近作答（新的在前）：✗ 错、✓ 对");
+
+        using Outcome = LearningMemory::ModelState::Outcome;
+        QTest::newRow("model fitted") << memoryModelText({Outcome::Fitted, 3214, 0.1249})
+                                      << QStringLiteral("记忆模型：按你的 3,214 次作答拟合，预测误差比默认参数低 12%");
+        QTest::newRow("model fitted, a hair better") << memoryModelText({Outcome::Fitted, 800, 0.002})
+                                                     << QStringLiteral("记忆模型：按你的 800 次作答拟合，预测误差比默认参数低 1%");
+        QTest::newRow("model not better") << memoryModelText({Outcome::NotBetter, 1200, 0})
+                                          << QStringLiteral("记忆模型：默认参数（按你的 1,200 次作答拟合的参数预测得不比它准）");
+        QTest::newRow("model, too few") << memoryModelText({Outcome::TooFew, 300, 0})
+                                        << QStringLiteral("记忆模型：默认参数（作答还不够多）");
+        QTest::newRow("model, no fit yet") << memoryModelText({}) << QStringLiteral("记忆模型：默认参数（作答还不够多）");
     }
     void texts()
     {
