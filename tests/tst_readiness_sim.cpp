@@ -31,6 +31,11 @@ MockOutcome mockOf(double predicted, bool passed, double truePass, bool inside)
     return mock;
 }
 
+QString population(const char* name)
+{
+    return QDir(QStringLiteral(DRILL_READINESS_POPULATIONS)).filePath(QString::fromUtf8(name));
+}
+
 // Committed parameters, made small enough to play in a few seconds under the sanitizers.
 Params smallRun(std::uint64_t seed, const QString& path = QStringLiteral(DRILL_READINESS_PARAMS))
 {
@@ -165,6 +170,29 @@ private Q_SLOTS:
         QTest::newRow("an exponent where the forgetting is exponential")
             << published << false << QByteArray("\"memory\": {")
             << QByteArray("\"memory\": {\n    \"power_exponent\": 1,");
+        QTest::newRow("no such forgetting")
+            << population("few-pass.json") << false << QByteArray("\"forgetting\": \"exponential\"")
+            << QByteArray("\"forgetting\": \"hyperbolic\"");
+        QTest::newRow("the exponential's rule for the power law")
+            << population("few-pass.json") << false << QByteArray("\"forgetting\": \"exponential\"")
+            << QByteArray("\"forgetting\": \"power\", \"power_exponent\": 1");
+        QTest::newRow("the power law's rule for the exponential")
+            << population("most-pass.json") << false
+            << QByteArray("\"forgetting\": \"power\",\n    \"power_exponent\": 1.0,")
+            << QByteArray("\"forgetting\": \"exponential\",");
+        QTest::newRow("another power law") << population("most-pass.json") << false << QByteArray("^ (-power_exponent)")
+                                           << QByteArray("^ (-2 * power_exponent)");
+        QTest::newRow("the power law without its exponent")
+            << population("most-pass.json") << false << QByteArray("\"power_exponent\"") << QByteArray("\"exponent\"");
+        QTest::newRow("an exponent of 0")
+            << population("most-pass.json") << false << QByteArray("\"power_exponent\": 1.0")
+            << QByteArray("\"power_exponent\": 0");
+        QTest::newRow("a population's memory rule")
+            << population("half-pass.json") << false << QByteArray("0.4 * learning_rate * (1.6 - difficulty)")
+            << QByteArray("0.5 * learning_rate * (1.6 - difficulty)");
+        QTest::newRow("a population's first sight")
+            << population("half-pass.json") << false << QByteArray("difficulty * guess")
+            << QByteArray("(1 - skill) * guess");
     }
     void changedRulesAreRefused()
     {
@@ -233,12 +261,47 @@ private Q_SLOTS:
         QVERIFY2(std::abs(recall - expected) <= 1e-15, qPrintable(QString::number(recall, 'g', 17)));
     }
 
+    // Each file reads, with the forgetting it says; the populations are 600 candidates of their own seeds.
+    void populations_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("power");
+        QTest::addColumn<int>("candidates");
+        QTest::newRow("published") << QStringLiteral(DRILL_READINESS_PARAMS) << false << 200;
+        QTest::newRow("few pass") << population("few-pass.json") << false << 600;
+        QTest::newRow("half pass") << population("half-pass.json") << false << 600;
+        QTest::newRow("most pass") << population("most-pass.json") << true << 600;
+    }
+    void populations()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, power);
+        QFETCH(int, candidates);
+        const Params params = Params::read(path, QStringLiteral(DRILL_READINESS_CHOICES));
+        QCOMPARE(params.forgetting.form, power ? Forgetting::Form::Power : Forgetting::Form::Exponential);
+        QCOMPARE(params.forgetting.powerExponent > 0, power);
+        QCOMPARE(params.candidates, candidates);
+        QCOMPARE(params.mockEveryDays, 2);
+    }
+    void populationsHaveTheirOwnSeeds()
+    {
+        QList<std::uint64_t> seeds;
+        for (const char* name : {"few-pass.json", "half-pass.json", "most-pass.json"})
+            seeds.append(Params::read(population(name), QStringLiteral(DRILL_READINESS_CHOICES)).seed);
+        seeds.append(
+            Params::read(QStringLiteral(DRILL_READINESS_PARAMS), QStringLiteral(DRILL_READINESS_CHOICES)).seed);
+        for (qsizetype i = 0; i < seeds.size(); ++i)
+            QVERIFY2(seeds.indexOf(seeds.at(i)) == i, qPrintable(QString::number(seeds.at(i))));
+    }
+
     // Played in parts, a population gives the rows of its whole run, and the
     // parts' CSV files joined give its figures to the last digit.
     void partsMakeTheWhole_data()
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("exponential forgetting") << QStringLiteral(DRILL_READINESS_PARAMS);
+        QTest::newRow("abilities spread wide") << population("half-pass.json");
+        QTest::newRow("power-law forgetting") << population("most-pass.json");
     }
     void partsMakeTheWhole()
     {
