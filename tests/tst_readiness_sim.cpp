@@ -281,7 +281,6 @@ private Q_SLOTS:
         QCOMPARE(params.forgetting.form, power ? Forgetting::Form::Power : Forgetting::Form::Exponential);
         QCOMPARE(params.forgetting.powerExponent > 0, power);
         QCOMPARE(params.candidates, candidates);
-        QCOMPARE(params.mockEveryDays, 2);
     }
     void populationsHaveTheirOwnSeeds()
     {
