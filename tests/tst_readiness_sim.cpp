@@ -1,8 +1,10 @@
-// The figures of the readiness simulator on cases worked by hand, and a tiny
-// simulation played twice.
+// The figures of the readiness simulator on cases worked by hand; tiny
+// simulations played twice, in parts and read back from their CSV files.
 #include "Calibration.h"
 #include "ReadinessSimulation.h"
+#include "RunCsv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,10 +31,15 @@ MockOutcome mockOf(double predicted, bool passed, double truePass, bool inside)
     return mock;
 }
 
-// The committed parameters, made small enough to play in a few seconds under the sanitizers.
-Params smallRun(std::uint64_t seed)
+QString population(const char* name)
 {
-    Params params = Params::read(QStringLiteral(DRILL_READINESS_PARAMS), QStringLiteral(DRILL_READINESS_CHOICES));
+    return QDir(QStringLiteral(DRILL_READINESS_POPULATIONS)).filePath(QString::fromUtf8(name));
+}
+
+// Committed parameters, made small enough to play in a few seconds under the sanitizers.
+Params smallRun(std::uint64_t seed, const QString& path = QStringLiteral(DRILL_READINESS_PARAMS))
+{
+    Params params = Params::read(path, QStringLiteral(DRILL_READINESS_CHOICES));
     params.seed = seed;
     params.candidates = 2;
     params.studyDays = 4;
@@ -41,6 +48,34 @@ Params smallRun(std::uint64_t seed)
     params.comparisonSessions = 2;
     params.comparisonSessionMinutes = 4;
     return params;
+}
+
+QString writtenTo(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    writeWhole(path, bytes);
+    return path;
+}
+
+// The mocks of candidates `first` … `first + count - 1`, in a run's order.
+QList<MockOutcome> mocksOf(const QList<MockOutcome>& mocks, int first, int count)
+{
+    QList<MockOutcome> these;
+    for (const MockOutcome& mock : mocks) {
+        if (mock.candidate >= first && mock.candidate < first + count)
+            these.append(mock);
+    }
+    return these;
+}
+
+// The tables of the mocks, from the first table to where the figures of the candidates' rows begin.
+QString mockTables(const QString& markdown)
+{
+    const qsizetype from = markdown.indexOf(QStringLiteral("| Figure"));
+    qsizetype to = markdown.indexOf(QStringLiteral("\n### Each question's chance"));
+    if (to < 0)
+        to = markdown.indexOf(QStringLiteral("\nThe chances by"));
+    return from < 0 || to < from ? QString() : markdown.mid(from, to - from);
 }
 
 } // namespace
@@ -117,28 +152,58 @@ private Q_SLOTS:
 
     void changedRulesAreRefused_data()
     {
+        QTest::addColumn<QString>("paramsPath");
         QTest::addColumn<bool>("inChoices");
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
-        QTest::newRow("a memory rule") << false << QByteArray("max(0.2, 0.35 * stability)")
+        const QString published = QStringLiteral(DRILL_READINESS_PARAMS);
+        QTest::newRow("a memory rule") << published << false << QByteArray("max(0.2, 0.35 * stability)")
                                        << QByteArray("max(0.2, 0.5 * stability)");
         QTest::newRow("new questions a day")
-            << false << QByteArray("ceil(questions / 25)") << QByteArray("questions / 25");
+            << published << false << QByteArray("ceil(questions / 25)") << QByteArray("questions / 25");
         QTest::newRow("the class of the mocks")
-            << false << QByteArray("\"class\": \"A\"") << QByteArray("\"class\": \"B\"");
-        QTest::newRow("the first answer") << true << QByteArray("right or wrong") << QByteArray("right only");
+            << published << false << QByteArray("\"class\": \"A\"") << QByteArray("\"class\": \"B\"");
+        QTest::newRow("the first answer")
+            << published << true << QByteArray("right or wrong") << QByteArray("right only");
         QTest::newRow("a mock before the session")
-            << true << QByteArray("\"mock_hour\": 20") << QByteArray("\"mock_hour\": 18");
+            << published << true << QByteArray("\"mock_hour\": 20") << QByteArray("\"mock_hour\": 18");
+        QTest::newRow("an exponent where the forgetting is exponential")
+            << published << false << QByteArray("\"memory\": {")
+            << QByteArray("\"memory\": {\n    \"power_exponent\": 1,");
+        QTest::newRow("no such forgetting")
+            << population("few-pass.json") << false << QByteArray("\"forgetting\": \"exponential\"")
+            << QByteArray("\"forgetting\": \"hyperbolic\"");
+        QTest::newRow("the exponential's rule for the power law")
+            << population("few-pass.json") << false << QByteArray("\"forgetting\": \"exponential\"")
+            << QByteArray("\"forgetting\": \"power\", \"power_exponent\": 1");
+        QTest::newRow("the power law's rule for the exponential")
+            << population("most-pass.json") << false
+            << QByteArray("\"forgetting\": \"power\",\n    \"power_exponent\": 1.0,")
+            << QByteArray("\"forgetting\": \"exponential\",");
+        QTest::newRow("another power law") << population("most-pass.json") << false << QByteArray("^ (-power_exponent)")
+                                           << QByteArray("^ (-2 * power_exponent)");
+        QTest::newRow("the power law without its exponent")
+            << population("most-pass.json") << false << QByteArray("\"power_exponent\"") << QByteArray("\"exponent\"");
+        QTest::newRow("an exponent of 0")
+            << population("most-pass.json") << false << QByteArray("\"power_exponent\": 1.0")
+            << QByteArray("\"power_exponent\": 0");
+        QTest::newRow("a population's memory rule")
+            << population("half-pass.json") << false << QByteArray("0.4 * learning_rate * (1.6 - difficulty)")
+            << QByteArray("0.5 * learning_rate * (1.6 - difficulty)");
+        QTest::newRow("a population's first sight")
+            << population("half-pass.json") << false << QByteArray("difficulty * guess")
+            << QByteArray("(1 - skill) * guess");
     }
     void changedRulesAreRefused()
     {
+        QFETCH(QString, paramsPath);
         QFETCH(bool, inChoices);
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         QTemporaryDir folder;
-        auto copy = [&folder](const char* committedPath, const QString& name, const QByteArray& before,
+        auto copy = [&folder](const QString& committedPath, const QString& name, const QByteArray& before,
                               const QByteArray& after) {
-            QFile committed(QString::fromUtf8(committedPath));
+            QFile committed(committedPath);
             if (!committed.open(QIODevice::ReadOnly))
                 return QString();
             QByteArray json = committed.readAll();
@@ -153,16 +218,220 @@ private Q_SLOTS:
                 return QString();
             return path;
         };
-        const QString params = copy(DRILL_READINESS_PARAMS, QStringLiteral("params.json"), QByteArray(), QByteArray());
-        const QString choices
-            = copy(DRILL_READINESS_CHOICES, QStringLiteral("choices.json"), QByteArray(), QByteArray());
+        const QString committedChoices = QStringLiteral(DRILL_READINESS_CHOICES);
+        const QString params = copy(paramsPath, QStringLiteral("params.json"), QByteArray(), QByteArray());
+        const QString choices = copy(committedChoices, QStringLiteral("choices.json"), QByteArray(), QByteArray());
         QVERIFY(!params.isEmpty() && !choices.isEmpty());
         QCOMPARE(Params::read(params, choices).mockHour, 20);
-        const QString changed = inChoices ? copy(DRILL_READINESS_CHOICES, QStringLiteral("changed.json"), from, to)
-                                          : copy(DRILL_READINESS_PARAMS, QStringLiteral("changed.json"), from, to);
+        const QString changed = inChoices ? copy(committedChoices, QStringLiteral("changed.json"), from, to)
+                                          : copy(paramsPath, QStringLiteral("changed.json"), from, to);
         QVERIFY(!changed.isEmpty());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  inChoices ? Params::read(params, changed) : Params::read(changed, choices));
+    }
+
+    void recall_data()
+    {
+        QTest::addColumn<bool>("power");
+        QTest::addColumn<double>("exponent");
+        QTest::addColumn<double>("elapsedDays");
+        QTest::addColumn<double>("stability");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("power, just answered") << true << 1.5 << 0.0 << 2.0 << 1.0;
+        QTest::newRow("power 1 at half the stability") << true << 1.0 << 2.0 << 4.0 << 2.0 / 3;   // 1.5⁻¹
+        QTest::newRow("power 1 at the stability") << true << 1.0 << 3.0 << 3.0 << 0.5;            // 2⁻¹
+        QTest::newRow("power 2 at the stability") << true << 2.0 << 1.0 << 1.0 << 0.25;           // 2⁻²
+        QTest::newRow("power 1/2, three stabilities on") << true << 0.5 << 3.0 << 1.0 << 0.5;     // 4^(-1/2)
+        QTest::newRow("power 1/2, eight stabilities on") << true << 0.5 << 8.0 << 1.0 << 1.0 / 3; // 9^(-1/2)
+        QTest::newRow("power 3, a day of half a day") << true << 3.0 << 1.0 << 0.5 << 1.0 / 27;   // 3⁻³
+        QTest::newRow("exponential at the stability") << false << 0.0 << 2.0 << 2.0 << 0.36787944117144233;
+        QTest::newRow("exponential, just answered") << false << 0.0 << 0.0 << 0.5 << 1.0;
+    }
+    void recall()
+    {
+        QFETCH(bool, power);
+        QFETCH(double, exponent);
+        QFETCH(double, elapsedDays);
+        QFETCH(double, stability);
+        QFETCH(double, expected);
+        Forgetting forgetting;
+        forgetting.form = power ? Forgetting::Form::Power : Forgetting::Form::Exponential;
+        forgetting.powerExponent = exponent;
+        const double recall = forgetting.recall(elapsedDays, stability);
+        QVERIFY2(std::abs(recall - expected) <= 1e-15, qPrintable(QString::number(recall, 'g', 17)));
+    }
+
+    // Each file reads, with the forgetting it says; the populations are 600 candidates of their own seeds.
+    void populations_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("power");
+        QTest::addColumn<int>("candidates");
+        QTest::newRow("published") << QStringLiteral(DRILL_READINESS_PARAMS) << false << 200;
+        QTest::newRow("few pass") << population("few-pass.json") << false << 600;
+        QTest::newRow("half pass") << population("half-pass.json") << false << 600;
+        QTest::newRow("most pass") << population("most-pass.json") << true << 600;
+    }
+    void populations()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, power);
+        QFETCH(int, candidates);
+        const Params params = Params::read(path, QStringLiteral(DRILL_READINESS_CHOICES));
+        QCOMPARE(params.forgetting.form, power ? Forgetting::Form::Power : Forgetting::Form::Exponential);
+        QCOMPARE(params.forgetting.powerExponent > 0, power);
+        QCOMPARE(params.candidates, candidates);
+    }
+    void populationsHaveTheirOwnSeeds()
+    {
+        QList<std::uint64_t> seeds;
+        for (const char* name : {"few-pass.json", "half-pass.json", "most-pass.json"})
+            seeds.append(Params::read(population(name), QStringLiteral(DRILL_READINESS_CHOICES)).seed);
+        seeds.append(
+            Params::read(QStringLiteral(DRILL_READINESS_PARAMS), QStringLiteral(DRILL_READINESS_CHOICES)).seed);
+        for (qsizetype i = 0; i < seeds.size(); ++i)
+            QVERIFY2(seeds.indexOf(seeds.at(i)) == i, qPrintable(QString::number(seeds.at(i))));
+    }
+
+    // Played in parts, a population gives the rows of its whole run, and the
+    // parts' CSV files joined give its figures to the last digit.
+    void partsMakeTheWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("exponential forgetting") << QStringLiteral(DRILL_READINESS_PARAMS);
+        QTest::newRow("abilities spread wide") << population("half-pass.json");
+        QTest::newRow("power-law forgetting") << population("most-pass.json");
+    }
+    void partsMakeTheWhole()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir work;
+        Params params = smallRun(11, path);
+        params.candidates = 3;
+        const Results whole = simulate(params, work.path());
+        QCOMPARE(whole.mocks.size(), 6);
+        QCOMPARE(whole.candidates.size(), 3);
+
+        const Results first = simulate(params, work.path(), {}, 0, 1);
+        const Results rest = simulate(params, work.path(), {}, 1, 2);
+        QCOMPARE(first.mocks, mocksOf(whole.mocks, 0, 1));
+        QCOMPARE(rest.mocks, mocksOf(whole.mocks, 1, 2));
+        QCOMPARE(rest.candidates, whole.candidates.mid(1));
+        // Each candidate plays by abilities of its own.
+        QVERIFY(whole.candidates.at(1).learningRate != whole.candidates.at(2).learningRate);
+        QCOMPARE(rest.mocks.front().learningRate, whole.candidates.at(1).learningRate);
+        QCOMPARE(rest.mocks.back().skill, whole.candidates.at(2).skill);
+
+        // The later part's files first: the join orders the rows by candidate.
+        const QStringList files{
+            writtenTo(work, QStringLiteral("rest.csv"), mockCsv(rest.mocks)),
+            writtenTo(work, QStringLiteral("rest-candidates.csv"), candidateCsv(rest.candidates)),
+            writtenTo(work, QStringLiteral("first.csv"), mockCsv(first.mocks)),
+            writtenTo(work, QStringLiteral("first-candidates.csv"), candidateCsv(first.candidates)),
+        };
+        const Results joined = resultsFromCsv(files);
+        QCOMPARE(joined.mocks, whole.mocks);
+        QCOMPARE(joined.candidates, whole.candidates);
+        QVERIFY(joined == whole);
+        QCOMPARE(markdownOf(joined, params), markdownOf(whole, params));
+
+        // The mocks' files alone give the mocks' tables of the whole run.
+        const Results mocksOnly = resultsFromCsv({files.at(0), files.at(2)});
+        QVERIFY(mocksOnly.candidates.isEmpty());
+        QCOMPARE(mocksOnly.mocks, whole.mocks);
+        const QString wholeTables = mockTables(markdownOf(whole, params));
+        QVERIFY(!wholeTables.isEmpty());
+        QCOMPARE(mockTables(markdownOf(mocksOnly, params)), wholeTables);
+        QVERIFY(markdownOf(mocksOnly, params).startsWith(QStringLiteral("Seed 11; 3 candidates, 4 days; 6 class")));
+    }
+
+    void rangesOutsideThePopulationAreRefused_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("past the last") << 3 << 1;
+        QTest::newRow("over the last") << 2 << 2;
+        QTest::newRow("before the first") << -1 << 2;
+    }
+    void rangesOutsideThePopulationAreRefused()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QTemporaryDir work;
+        Params params = smallRun(3);
+        params.candidates = 3;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, simulate(params, work.path(), {}, first, count));
+    }
+
+    // Pieces that do not join into one run are refused rather than counted.
+    void piecesThatDoNotJoinAreRefused_data()
+    {
+        QTest::addColumn<QList<int>>("mocksOf");      // the candidates whose mocks are given, a file each
+        QTest::addColumn<QList<int>>("candidatesOf"); // the candidates whose rows are given, a file each
+        QTest::addColumn<QByteArray>("from");         // changed in the first mocks' file
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("two pieces") << QList<int>{0, 1} << QList<int>{0, 1} << QByteArray() << QByteArray() << true;
+        QTest::newRow("the mocks alone") << QList<int>{0, 1} << QList<int>{} << QByteArray() << QByteArray() << true;
+        QTest::newRow("a piece twice") << QList<int>{0, 0} << QList<int>{} << QByteArray() << QByteArray() << false;
+        QTest::newRow("a candidate's row twice")
+            << QList<int>{0, 1} << QList<int>{0, 1, 1} << QByteArray() << QByteArray() << false;
+        QTest::newRow("a candidate's row missing")
+            << QList<int>{0, 1} << QList<int>{0} << QByteArray() << QByteArray() << false;
+        QTest::newRow("another header") << QList<int>{0} << QList<int>{} << QByteArray("predicted_pass")
+                                        << QByteArray("predicted") << false;
+        QTest::newRow("a field that is no number")
+            << QList<int>{0} << QList<int>{} << QByteArray("\n0,1,1,") << QByteArray("\n0,1,x,") << false;
+        QTest::newRow("a truth that is neither 0 nor 1")
+            << QList<int>{0} << QList<int>{} << QByteArray(",30,1,1,") << QByteArray(",30,2,1,") << false;
+        QTest::newRow("a short row") << QList<int>{0} << QList<int>{} << QByteArray("\n0,1,1,") << QByteArray("\n0,1,")
+                                     << false;
+    }
+    void piecesThatDoNotJoinAreRefused()
+    {
+        QFETCH(QList<int>, mocksOf);
+        QFETCH(QList<int>, candidatesOf);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, joins);
+        // Two mocks a candidate, made by hand.
+        auto mocksOfCandidate = [](int candidate) {
+            QList<MockOutcome> mocks;
+            for (int number = 1; number <= 2; ++number) {
+                MockOutcome mock = mockOf(0.25 * number, number == 2, 0.5, true);
+                mock.candidate = candidate;
+                mock.mock = number;
+                mock.day = 2 * number - 1;
+                mock.score = 28 + number;
+                mock.learningRate = 1.0 / 3;
+                mock.skill = 0.1 + candidate;
+                mocks.append(mock);
+            }
+            return mocks;
+        };
+        QTemporaryDir folder;
+        QStringList files;
+        for (qsizetype i = 0; i < mocksOf.size(); ++i) {
+            QByteArray csv = mockCsv(mocksOfCandidate(mocksOf.at(i)));
+            if (i == 0 && !from.isEmpty()) {
+                QVERIFY2(csv.contains(from), csv.constData());
+                csv.replace(from, to);
+            }
+            files.append(writtenTo(folder, QStringLiteral("mocks-%1.csv").arg(i), csv));
+        }
+        for (qsizetype i = 0; i < candidatesOf.size(); ++i) {
+            CandidateRun run;
+            run.candidate = candidatesOf.at(i);
+            run.studyAnswers = 100;
+            files.append(writtenTo(folder, QStringLiteral("candidates-%1.csv").arg(i), candidateCsv({run})));
+        }
+        if (!joins) {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, resultsFromCsv(files));
+            return;
+        }
+        const Results results = resultsFromCsv(files);
+        QCOMPARE(results.mocks, mocksOfCandidate(0) + mocksOfCandidate(1));
+        QCOMPARE(results.studyAnswers, qint64(100 * candidatesOf.size()));
     }
 
     void aSeedGivesTheSameFigures()

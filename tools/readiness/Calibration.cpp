@@ -1,5 +1,6 @@
 #include "Calibration.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -111,13 +112,23 @@ QString markdownOf(const Results& results, const Params& params)
     const bool decilesMet = std::none_of(deciles.begin(), deciles.end(), [](const Decile& d) { return d.off; });
     const bool coverageMet = std::abs(coverage - CoverageAim) <= CoverageTolerance;
 
+    // Without the candidates' rows only the mocks are known: their candidates are those who sat one.
+    const bool candidatesKnown = !results.candidates.isEmpty();
+    qsizetype candidates = results.candidates.size();
+    if (!candidatesKnown) {
+        QSet<int> sat;
+        for (const MockOutcome& mock : mocks)
+            sat.insert(mock.candidate);
+        candidates = sat.size();
+    }
     QString out;
-    out += QStringLiteral("Seed %1; %2 candidates, %3 days; %4 class A mocks; %5 answers in study sessions.\n\n")
+    out += QStringLiteral("Seed %1; %2 candidates, %3 days; %4 class A mocks")
                .arg(params.seed)
-               .arg(params.candidates)
+               .arg(candidates)
                .arg(params.studyDays)
-               .arg(mocks.size())
-               .arg(results.studyAnswers);
+               .arg(mocks.size());
+    out += candidatesKnown ? QStringLiteral("; %1 answers in study sessions.\n\n").arg(results.studyAnswers)
+                           : QStringLiteral(".\n\n");
 
     out += QStringLiteral("| Figure | Program | Simulated truth | Bound | |\n|---|---|---|---|---|\n");
     out += QStringLiteral("| Brier score of the pass chance | %1 | %2 | ≤ %3 | %4 |\n")
@@ -187,6 +198,12 @@ QString markdownOf(const Results& results, const Params& params)
                         fixed(meanOf(these, [](const MockOutcome& m) { return m.trueMean; }), 1),
                         fixed(meanOf(these, [](const MockOutcome& m) { return m.score; }), 1),
                         percent(coverageOf(these)));
+    }
+
+    if (!candidatesKnown) {
+        out += QStringLiteral("\nThe chances by the days since the last answer, the study sessions' answers and "
+                              "the comparison of 到期复习 and 顺序练习 need the candidates' rows as well.\n");
+        return out;
     }
 
     out += QStringLiteral("\n### Each question's chance at the mocks, by the program's days since its last answer\n\n");

@@ -40,7 +40,9 @@ inline constexpr double BrierBound = 0.10;
 inline constexpr double CoverageAim = 0.80;
 inline constexpr double CoverageTolerance = 0.03;
 
-// The figures of a run as Markdown tables, with what the run was.
+// The figures of a run as Markdown tables, with what the run was: the seed,
+// days and comparison of `params`, the candidates counted in `results`.
+// Without the candidates' rows, the figures of the mocks alone.
 QString markdownOf(const Results& results, const Params& params);
 
 } // namespace ReadinessSim

@@ -32,9 +32,10 @@ namespace ReadinessSim {
 
 namespace {
 
-// The rules as simulator_params.json writes them, word for word; the
-// functions of Learner compute exactly these.
+// The rules as the parameters' files write them, word for word; the
+// functions of Learner and Forgetting compute exactly these.
 const char* const RecallRule = "exp(-elapsed_days / stability)";
+const char* const PowerRecallRule = "(1 + elapsed_days / stability) ^ (-power_exponent)";
 const char* const InitialStabilityRule = "0.4 * learning_rate * (1.6 - difficulty)";
 const char* const AfterRightRule
     = "stability * (1 + 2.2 * learning_rate * (1.1 - difficulty) * (1 - recall_before) + 0.3)";
@@ -50,7 +51,7 @@ QJsonValue field(const QJsonObject& object, const QString& group, const QString&
 {
     const QJsonValue value = object.value(group).toObject().value(key);
     if (value.isUndefined())
-        fail(QStringLiteral("simulator_params.json has no %1.%2").arg(group, key));
+        fail(QStringLiteral("the parameters have no %1.%2").arg(group, key));
     return value;
 }
 
@@ -232,10 +233,10 @@ private:
         qint64 lastMs = 0;
     };
 
-    static double recallOf(const Trace& trace, qint64 nowMs)
+    double recallOf(const Trace& trace, qint64 nowMs) const
     {
         const double elapsedDays = double(std::max<qint64>(nowMs - trace.lastMs, 0)) / StudyDay::DayMs;
-        return std::exp(-elapsedDays / trace.stability);
+        return m_params.forgetting.recall(elapsedDays, trace.stability);
     }
 
     const World& m_world;
@@ -458,42 +459,44 @@ int answersIn(const Params& params, double minutes)
     return int(std::floor(minutes * 60 / params.secondsPerAnswer));
 }
 
-void calibrationRun(const World& world, const Params& params, int candidate, const QString& workFolder,
-                    Results& results)
+void calibrationRun(const World& world, const Params& params, const Traits& traits, const QString& workFolder,
+                    CandidateRun& run, QList<MockOutcome>& mocks)
 {
+    const int candidate = run.candidate;
     const std::unique_ptr<QTemporaryDir> folder = folderIn(workFolder);
-    Drill drill(world, params, traitsOf(params, candidate), folder->path(),
-                engine(params.seed, candidate, Stream::Answers), engine(params.seed, candidate, Stream::Drill),
-                engine(params.seed, candidate, Stream::Papers));
+    Drill drill(world, params, traits, folder->path(), engine(params.seed, candidate, Stream::Answers),
+                engine(params.seed, candidate, Stream::Drill), engine(params.seed, candidate, Stream::Papers));
     drill.memory().setNewPerDay(params.newPerDay());
-    drill.tallyReviewsInto(&results.reviews);
+    drill.tallyReviewsInto(&run.reviews);
     std::mt19937_64 study = engine(params.seed, candidate, Stream::Study);
-    int mocks = 0;
+    int mockNumber = 0;
     for (int day = 0; day < params.studyDays; ++day) {
         const bool studies = unit(study) < params.studyDayChance;
         const double minutes
             = std::uniform_real_distribution<double>(params.sessionMinutesLow, params.sessionMinutesHigh)(study);
         if (studies)
-            results.studyAnswers
+            run.studyAnswers
                 += drill.reviewSession(timeOf(params, day, params.sessionHour), answersIn(params, minutes));
         if ((day + 1) % params.mockEveryDays != 0)
             continue;
-        MockOutcome outcome = drill.mock(timeOf(params, day, params.mockHour), &results.chances);
+        MockOutcome outcome = drill.mock(timeOf(params, day, params.mockHour), &run.chances);
         outcome.candidate = candidate;
-        outcome.mock = ++mocks;
+        outcome.mock = ++mockNumber;
         outcome.day = day;
-        results.mocks.append(outcome);
+        outcome.learningRate = traits.learningRate;
+        outcome.skill = traits.skill;
+        mocks.append(outcome);
     }
 }
 
 // The comparison's sessions, one an evening, then a mock the evening after the last.
 // `newPerDay` 0 for 顺序练习.
-ComparisonOutcome comparisonRun(const World& world, const Params& params, int candidate, int newPerDay,
-                                const QString& workFolder)
+ComparisonOutcome comparisonRun(const World& world, const Params& params, const Traits& traits, int candidate,
+                                int newPerDay, const QString& workFolder)
 {
     const bool review = newPerDay > 0;
     const std::unique_ptr<QTemporaryDir> folder = folderIn(workFolder);
-    Drill drill(world, params, traitsOf(params, candidate), folder->path(),
+    Drill drill(world, params, traits, folder->path(),
                 engine(params.seed, candidate, review ? Stream::ReviewAnswers : Stream::SequentialAnswers),
                 engine(params.seed, candidate, review ? Stream::ReviewDrill : Stream::SequentialDrill),
                 engine(params.seed, candidate, review ? Stream::ReviewPaper : Stream::SequentialPaper));
@@ -515,6 +518,13 @@ ComparisonOutcome comparisonRun(const World& world, const Params& params, int ca
 }
 
 } // namespace
+
+double Forgetting::recall(double elapsedDays, double stability) const
+{
+    if (form == Form::Power)
+        return std::pow(1 + elapsedDays / stability, -powerExponent);
+    return std::exp(-elapsedDays / stability);
+}
 
 QList<ChanceGroup> chanceGroups()
 {
@@ -625,7 +635,25 @@ Params Params::read(const QString& path, const QString& choicesPath)
     std::tie(params.skillAlpha, params.skillBeta)
         = pairOf(json, candidateGroup, QStringLiteral("first_sight_skill_beta"));
 
-    expectText(json, memoryGroup, QStringLiteral("recall"), QString::fromUtf8(RecallRule));
+    // The parameters written before the power law was a choice say nothing of the form.
+    const QJsonObject memory = json.value(memoryGroup).toObject();
+    const QString forgetting = memory.contains(QStringLiteral("forgetting"))
+        ? memory.value(QStringLiteral("forgetting")).toString()
+        : QStringLiteral("exponential");
+    if (forgetting == QStringLiteral("exponential")) {
+        if (memory.contains(QStringLiteral("power_exponent")))
+            fail(QStringLiteral("memory.power_exponent is given, but the forgetting is exponential"));
+        params.forgetting.form = Forgetting::Form::Exponential;
+        expectText(json, memoryGroup, QStringLiteral("recall"), QString::fromUtf8(RecallRule));
+    } else if (forgetting == QStringLiteral("power")) {
+        params.forgetting.form = Forgetting::Form::Power;
+        params.forgetting.powerExponent = number(json, memoryGroup, QStringLiteral("power_exponent"));
+        if (!(params.forgetting.powerExponent > 0))
+            fail(QStringLiteral("memory.power_exponent is not above 0"));
+        expectText(json, memoryGroup, QStringLiteral("recall"), QString::fromUtf8(PowerRecallRule));
+    } else {
+        fail(QStringLiteral("memory.forgetting is neither \"exponential\" nor \"power\""));
+    }
     expectText(json, memoryGroup, QStringLiteral("initial_stability_days"), QString::fromUtf8(InitialStabilityRule));
     expectText(json, memoryGroup, QStringLiteral("after_right"), QString::fromUtf8(AfterRightRule));
     expectText(json, memoryGroup, QStringLiteral("after_wrong"), QString::fromUtf8(AfterWrongRule));
@@ -661,7 +689,7 @@ Params Params::read(const QString& path, const QString& choicesPath)
 
     if (params.questions < 1 || params.secondsPerAnswer <= 0 || params.mockEveryDays < 1
         || params.sessionMinutesLow > params.sessionMinutesHigh)
-        fail(QStringLiteral("simulator_params.json holds a count or a time that cannot be"));
+        fail(QStringLiteral("the parameters hold a count or a time that cannot be"));
     readChoices(choicesPath.isEmpty() ? QFileInfo(path).dir().filePath(QStringLiteral("simulator_choices.json"))
                                       : choicesPath,
                 params);
@@ -692,19 +720,80 @@ QByteArray bankText(int questions, double multipleShare)
     return bank;
 }
 
-Results simulate(const Params& params, const QString& workFolder, const std::function<void(int, int)>& progress)
+Results simulate(const Params& params, const QString& workFolder, const std::function<void(int, int)>& progress,
+                 int first, int count)
 {
+    if (count < 0)
+        count = params.candidates - first;
+    if (first < 0 || count < 0 || first > params.candidates - count)
+        fail(QStringLiteral("candidates %1 … %2 are not all of the %3")
+                 .arg(first)
+                 .arg(qint64(first) + count - 1)
+                 .arg(params.candidates));
     const World world(params);
-    Results results;
-    for (int candidate = 0; candidate < params.candidates; ++candidate) {
-        calibrationRun(world, params, candidate, workFolder, results);
-        results.review.append(comparisonRun(world, params, candidate, params.comparisonNewPerDay(), workFolder));
-        results.reviewFull.append(
-            comparisonRun(world, params, candidate, params.comparisonAnswersPerSession(), workFolder));
-        results.sequential.append(comparisonRun(world, params, candidate, 0, workFolder));
+    QList<MockOutcome> mocks;
+    QList<CandidateRun> runs;
+    for (int candidate = first; candidate < first + count; ++candidate) {
+        const Traits traits = traitsOf(params, candidate);
+        CandidateRun run;
+        run.candidate = candidate;
+        run.learningRate = traits.learningRate;
+        run.skill = traits.skill;
+        calibrationRun(world, params, traits, workFolder, run, mocks);
+        run.review = comparisonRun(world, params, traits, candidate, params.comparisonNewPerDay(), workFolder);
+        run.reviewFull
+            = comparisonRun(world, params, traits, candidate, params.comparisonAnswersPerSession(), workFolder);
+        run.sequential = comparisonRun(world, params, traits, candidate, 0, workFolder);
+        runs.append(run);
         if (progress)
-            progress(candidate + 1, params.candidates);
+            progress(candidate - first + 1, count);
     }
+    return resultsOf(std::move(mocks), std::move(runs));
+}
+
+Results resultsOf(QList<MockOutcome> mocks, QList<CandidateRun> candidates)
+{
+    std::sort(mocks.begin(), mocks.end(), [](const MockOutcome& a, const MockOutcome& b) {
+        return std::tie(a.candidate, a.mock) < std::tie(b.candidate, b.mock);
+    });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const CandidateRun& a, const CandidateRun& b) { return a.candidate < b.candidate; });
+    QList<int> ofMocks;
+    for (qsizetype i = 0; i < mocks.size(); ++i) {
+        const MockOutcome& mock = mocks.at(i);
+        if (i > 0 && mocks.at(i - 1).candidate == mock.candidate && mocks.at(i - 1).mock == mock.mock)
+            fail(QStringLiteral("mock %1 of candidate %2 comes twice").arg(mock.mock).arg(mock.candidate));
+        if (ofMocks.isEmpty() || ofMocks.back() != mock.candidate)
+            ofMocks.append(mock.candidate);
+    }
+    QList<int> ofRuns;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (i > 0 && candidates.at(i - 1).candidate == candidates.at(i).candidate)
+            fail(QStringLiteral("candidate %1 comes twice").arg(candidates.at(i).candidate));
+        ofRuns.append(candidates.at(i).candidate);
+    }
+    // Every candidate sits as many mocks, none when the study days are fewer than the mocks' interval.
+    if (!candidates.isEmpty() && !mocks.isEmpty() && ofRuns != ofMocks)
+        fail(QStringLiteral("the candidates' rows are not of the very candidates of the mocks"));
+
+    Results results;
+    for (const CandidateRun& run : candidates) {
+        results.review.append(run.review);
+        results.reviewFull.append(run.reviewFull);
+        results.sequential.append(run.sequential);
+        results.studyAnswers += run.studyAnswers;
+        for (qsizetype g = 0; g < results.chances.size() && g < run.chances.size(); ++g) {
+            results.chances[g].count += run.chances.at(g).count;
+            results.chances[g].program += run.chances.at(g).program;
+            results.chances[g].truth += run.chances.at(g).truth;
+        }
+        results.reviews.answers += run.reviews.answers;
+        results.reviews.right += run.reviews.right;
+        results.reviews.program += run.reviews.program;
+        results.reviews.truth += run.reviews.truth;
+    }
+    results.mocks = std::move(mocks);
+    results.candidates = std::move(candidates);
     return results;
 }
 

@@ -11,9 +11,25 @@
 // Simulated candidates who study with the drill and sit class A mocks, to
 // measure how well the program's pass prediction (readinessOf) matches what
 // happens. Their memory is the simulator's own, not the schedule's model:
-// recall decays exponentially, each question has its own difficulty, and
-// stability grows by the rules of simulator_params.json.
+// recall decays exponentially or as a power law, each question has its own
+// difficulty, and stability grows by the rules of the parameters' file.
 namespace ReadinessSim {
+
+// How a simulated candidate's recall of a question falls with the days since
+// its last answer.
+struct Forgetting
+{
+    enum class Form {
+        Exponential, // exp(-elapsed_days / stability)
+        Power,       // (1 + elapsed_days / stability) ^ (-power_exponent)
+    };
+    Form form = Form::Exponential;
+    double powerExponent = 0; // of the power law only
+
+    double recall(double elapsedDays, double stability) const;
+
+    friend bool operator==(const Forgetting&, const Forgetting&) = default;
+};
 
 struct Params
 {
@@ -29,6 +45,8 @@ struct Params
     double learningRateSigma = 0;
     double skillAlpha = 0;
     double skillBeta = 0;
+
+    Forgetting forgetting;
 
     double guessSingle = 0;
     double guessMultiple = 0;
@@ -59,9 +77,10 @@ struct Params
     int comparisonNewPerDay() const;
     int comparisonAnswersPerSession() const;
 
-    // Reads simulator_params.json and simulator_choices.json (by default the
-    // one beside it); throws std::runtime_error saying what is wrong, also
-    // when a rule reads other than the simulator computes it.
+    // Reads a parameters' file (simulator_params.json, or a population of
+    // populations/) and simulator_choices.json (by default the one beside
+    // it); throws std::runtime_error saying what is wrong, also when a rule
+    // reads other than the simulator computes it.
     static Params read(const QString& path, const QString& choicesPath = QString());
 };
 
@@ -81,6 +100,9 @@ struct MockOutcome
     int score = 0;
     bool passed = false;
     bool inside = false; // the score lies within likelyLow … likelyHigh
+    // The candidate's own abilities.
+    double learningRate = 0;
+    double skill = 0; // at first sight
 
     friend bool operator==(const MockOutcome&, const MockOutcome&) = default;
 };
@@ -128,9 +150,29 @@ struct ReviewTally
     friend bool operator==(const ReviewTally&, const ReviewTally&) = default;
 };
 
+// What one candidate's runs give besides the mocks: the sums of the
+// calibration run and the three mocks of the comparison.
+struct CandidateRun
+{
+    int candidate = 0;
+    double learningRate = 0;
+    double skill = 0;
+    qint64 studyAnswers = 0;
+    QList<ChanceGroup> chances = chanceGroups();
+    ReviewTally reviews;
+    ComparisonOutcome review;
+    ComparisonOutcome reviewFull;
+    ComparisonOutcome sequential;
+
+    friend bool operator==(const CandidateRun&, const CandidateRun&) = default;
+};
+
 struct Results
 {
     QList<MockOutcome> mocks;
+    QList<CandidateRun> candidates; // empty when only the mocks are known (a CSV of mocks alone)
+
+    // Of `candidates`, summed in their order.
     QList<ComparisonOutcome> review;
     QList<ComparisonOutcome> reviewFull; // with as many new questions a day as a session has answers
     QList<ComparisonOutcome> sequential;
@@ -141,14 +183,26 @@ struct Results
     friend bool operator==(const Results&, const Results&) = default;
 };
 
+// The results of these mocks and candidates, in the order of the candidates'
+// numbers (and the mocks' within each): the same rows give the same sums,
+// however they were split. Throws std::runtime_error when a candidate or a
+// mock comes twice, or neither list is empty and they are not of the very
+// same candidates.
+Results resultsOf(QList<MockOutcome> mocks, QList<CandidateRun> candidates);
+
 // The bank the candidates learn: `questions` in the 2025 layout, UTF-8, in
 // nine chapters, the share of multiple-answer ones spread evenly.
 QByteArray bankText(int questions, double multipleShare);
 
-// Plays every candidate of `params`, each with a learning record of the
-// program in a fresh folder under `workFolder`, removed when done.
-// `progress` hears of each candidate done; throws std::runtime_error.
+// Plays the candidates `first` … `first + count - 1` of `params` (every one
+// for a count below 0), each with a learning record of the program in a fresh
+// folder under `workFolder`, removed when done. A candidate plays alike
+// whichever others are played: its abilities and every use of chance have
+// their own seeds, and what the candidates share (the bank and its
+// difficulties) comes from the seed alone. `progress` hears of each
+// candidate done; throws std::runtime_error, also for a range outside the
+// population.
 Results simulate(const Params& params, const QString& workFolder,
-                 const std::function<void(int done, int of)>& progress = {});
+                 const std::function<void(int done, int of)>& progress = {}, int first = 0, int count = -1);
 
 } // namespace ReadinessSim

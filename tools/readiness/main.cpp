@@ -1,11 +1,18 @@
 // Measures the program's pass prediction against simulated candidates:
 //   readiness_sim [--params FILE] [--choices FILE] [--seed N] [--candidates N] [--days N]
-//                 [--sessions N] [--work FOLDER] [--markdown FILE] [--plot FILE.png] [--doc FILE.md]
+//                 [--sessions N] [--first N] [--count N] [--work FOLDER]
+//                 [--csv FILE] [--candidate-csv FILE]
+//                 [--markdown FILE] [--plot FILE.png] [--doc FILE.md]
+//   readiness_sim --from-csv [--params FILE] [--seed N] [--days N] [--sessions N] FILE.csv...
+//                 [--markdown FILE] [--plot FILE.png] [--doc FILE.md]
 // Without --markdown the tables go to standard output. --doc replaces what
-// stands between the figure marks of a Markdown file with them.
+// stands between the figure marks of a Markdown file with them. --first and
+// --count play part of the population; --from-csv computes the figures from
+// the CSV files of such parts instead of playing.
 #include "Calibration.h"
 #include "CalibrationPlot.h"
 #include "ReadinessSimulation.h"
+#include "RunCsv.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,9 +30,7 @@ const QString FiguresEnd = QStringLiteral("<!-- readiness_sim figures end -->");
 
 void writeText(const QString& path, const QString& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    ReadinessSim::writeWhole(path, text.toUtf8());
 }
 
 void replaceFigures(const QString& path, const QString& figures)
@@ -45,14 +50,15 @@ void replaceFigures(const QString& path, const QString& figures)
     writeText(path, text);
 }
 
-int countOption(const QCommandLineParser& parser, const QString& name, int byDefault)
+int countOption(const QCommandLineParser& parser, const QString& name, int byDefault, int least = 1)
 {
     if (!parser.isSet(name))
         return byDefault;
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < 1)
-        throw std::runtime_error(QStringLiteral("--%1 takes a whole number from 1").arg(name).toStdString());
+    if (!ok || value < least)
+        throw std::runtime_error(
+            QStringLiteral("--%1 takes a whole number from %2").arg(name).arg(least).toStdString());
     return value;
 }
 
@@ -76,6 +82,20 @@ int main(int argc, char* argv[])
         {QStringLiteral("days"), QStringLiteral("Study days instead of the parameters'."), QStringLiteral("n")},
         {QStringLiteral("sessions"), QStringLiteral("Sessions of the comparison instead of the parameters'."),
          QStringLiteral("n")},
+        {QStringLiteral("first"),
+         QStringLiteral("Play the candidates from this one (counted from 0), for a run in parts: a candidate's rows "
+                        "are the same in any part."),
+         QStringLiteral("n")},
+        {QStringLiteral("count"), QStringLiteral("Play this many candidates (by default to the population's last)."),
+         QStringLiteral("n")},
+        {QStringLiteral("csv"), QStringLiteral("Write every mock here, one row each."), QStringLiteral("file")},
+        {QStringLiteral("candidate-csv"),
+         QStringLiteral("Write every candidate here, one row each: what the figures take besides the mocks."),
+         QStringLiteral("file")},
+        {QStringLiteral("from-csv"),
+         QStringLiteral("Play nothing: compute the figures from the CSV files given (of --csv and --candidate-csv, "
+                        "of one run or of its parts). With the mocks' files alone, the mocks' figures only. "
+                        "--params, --seed, --days and --sessions describe the run in the tables.")},
         {QStringLiteral("work"), QStringLiteral("Where the candidates' learning records go while they study."),
          QStringLiteral("folder"), QDir::tempPath()},
         {QStringLiteral("markdown"), QStringLiteral("Write the tables here."), QStringLiteral("file")},
@@ -83,6 +103,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("doc"), QStringLiteral("Put the tables between the figure marks of this Markdown file."),
          QStringLiteral("file")},
     });
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("With --from-csv: the CSV files."),
+                                 QStringLiteral("[file.csv...]"));
     parser.process(app);
 
     try {
@@ -98,14 +120,40 @@ int main(int argc, char* argv[])
         params.studyDays = countOption(parser, QStringLiteral("days"), params.studyDays);
         params.comparisonSessions = countOption(parser, QStringLiteral("sessions"), params.comparisonSessions);
 
-        QElapsedTimer timer;
-        timer.start();
-        const ReadinessSim::Results results
-            = ReadinessSim::simulate(params, parser.value(QStringLiteral("work")), [&timer](int done, int of) {
-                  std::fprintf(stderr, "\r%d / %d candidates, %.0f s", done, of, double(timer.elapsed()) / 1000);
-                  std::fflush(stderr);
-              });
-        std::fprintf(stderr, "\nsimulated in %.1f s\n", double(timer.elapsed()) / 1000);
+        const bool fromCsv = parser.isSet(QStringLiteral("from-csv"));
+        const QStringList files = parser.positionalArguments();
+        if (fromCsv == files.isEmpty())
+            throw std::runtime_error(fromCsv ? "--from-csv takes the CSV files to read"
+                                             : "files are given without --from-csv");
+        for (const QString& option : {QStringLiteral("first"), QStringLiteral("count"), QStringLiteral("csv"),
+                                      QStringLiteral("candidate-csv"), QStringLiteral("candidates")}) {
+            if (fromCsv && parser.isSet(option))
+                throw std::runtime_error(
+                    QStringLiteral("--%1 plays candidates, --from-csv reads them").arg(option).toStdString());
+        }
+
+        ReadinessSim::Results results;
+        if (fromCsv) {
+            results = ReadinessSim::resultsFromCsv(files);
+        } else {
+            const int first = countOption(parser, QStringLiteral("first"), 0, 0);
+            const int count = countOption(parser, QStringLiteral("count"), -1);
+            QElapsedTimer timer;
+            timer.start();
+            results = ReadinessSim::simulate(
+                params, parser.value(QStringLiteral("work")),
+                [&timer](int done, int of) {
+                    std::fprintf(stderr, "\r%d / %d candidates, %.0f s", done, of, double(timer.elapsed()) / 1000);
+                    std::fflush(stderr);
+                },
+                first, count);
+            std::fprintf(stderr, "\nsimulated in %.1f s\n", double(timer.elapsed()) / 1000);
+            if (parser.isSet(QStringLiteral("csv")))
+                ReadinessSim::writeWhole(parser.value(QStringLiteral("csv")), ReadinessSim::mockCsv(results.mocks));
+            if (parser.isSet(QStringLiteral("candidate-csv")))
+                ReadinessSim::writeWhole(parser.value(QStringLiteral("candidate-csv")),
+                                         ReadinessSim::candidateCsv(results.candidates));
+        }
 
         const QString markdown = ReadinessSim::markdownOf(results, params);
         if (parser.isSet(QStringLiteral("markdown")))
