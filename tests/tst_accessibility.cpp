@@ -406,10 +406,13 @@ private Q_SLOTS:
         QTest::newRow("none") << QList<MockPoint>() << QStringLiteral("模拟考试成绩：还没有模拟考试");
         // The last mock is the latest in time, whatever the order given.
         QTest::newRow("two classes")
-            << QList<MockPoint>{{ExamClass::A, 3000, 0.6, false},
-                                {ExamClass::B, 2000, 0.9, true},
-                                {ExamClass::A, 1000, 0.85, true}}
+            << QList<MockPoint>{{ExamClass::A, 3000, 0.6, false, std::nullopt},
+                                {ExamClass::B, 2000, 0.9, true, std::nullopt},
+                                {ExamClass::A, 1000, 0.85, true, std::nullopt}}
             << QStringLiteral("模拟考试成绩：A类 2 次，最近一次答对 60%，不合格；B类 1 次，最近一次答对 90%，合格");
+        QTest::newRow("with the chance predicted")
+            << QList<MockPoint>{{ExamClass::A, 1000, 0.85, true, 0.4}, {ExamClass::A, 3000, 0.7, false, 0.62}}
+            << QStringLiteral("模拟考试成绩：A类 2 次，最近一次答对 70%，不合格（考前预测通过概率 62%）");
     }
 
     void mockHistoryIsDescribed()

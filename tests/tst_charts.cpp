@@ -128,10 +128,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown"); // drawn at the least size
         const QStringList percents{"0%", "20%", "40%", "60%", "80%", "100%"};
         const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-        const QList<MockPoint> threeClasses{{ExamClass::C, localMs(2026, 12, 3, 20), 0.6, false},
-                                            {ExamClass::A, localMs(2026, 12, 7, 9), 0.8, true},
-                                            {ExamClass::B, localMs(2026, 12, 10, 9), 0.75, true},
-                                            {ExamClass::A, localMs(2026, 12, 13, 21), 0.85, true}};
+        // The A and C mocks with the pass chance given before them, the B one kept before that was kept.
+        const QList<MockPoint> threeClasses{{ExamClass::C, localMs(2026, 12, 3, 20), 0.6, false, 0.2},
+                                            {ExamClass::A, localMs(2026, 12, 7, 9), 0.8, true, 0.55},
+                                            {ExamClass::B, localMs(2026, 12, 10, 9), 0.75, true, std::nullopt},
+                                            {ExamClass::A, localMs(2026, 12, 13, 21), 0.85, true, 0.7}};
         for (const int percent : TextSizes) {
             QTest::addRow("nine chapters at %d%%", percent)
                 << Kind::Chapters << chapters(9) << QList<MockPoint>() << percent
@@ -150,16 +151,17 @@ private Q_SLOTS:
                                                       << percent << QStringList{"模拟考试成绩"} + percents;
             QTest::addRow("one mock at %d%%", percent)
                 << Kind::History << QList<ChapterState>()
-                << QList<MockPoint>{{ExamClass::B, localMs(2026, 12, 7, 15), 0.8, true}} << percent
+                << QList<MockPoint>{{ExamClass::B, localMs(2026, 12, 7, 15), 0.8, true, std::nullopt}} << percent
                 << QStringList{"B类", "B类及格线", "12/6", "12/7", "12/8", "12/9"};
             QTest::addRow("three classes at %d%%", percent)
                 << Kind::History << QList<ChapterState>() << threeClasses << percent
-                << QStringList{"模拟考试成绩", "A类", "A类及格线", "B类", "B类及格线", "C类", "C类及格线", "12/2"}
+                << QStringList{"模拟考试成绩", "A类", "A类及格线", "A类考前预测通过概率", "B类", "B类及格线",
+                               "C类", "C类及格线", "C类考前预测通过概率", "12/2"}
                     + percents;
             QTest::addRow("mocks over two years at %d%%", percent)
                 << Kind::History << QList<ChapterState>()
-                << QList<MockPoint>{{ExamClass::A, localMs(2025, 11, 30, 9), 0.5, false},
-                                    {ExamClass::A, localMs(2026, 12, 30, 9), 0.9, true}}
+                << QList<MockPoint>{{ExamClass::A, localMs(2025, 11, 30, 9), 0.5, false, std::nullopt},
+                                    {ExamClass::A, localMs(2026, 12, 30, 9), 0.9, true, std::nullopt}}
                 << percent << QStringList{"2025/11/29", "A类", "A类及格线"};
         }
     }

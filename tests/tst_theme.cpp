@@ -439,8 +439,8 @@ void ThemeTest::readinessChartsFollowTheTheme()
     chapters.setChapters({ChapterState{QStringLiteral("1"), 10, 4, 0.5}});
     chapters.resize(400, 300);
     MockHistoryView history;
-    history.setHistory({MockPoint{ExamClass::A, 1'700'000'000'000, 0.8, true},
-                        MockPoint{ExamClass::B, 1'700'100'000'000, 0.6, false}});
+    history.setHistory({MockPoint{ExamClass::A, 1'700'000'000'000, 0.8, true, 0.6},
+                        MockPoint{ExamClass::B, 1'700'100'000'000, 0.6, false, std::nullopt}});
     history.resize(400, 300);
     chapters.show();
     history.show();

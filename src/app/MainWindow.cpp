@@ -356,8 +356,18 @@ void MainWindow::examClicked()
             session.bankForExam(), session.dataFolder(), dialogs, m_examSources.value_or(ExamSources::real()),
             [this](const QList<Entry>& entries) { return addExamWrongAnswers(entries); }, this);
         exam->setMockRecorder([this](const ExamSession& sitting) {
-            m_controller->run(
-                [this, &sitting] { m_controller->session().learningMemory().recordMock(mockRecordOf(sitting)); });
+            m_controller->run([this, &sitting] {
+                PracticeSession& drill = m_controller->session();
+                LearningMemory& memory = drill.learningMemory();
+                MockRecord mock = mockRecordOf(sitting);
+                // The chance the progress page gave the class when the mock began,
+                // so that the history shows how the prediction fared.
+                mock.startedAtMs = memory.now() - mock.usedMs;
+                if (drill.bank())
+                    mock.prediction = predictionAt(ReadinessOutline(drill.bank()), memory,
+                                                   sitting.paper().plan.examClass, mock.startedAtMs);
+                memory.recordMock(mock);
+            });
         });
         connect(exam, &TfrmExam::textSizeStepped, this, [this](int steps) { m_controller->stepTextSize(steps); });
         m_controller->keepPlace(exam, Settings::ExamWindowPlace);

@@ -142,6 +142,15 @@ public:
 
     bool nonEmptyText(int column, QString* value) const { return text(column, value) && !value->isEmpty(); }
 
+    bool real(int column, double least, double most, double* value) const
+    {
+        const int type = sqlite3_column_type(m_statement, m_first + column);
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+            return false;
+        *value = sqlite3_column_double(m_statement, m_first + column);
+        return *value >= least && *value <= most;
+    }
+
 private:
     sqlite3_stmt* m_statement;
     int m_first;
@@ -494,32 +503,50 @@ struct Merging
     {
         TargetStatement find(target, targetPath, "SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?");
         TargetStatement insert(target, targetPath,
-                               "INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
-                               " VALUES(?, ?, ?, ?, ?, ?)");
-        reader.read("mocks", "id, exam_class, started_at, used_ms, score, total, passed", " ORDER BY id",
-                    [&](const Row& row) {
-                        rowRead();
-                        qint64 id = 0;
-                        QString examClass;
-                        qint64 startedAt = 0;
-                        qint64 usedMs = 0;
-                        qint64 score = 0;
-                        qint64 total = 0;
-                        bool passed = false;
-                        if (!row.integer(0, 1, INT64_MAX, &id) || !row.text(1, &examClass) || !isClassLetter(examClass)
-                            || !row.integer(2, 0, INT64_MAX, &startedAt) || !row.integer(3, 0, INT64_MAX, &usedMs)
-                            || !row.integer(5, 0, MaxQuestions, &total) || !row.integer(4, 0, total, &score)
-                            || !row.flag(6, &passed))
-                            return;
-                        if (const std::optional<qint64> there = find.firstInteger({examClass, startedAt})) {
-                            mockIds.insert(id, *there);
-                            return;
-                        }
-                        insert.run({examClass, startedAt, usedMs, score, total, passed ? 1 : 0});
-                        mockIds.insert(id, insert.lastInsertId());
-                        newMocks.insert(id);
-                        ++merged.mocks;
-                    });
+                               "INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed, predicted_pass,"
+                               " likely_low, likely_high) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // Files of the versions before keep no predictions.
+        const Statement predictions(source, "SELECT predicted_pass, likely_low, likely_high FROM mocks LIMIT 0");
+        const char* columns = predictions.code() == SQLITE_OK
+            ? "id, exam_class, started_at, used_ms, score, total, passed, predicted_pass, likely_low, likely_high"
+            : "id, exam_class, started_at, used_ms, score, total, passed";
+        const bool withPredictions = predictions.code() == SQLITE_OK;
+        reader.read("mocks", columns, " ORDER BY id", [&](const Row& row) {
+            rowRead();
+            qint64 id = 0;
+            QString examClass;
+            qint64 startedAt = 0;
+            qint64 usedMs = 0;
+            qint64 score = 0;
+            qint64 total = 0;
+            bool passed = false;
+            if (!row.integer(0, 1, INT64_MAX, &id) || !row.text(1, &examClass) || !isClassLetter(examClass)
+                || !row.integer(2, 0, INT64_MAX, &startedAt) || !row.integer(3, 0, INT64_MAX, &usedMs)
+                || !row.integer(5, 0, MaxQuestions, &total) || !row.integer(4, 0, total, &score)
+                || !row.flag(6, &passed))
+                return;
+            // A prediction that is not one of ours is left out; the mock comes along.
+            QVariant chance(QMetaType::fromType<double>());
+            QVariant low(QMetaType::fromType<qint64>());
+            QVariant high(QMetaType::fromType<qint64>());
+            double passChance = 0;
+            qint64 likelyLow = 0;
+            qint64 likelyHigh = 0;
+            if (withPredictions && row.real(7, 0, 1, &passChance) && row.integer(8, 0, total, &likelyLow)
+                && row.integer(9, likelyLow, total, &likelyHigh)) {
+                chance = passChance;
+                low = likelyLow;
+                high = likelyHigh;
+            }
+            if (const std::optional<qint64> there = find.firstInteger({examClass, startedAt})) {
+                mockIds.insert(id, *there);
+                return;
+            }
+            insert.run({examClass, startedAt, usedMs, score, total, passed ? 1 : 0, chance, low, high});
+            mockIds.insert(id, insert.lastInsertId());
+            newMocks.insert(id);
+            ++merged.mocks;
+        });
     }
 
     void mergeMockQuestions()

@@ -54,6 +54,14 @@ const std::vector<Step>& steps()
              "INSERT INTO record_state(key, value) SELECT 'memory_through',"
              " CASE WHEN EXISTS(SELECT 1 FROM answers) THEN -1 ELSE 0 END",
          }},
+        // The pass chance the program gave just before each mock, and the
+        // scores of about 80 % chance: null for mocks of the versions before.
+        {3,
+         {
+             "ALTER TABLE mocks ADD COLUMN predicted_pass REAL",
+             "ALTER TABLE mocks ADD COLUMN likely_low INTEGER",
+             "ALTER TABLE mocks ADD COLUMN likely_high INTEGER",
+         }},
     };
     return all;
 }

@@ -855,8 +855,8 @@ qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock,
         id = find.value(0).toLongLong();
     } else {
         QSqlQuery insert = connection.prepared(
-            QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed)"
-                           " VALUES(?, ?, ?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed, predicted_pass,"
+                           " likely_low, likely_high) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             path());
         insert.bindValue(0, mock.examClass);
         insert.bindValue(1, mock.startedAtMs);
@@ -864,6 +864,10 @@ qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock,
         insert.bindValue(3, mock.score);
         insert.bindValue(4, mock.total);
         insert.bindValue(5, mock.passed ? 1 : 0);
+        const std::optional<MockPrediction>& prediction = mock.prediction;
+        insert.bindValue(6, prediction ? QVariant(prediction->passChance) : QVariant(QMetaType::fromType<double>()));
+        insert.bindValue(7, prediction ? QVariant(prediction->likelyLow) : QVariant(QMetaType::fromType<int>()));
+        insert.bindValue(8, prediction ? QVariant(prediction->likelyHigh) : QVariant(QMetaType::fromType<int>()));
         connection.run(insert, FileAction::Write, path());
         id = insert.lastInsertId().toLongLong();
     }
@@ -1061,7 +1065,8 @@ QList<MockRecord> ProgressStore::mocks() const
         return mocks;
     QHash<qint64, qsizetype> places;
     QSqlQuery query = m_connection->select(QStringLiteral("SELECT id, exam_class, started_at, used_ms, score, total,"
-                                                          " passed FROM mocks ORDER BY started_at, id"),
+                                                          " passed, predicted_pass, likely_low, likely_high"
+                                                          " FROM mocks ORDER BY started_at, id"),
                                            path());
     while (query.next()) {
         MockRecord& mock = mocks.emplace_back();
@@ -1072,6 +1077,8 @@ QList<MockRecord> ProgressStore::mocks() const
         mock.score = query.value(4).toInt();
         mock.total = query.value(5).toInt();
         mock.passed = query.value(6).toInt() != 0;
+        if (!query.isNull(7))
+            mock.prediction = MockPrediction{query.value(7).toDouble(), query.value(8).toInt(), query.value(9).toInt()};
         places.insert(mock.id, mocks.size() - 1);
     }
     query = m_connection->select(QStringLiteral("SELECT mock_id, position, code, chosen, correct, chapter"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 // Where an answer was given.
@@ -94,6 +95,16 @@ struct MockQuestionRecord
     friend bool operator==(const MockQuestionRecord&, const MockQuestionRecord&) = default;
 };
 
+// What the program said of a mock's class just before it.
+struct MockPrediction
+{
+    double passChance = 0;
+    int likelyLow = 0; // the scores of about 80 % chance
+    int likelyHigh = 0;
+
+    friend bool operator==(const MockPrediction&, const MockPrediction&) = default;
+};
+
 // A handed-in mock exam.
 struct MockRecord
 {
@@ -105,6 +116,8 @@ struct MockRecord
     int total = 0;
     bool passed = false;
     QList<MockQuestionRecord> questions;
+    // None for a mock kept before predictions were kept with it.
+    std::optional<MockPrediction> prediction;
 
     friend bool operator==(const MockRecord&, const MockRecord&) = default;
 };
@@ -134,7 +147,7 @@ enum class StoreOpening {
 class ProgressStore
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // Opens nothing yet.
     explicit ProgressStore(const QString& dataFolder);

@@ -1,6 +1,7 @@
 #include "readiness/MockRecordOf.h"
 
 #include "exam/ExamClass.h"
+#include "practice/StudyDay.h"
 
 #include <algorithm>
 
@@ -27,4 +28,17 @@ MockRecord mockRecordOf(const ExamSession& session)
                                                  paper.text(asked.question.topSection())});
     }
     return mock;
+}
+
+std::optional<MockPrediction> predictionAt(const ReadinessOutline& outline, const LearningMemory& memory,
+                                           ExamClass examClass, qint64 atMs)
+{
+    const Readiness readiness = readinessOf(
+        outline, ReadinessRecord{memory.memory(), atMs, StudyDay::of(atMs), memory.firstSight(), memory.calibration(),
+                                 memory.model()});
+    for (const ClassOutlook& outlook : readiness.classes) {
+        if (outlook.examClass == examClass && outlook.canFill)
+            return MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high};
+    }
+    return std::nullopt;
 }

@@ -166,8 +166,8 @@ QList<MockPoint> mockHistory(const QList<MockRecord>& mocks)
             continue;
         for (const ExamRules& rules : ExamClasses) {
             if (mock.examClass == QLatin1Char(rules.letter)) {
-                points.append(
-                    MockPoint{rules.examClass, mock.startedAtMs, double(mock.score) / mock.total, mock.passed});
+                points.append(MockPoint{rules.examClass, mock.startedAtMs, double(mock.score) / mock.total, mock.passed,
+                                        mock.prediction ? std::optional(mock.prediction->passChance) : std::nullopt});
             }
         }
     }

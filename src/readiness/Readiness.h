@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <array>
 #include <memory>
 
@@ -113,5 +115,7 @@ struct MockPoint
     qint64 startedAtMs = 0;
     double share = 0; // of the paper answered right, 0 to 1
     bool passed = false;
+    // The pass chance the program gave just before it, 0 to 1.
+    std::optional<double> predicted;
 };
 QList<MockPoint> mockHistory(const QList<MockRecord>& mocks);

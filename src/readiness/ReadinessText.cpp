@@ -93,11 +93,15 @@ QString mockHistoryDescription(const QList<MockPoint>& history)
             if (!last || point.startedAtMs >= last->startedAtMs)
                 last = &point;
         }
-        if (last)
-            parts << QStringLiteral("%1 %2 次，最近一次答对 %3，%4")
-                         .arg(rules.name())
-                         .arg(count)
-                         .arg(percent(last->share), last->passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
+        if (!last)
+            continue;
+        QString part = QStringLiteral("%1 %2 次，最近一次答对 %3，%4")
+                           .arg(rules.name())
+                           .arg(count)
+                           .arg(percent(last->share), last->passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
+        if (last->predicted)
+            part += QStringLiteral("（考前预测通过概率 %1）").arg(percent(*last->predicted));
+        parts << part;
     }
     if (parts.isEmpty())
         return QStringLiteral("模拟考试成绩：还没有模拟考试");

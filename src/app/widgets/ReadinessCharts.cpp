@@ -121,8 +121,21 @@ Chart::Content MockHistoryView::build() const
             continue;
         content.lines.append(line);
         content.rules.append({passPercent(rules.examClass), line.colour});
-        content.legend.append({{Chart::Key::Line, line.colour, rules.name()},
-                               {Chart::Key::Rule, line.colour, rules.name() + QStringLiteral("及格线")}});
+        QList<Chart::LegendEntry> legend{{Chart::Key::Line, line.colour, rules.name()},
+                                         {Chart::Key::Rule, line.colour, rules.name() + QStringLiteral("及格线")}};
+        // Beside each score, the pass chance the program gave before the mock.
+        bool predicted = false;
+        for (const MockPoint& point : inTime) {
+            if (point.examClass == rules.examClass && point.predicted) {
+                content.marks.append(
+                    {QPointF(double(point.startedAtMs), 100.0 * *point.predicted), line.colour, Chart::Shape::Ring});
+                predicted = true;
+            }
+        }
+        if (predicted)
+            legend.append({Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考前预测通过概率"),
+                           Chart::Shape::Ring});
+        content.legend.append(legend);
     }
     return content;
 }
