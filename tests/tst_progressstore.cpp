@@ -235,7 +235,8 @@ private slots:
     {
         QList<AnswerRecord> answers{answer(3, AnswerMode::Review), answer(1), answer(2, AnswerMode::Exam)};
         answers[2].mockId = 0;
-        const MockRecord paper = mockOf(QStringLiteral("B"), 1'700'100'000'000, {"Q7", "Q8", "Q9", "Q10", "Q11"});
+        MockRecord paper = mockOf(QStringLiteral("B"), 1'700'100'000'000, {"Q7", "Q8", "Q9", "Q10", "Q11"});
+        paper.prediction = MockPrediction{0.4375, 2, 4};
         qint64 mockId = 0;
         {
             ProgressStore store(dataFolder());
@@ -715,7 +716,8 @@ private slots:
         const QString otherFolder = m_dir->filePath(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(otherFolder));
         const MockRecord shared = mockOf("A", 1000, {"Q1", "Q2", "Q3"});
-        const MockRecord onlyThere = mockOf("B", 2000, {"Q4", "Q5", "Q6", "Q7"});
+        MockRecord onlyThere = mockOf("B", 2000, {"Q4", "Q5", "Q6", "Q7"});
+        onlyThere.prediction = MockPrediction{0.25, 1, 3};
         const MockRecord onlyHere = mockOf("C", 500, {"Q9"});
 
         ProgressStore local(dataFolder());
@@ -747,6 +749,7 @@ private slots:
         const MockRecord& added = mocks[2];
         QCOMPARE(added.examClass, QStringLiteral("B"));
         QCOMPARE(added.questions, onlyThere.questions);
+        QCOMPARE(added.prediction, onlyThere.prediction);
         QVERIFY(added.id != 2);
         QList<AnswerRecord> expected{answer(1), answer(2), answer(3), answer(4, AnswerMode::Review)};
         expected += mockAnswers(shared, sharedHere);
@@ -991,6 +994,58 @@ private slots:
         QCOMPARE(store.favourites().size(), favourites);
         for (const AnswerRecord& record : store.answers())
             QCOMPARE(record.mockId, 0);
+    }
+
+    void importTakesPredictionsOfOurs_data()
+    {
+        QTest::addColumn<QString>("columns"); // the mocks table's, after passed
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("taken");
+        const QString ours = QStringLiteral(", predicted_pass REAL, likely_low INTEGER, likely_high INTEGER");
+        QTest::newRow("a prediction") << ours << "0.4, 20, 34" << true;
+        QTest::newRow("a sure pass") << ours << "1, 30, 40" << true;
+        QTest::newRow("none") << ours << "NULL, NULL, NULL" << false;
+        QTest::newRow("chance above 1") << ours << "1.5, 20, 34" << false;
+        QTest::newRow("chance as text") << ours << "'half', 20, 34" << false;
+        QTest::newRow("interval the wrong way round") << ours << "0.4, 34, 20" << false;
+        QTest::newRow("interval beyond the paper") << ours << "0.4, 20, 41" << false;
+        QTest::newRow("a file of the version before") << QString() << QString() << false;
+    }
+    // The pass chance kept with a mock comes along with it when it is one a
+    // store of ours keeps; else the mock comes without it.
+    void importTakesPredictionsOfOurs()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, values);
+        QFETCH(bool, taken);
+        const QString file = m_dir->filePath(QStringLiteral("lax.db"));
+        {
+            RawDatabase lax(file);
+            lax.exec(QStringLiteral("CREATE TABLE answers(id INTEGER, code TEXT, answered_at INTEGER, correct INTEGER,"
+                                    " chosen TEXT, duration_ms INTEGER, mode TEXT, mock_id INTEGER);"
+                                    "CREATE TABLE mocks(id INTEGER, exam_class TEXT, started_at INTEGER, used_ms INTEGER,"
+                                    " score INTEGER, total INTEGER, passed INTEGER%1);"
+                                    "CREATE TABLE mock_questions(mock_id INTEGER, position INTEGER, code TEXT,"
+                                    " chosen TEXT, correct INTEGER, chapter TEXT);"
+                                    "CREATE TABLE favourites(code TEXT);"
+                                    "PRAGMA user_version = %2")
+                         .arg(columns)
+                         .arg(columns.isEmpty() ? 2 : ProgressStore::SchemaVersion));
+            lax.exec(QStringLiteral("INSERT INTO mocks VALUES(7, 'A', 5000, 60000, 28, 40, 0%1)")
+                         .arg(values.isEmpty() ? QString() : QStringLiteral(", ") + values));
+        }
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.importFrom(file, countedAnswers, ImportedAtMs).mocks, 1);
+        const QList<MockRecord> mocks = store.mocks();
+        QCOMPARE(mocks.size(), 1);
+        QCOMPARE(mocks[0].score, 28);
+        QCOMPARE(mocks[0].prediction.has_value(), taken);
+        if (taken) {
+            const QStringList parts = values.split(QStringLiteral(", "));
+            QCOMPARE(mocks[0].prediction->passChance, parts[0].toDouble());
+            QCOMPARE(mocks[0].prediction->likelyLow, parts[1].toInt());
+            QCOMPARE(mocks[0].prediction->likelyHigh, parts[2].toInt());
+        }
     }
 
     // A program killed at any moment of its writes keeps every answer that

@@ -267,6 +267,8 @@ private:
             } else if (value.typeId() == QMetaType::QString) {
                 const QByteArray text = value.toString().toUtf8();
                 code = sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else if (value.typeId() == QMetaType::Double) {
+                code = sqlite3_bind_double(statement, i + 1, value.toDouble());
             } else {
                 code = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
             }
