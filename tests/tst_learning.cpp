@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -129,7 +130,7 @@ QString answerRows(qint64 fromMs, int count)
     return rows.join(u',');
 }
 
-enum class Behind { AnswersWithoutSchedule, RecordOfTheVersionBefore };
+enum class Behind { AnswersWithoutSchedule, RecordOfTheFirstVersion, CalibrationOfTheSecondVersion };
 
 } // namespace
 
@@ -680,7 +681,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<Behind>("behind");
         QTest::newRow("answers without their schedule") << Behind::AnswersWithoutSchedule;
-        QTest::newRow("record of the version before") << Behind::RecordOfTheVersionBefore;
+        QTest::newRow("record of the first version") << Behind::RecordOfTheFirstVersion;
+        // Its memory agrees with its answers, but its calibration counted
+        // every answer alike, in coarser spans of time.
+        QTest::newRow("calibration of the second version") << Behind::CalibrationOfTheSecondVersion;
     }
     void memoryBehindItsAnswersComputedAgain()
     {
@@ -694,6 +698,23 @@ private Q_SLOTS:
                     QStringLiteral("INSERT INTO answers(code, answered_at, correct, chosen, duration_ms,"
                                    " mode) VALUES ")
                         + answerRows(morning(-30), 300));
+        } else if (behind == Behind::CalibrationOfTheSecondVersion) {
+            {
+                const auto session = startedSession();
+                m_now = morning(-30);
+                for (int i = 0; i < 40; ++i) {
+                    session->learningMemory().recordAnswer(QStringLiteral("S%1").arg(i % 5 + 1), i % 3 != 0,
+                                                           QStringLiteral("A"), 10, AnswerMode::Practice);
+                    m_now += 3600 * 1000;
+                }
+                m_now = morning();
+            }
+            execSql(storePath(), QStringLiteral("ALTER TABLE mocks DROP COLUMN predicted_pass;"
+                                                "ALTER TABLE mocks DROP COLUMN likely_low;"
+                                                "ALTER TABLE mocks DROP COLUMN likely_high;"
+                                                "DELETE FROM calibration;"
+                                                "INSERT INTO calibration VALUES(19, 5, 40, 10, 38);"
+                                                "PRAGMA user_version = 2"));
         } else {
             execSql(
                 storePath(),
@@ -1026,12 +1047,14 @@ private Q_SLOTS:
         LearningMemory memory(dataFolder(), clock());
         memory.open();
         const quint64 before = memory.revision();
-        // S1 again, right, a second later: a chance near 1, in the shortest span.
+        // S1 again, right, a second later: a chance near 1, in the shortest
+        // span, weighing as an answer of its time.
         ChanceCalibration expected;
-        const ChanceCalibration::Place place = expected.add(0.99999, 1.0 / (24 * 3600), true);
-        QCOMPARE(memory.calibration().group(place).answers, 1.0);
-        QCOMPARE(memory.calibration().group(place).right, 1.0);
-        QVERIFY(memory.calibration().group(place).predicted > 0.9999);
+        const ChanceCalibration::Place place = expected.add(0.99999, 1.0 / (24 * 3600), true, m_now);
+        const double weight = ChanceCalibration::weightAt(m_now - 1000);
+        QCOMPARE(memory.calibration().group(place).answers, weight);
+        QCOMPARE(memory.calibration().group(place).right, weight);
+        QVERIFY(memory.calibration().group(place).predicted > 0.9999 * weight);
         QCOMPARE(memory.firstSight().answers, 2);
         QCOMPARE(memory.firstSight().right, 1);
 
@@ -1065,12 +1088,9 @@ private Q_SLOTS:
         QCOMPARE(reread.firstSight().right, 2);
         QCOMPARE(reread.lastAnswers(QStringLiteral("S1"), 5).size(), 3);
         // The answers to questions seen before, as recorded and as kept in the file.
-        double reviews = 0;
-        for (int bin = 0; bin < ChanceCalibration::Bins; ++bin) {
-            for (int span = 0; span < ChanceCalibration::Spans; ++span)
-                reviews += reread.calibration().group({bin, span}).answers;
-        }
-        QCOMPARE(reviews, 3.0);
+        ChanceCalibration reviews = reread.calibration();
+        reviews.finish(m_now);
+        QVERIFY2(std::abs(reviews.weighedAnswers() - 3.0) < 1e-4, qPrintable(QString::number(reviews.weighedAnswers())));
         QVERIFY(reread.calibration() == memory.calibration());
     }
 

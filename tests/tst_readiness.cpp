@@ -146,7 +146,7 @@ private Q_SLOTS:
             memory.insert(QStringLiteral("S%1").arg(i), known(QStringLiteral("S%1").arg(i)));
         ChanceCalibration reviews;
         for (int i = 0; i < 1000; ++i)
-            reviews.add(1.0, 0.0, i % 10 < 4);
+            reviews.add(1.0, 0.0, i % 10 < 4, 0);
         const Readiness trusting = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}});
         const Readiness calibrated = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, reviews});
         QVERIFY(near(trusting.chance.at(0), 1));

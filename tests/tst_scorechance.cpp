@@ -13,6 +13,9 @@
 
 namespace {
 
+// 2026-12-16, noon UTC.
+constexpr qint64 NowMs = 1'797'422'400'000;
+
 bool near(double actual, double expected)
 {
     return std::abs(actual - expected) <= 1e-9;
@@ -211,6 +214,11 @@ private Q_SLOTS:
         QTest::newRow("within minutes") << byTime << 0.9 << 0.001 << (900 + 20 * pooled) / 1020;
         QTest::newRow("a day later") << byTime << 0.9 << 1.2 << (300 + 20 * pooled) / 1020;
         QTest::newRow("never above one") << Answers{{0.96, 0.0, true, 1000}} << 1.0 << 0.0 << 1.0;
+        // Half an hour and most of a day after the last answer are told apart.
+        const Answers byHours{{0.9, 0.5 / 24, true, 1000}, {0.9, 20.0 / 24, false, 1000}};
+        const double hours = (1000 + 18) / 2020.0;
+        QTest::newRow("half an hour later") << byHours << 0.9 << 0.4 / 24 << (1000 + 20 * hours) / 1020;
+        QTest::newRow("most of a day later") << byHours << 0.9 << 22.0 / 24 << (0 + 20 * hours) / 1020;
     }
     void calibratedChances()
     {
@@ -222,10 +230,37 @@ private Q_SLOTS:
         ChanceCalibration calibration;
         for (const auto& [chance, since, right, count] : answers)
             for (int i = 0; i < count; ++i)
-                calibration.add(chance, since, right);
-        calibration.finish();
+                calibration.add(chance, since, right, NowMs);
+        calibration.finish(NowMs);
         const double actual = calibration.apply(predicted, elapsed);
         QVERIFY2(near(actual, expected), qPrintable(QString::number(actual, 'g', 17)));
+    }
+
+    void recentAnswersWeighMore_data()
+    {
+        QTest::addColumn<double>("daysBefore");
+        QTest::newRow("at the same time") << 0.0;
+        QTest::newRow("a week before") << 7.0;
+        QTest::newRow("ten weeks before") << 70.0;
+    }
+    // 100 answers that missed a chance of 0.9, `daysBefore` the 100 that bore
+    // it out: each weighs half as much a week older, so that the chance
+    // follows the recent answers.
+    void recentAnswersWeighMore()
+    {
+        QFETCH(double, daysBefore);
+        const qint64 dayMs = 24 * 3600 * 1000;
+        ChanceCalibration calibration;
+        for (int i = 0; i < 100; ++i) {
+            calibration.add(0.9, 3.0, false, NowMs - qint64(daysBefore * dayMs));
+            calibration.add(0.9, 3.0, true, NowMs);
+        }
+        calibration.finish(NowMs);
+        const double weighed = 100 + 100 * std::exp2(-daysBefore / 7);
+        QVERIFY(near(calibration.weighedAnswers(), weighed));
+        const double whole = (100 + 20 * 0.9) / (weighed + 20);
+        const double actual = calibration.apply(0.9, 3.0);
+        QVERIFY2(near(actual, (100 + 20 * whole) / (weighed + 20)), qPrintable(QString::number(actual, 'g', 17)));
     }
 };
 

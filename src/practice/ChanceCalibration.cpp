@@ -1,6 +1,23 @@
 #include "practice/ChanceCalibration.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Weights are measured from the start of 2026.
+constexpr qint64 WeightEpochMs = 1'767'225'600'000;
+constexpr double DayMs = 24.0 * 3600 * 1000;
+// 2 to the power of this much stays well inside a double, sums of millions of them too.
+constexpr double MostHalvings = 1000;
+
+} // namespace
+
+double ChanceCalibration::weightAt(qint64 atMs)
+{
+    const double halvings = double(atMs - WeightEpochMs) / DayMs / HalfLifeDays;
+    return std::exp2(std::clamp(halvings, -MostHalvings, MostHalvings));
+}
 
 int ChanceCalibration::binOf(double predicted)
 {
@@ -12,15 +29,16 @@ int ChanceCalibration::spanOf(double elapsedDays)
     return int(std::upper_bound(SinceBounds.begin(), SinceBounds.end(), elapsedDays) - SinceBounds.begin());
 }
 
-ChanceCalibration::Place ChanceCalibration::add(double predicted, double elapsedDays, bool right)
+ChanceCalibration::Place ChanceCalibration::add(double predicted, double elapsedDays, bool right, qint64 atMs)
 {
     const double chance = std::clamp(predicted, 0.0, 1.0);
+    const double weight = weightAt(atMs);
     const Place place{binOf(chance), spanOf(elapsedDays)};
     for (Group* group : {&m_bins[std::size_t(place.bin)], &m_groups[std::size_t(place.bin)][std::size_t(place.span)]}) {
-        group->answers += 1;
-        group->predicted += chance;
+        group->answers += weight;
+        group->predicted += weight * chance;
         if (right)
-            group->right += 1;
+            group->right += weight;
     }
     return place;
 }
@@ -42,16 +60,23 @@ bool ChanceCalibration::isEmpty() const
     return std::all_of(m_bins.begin(), m_bins.end(), [](const Group& group) { return group.answers == 0; });
 }
 
-void ChanceCalibration::finish()
+void ChanceCalibration::finish(qint64 nowMs)
 {
+    // The sums in the weights of now: an answer of now weighs one.
+    const double scale = 1 / weightAt(nowMs);
+    const auto now = [scale](const Group& group) {
+        return Group{group.answers * scale, group.right * scale, group.predicted * scale};
+    };
     // Each chance group's share right, drawn towards its mean prediction by
     // the prior answers; each of its groups by time, drawn towards that.
+    m_weighed = 0;
     for (int bin = 0; bin < Bins; ++bin) {
-        const Group& whole = m_bins[bin];
+        const Group whole = now(m_bins[bin]);
+        m_weighed += whole.answers;
         const double mean = whole.answers > 0 ? whole.predicted / whole.answers : (bin + 0.5) / Bins;
         const double wholeShare = (whole.right + PriorAnswers * mean) / (whole.answers + PriorAnswers);
         for (int span = 0; span < Spans; ++span) {
-            const Group& group = m_groups[bin][span];
+            const Group group = now(m_groups[bin][span]);
             const double groupMean = group.answers > 0 ? group.predicted / group.answers : mean;
             const double expected = wholeShare + (groupMean - mean);
             const double share = (group.right + PriorAnswers * expected) / (group.answers + PriorAnswers);

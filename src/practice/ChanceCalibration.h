@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <array>
 
 // How the chances the schedule predicts turn out for this candidate: answers
@@ -13,17 +15,31 @@
 // Predictions are grouped by their chance, and within that by the time since
 // the last answer: a group with few answers follows its whole chance group,
 // which follows the prediction itself while it holds few.
+//
+// Recent answers weigh more: an answer counts half as much a week later, so
+// that the chances follow a candidate whose memory changes as they study.
+// The sums are kept in weights that grow with the time of the answer
+// (weightAt()), so that an answer adds to one group alone; finish() brings
+// them to the weights of now.
 class ChanceCalibration
 {
 public:
     static constexpr int Bins = 20;
-    // The times since the last answer, in days, where the groups part.
-    static constexpr std::array<double, 5> SinceBounds{10.0 / (24 * 60), 1, 2, 4, 8};
+    // The times since the last answer, in days, where the groups part:
+    // 10 minutes, an hour, 6 hours, then days.
+    static constexpr std::array<double, 7> SinceBounds{10.0 / (24 * 60), 1.0 / 24, 6.0 / 24, 1, 2, 4, 8};
     static constexpr int Spans = int(SinceBounds.size()) + 1;
     // A group is trusted as much as this many answers that bore out what it is drawn towards.
     static constexpr double PriorAnswers = 20;
+    // An answer's weight halves in this many days.
+    static constexpr double HalfLifeDays = 7;
 
-    // The sums of one group of answers.
+    // The weight of an answer given at `atMs` (milliseconds since 1970, UTC),
+    // against which those of other times are measured; it doubles every
+    // HalfLifeDays, and stays within a range a double holds.
+    static double weightAt(qint64 atMs);
+
+    // The sums of one group of answers, each answer by its weight.
     struct Group
     {
         double answers = 0;
@@ -41,10 +57,10 @@ public:
         friend bool operator==(const Place&, const Place&) = default;
     };
 
-    // Adds one answer; returns the place of the group it went to.
-    Place add(double predicted, double elapsedDays, bool right);
-    // Call after the last add().
-    void finish();
+    // Adds one answer given at `atMs`; returns the place of the group it went to.
+    Place add(double predicted, double elapsedDays, bool right, qint64 atMs);
+    // Call after the last add(): the chances as the answers weigh at `nowMs`.
+    void finish(qint64 nowMs);
     // The chance calibrated, 0 to 1; the prediction itself before any answer.
     double apply(double predicted, double elapsedDays) const;
 
@@ -53,6 +69,9 @@ public:
     void restore(Place place, const Group& group);
     // Whether no answer was added.
     bool isEmpty() const;
+    // What finish() found: how many answers the calibration holds, each by
+    // its weight now.
+    double weighedAnswers() const { return m_weighed; }
 
     friend bool operator==(const ChanceCalibration&, const ChanceCalibration&) = default;
 
@@ -64,4 +83,5 @@ private:
     std::array<std::array<Group, Spans>, Bins> m_groups{};
     // What finish() found: the chance of each group, and the mean prediction it came from.
     std::array<std::array<double, Spans>, Bins> m_shift{};
+    double m_weighed = 0;
 };

@@ -250,7 +250,7 @@ LearningMemory::Step LearningMemory::afterAnswer(MemoryRecord record, bool corre
                 ? double(atMs - std::min(record.lastAtMs, atMs)) / StudyDay::DayMs
                 : double(day - lastDay);
             const double recall = model.retrievability(elapsed, record.stability);
-            step.place = calibration->add(ScoreChance::seen(recall, severalRight), elapsed, correct);
+            step.place = calibration->add(ScoreChance::seen(recall, severalRight), elapsed, correct, atMs);
         }
         state = model.next({record.stability, record.difficulty}, double(day - lastDay), ratingOf(correct));
     }

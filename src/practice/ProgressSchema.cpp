@@ -56,11 +56,15 @@ const std::vector<Step>& steps()
          }},
         // The pass chance the program gave just before each mock, and the
         // scores of about 80 % chance: null for mocks of the versions before.
+        // The calibration weighs recent answers more, in finer spans of
+        // time: computed again from the answers.
         {3,
          {
              "ALTER TABLE mocks ADD COLUMN predicted_pass REAL",
              "ALTER TABLE mocks ADD COLUMN likely_low INTEGER",
              "ALTER TABLE mocks ADD COLUMN likely_high INTEGER",
+             "DELETE FROM calibration",
+             "UPDATE record_state SET value = -1 WHERE key = 'memory_through' AND EXISTS(SELECT 1 FROM answers)",
          }},
     };
     return all;

@@ -113,7 +113,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     readiness.hasAnswers = !record.memory.isEmpty();
     const Fsrs::Model& model = record.model;
     ChanceCalibration calibration = record.calibration;
-    calibration.finish();
+    calibration.finish(record.nowMs);
 
     const QList<ReadinessOutline::Question>& questions = outline.questions();
     readiness.coverage.reserve(questions.size());

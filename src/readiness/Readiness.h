@@ -12,10 +12,9 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 #include <array>
 #include <memory>
+#include <optional>
 
 // What readiness needs of a bank, read once: each question (the first of
 // equal codes, in file order) with its chapter and kind, the questions of each
