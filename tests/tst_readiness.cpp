@@ -71,8 +71,10 @@ private Q_SLOTS:
     {
         const ReadinessOutline outline(sixtyQuestions());
 
-        // Nothing answered: every question at the prior of one in two.
-        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, {}, {}});
+        // No question seen again, but so many first answers, half of them
+        // right, that every question stands at one in two with no doubt left.
+        const LearningMemory::FirstSight halfRight{4'000'000, 2'000'000};
+        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, halfRight, {}});
         QVERIFY(!fresh.hasAnswers);
         const ClassOutlook& a = fresh.classes[0];
         QVERIFY(a.canFill);
@@ -93,7 +95,7 @@ private Q_SLOTS:
         QHash<QString, MemoryRecord> memory;
         for (const ReadinessOutline::Question& question : outline.questions())
             memory.insert(question.code, known(question.code));
-        const Readiness learnt = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}});
+        const Readiness learnt = readinessOf(outline, ReadinessRecord{memory, 0, Today, halfRight, {}});
         QVERIFY(learnt.hasAnswers);
         QVERIFY(near(learnt.classes[0].passChance, 1));
         QVERIFY(near(learnt.classes[0].meanScore, 40));
@@ -101,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(learnt.classes[0].likely.high, 40);
 
         // The candidate's first sight right three times in four: the unseen questions take it.
-        const Readiness sighted = readinessOf(outline, ReadinessRecord{{}, 0, Today, {40, 30}, {}});
+        const Readiness sighted = readinessOf(outline, ReadinessRecord{{}, 0, Today, {4'000'000, 3'000'000}, {}});
         QVERIFY(near(sighted.chance.at(0), 0.75));
         QVERIFY(near(sighted.classes[0].meanScore, 30));
     }
@@ -161,6 +163,36 @@ private Q_SLOTS:
         QVERIFY(trusting.classes[0].passChance > 0.5);
     }
 
+    void passRangeNarrowsAsTheRecordGrows_data()
+    {
+        QTest::addColumn<int>("firstAnswers");
+        QTest::addColumn<double>("leastWidth");
+        QTest::addColumn<double>("mostWidth");
+        // Every question at one in two: class A passes with 30 of 40.
+        QTest::newRow("no answer") << 0 << 0.5 << 1.0;
+        QTest::newRow("40 first answers") << 40 << 0.3 << 0.9;
+        // A share of 4000 is known to within a point; near the pass mark that moves the pass chance by several.
+        QTest::newRow("4000 first answers") << 4000 << 0.02 << 0.15;
+        QTest::newRow("400000 first answers") << 400000 << 0.0 << 0.02;
+    }
+    // The chances all rest on the answers given: while they are few, the
+    // pass chance is a wide range around it; it narrows as they grow.
+    void passRangeNarrowsAsTheRecordGrows()
+    {
+        QFETCH(int, firstAnswers);
+        QFETCH(double, leastWidth);
+        QFETCH(double, mostWidth);
+        const ReadinessOutline outline(sixtyQuestions());
+        // Three in four right at first sight: class A passes about half the time.
+        const LearningMemory::FirstSight firstSight{firstAnswers, firstAnswers * 3 / 4};
+        const ClassOutlook a = readinessOf(outline, ReadinessRecord{{}, 0, Today, firstSight, {}}).classes[0];
+        QVERIFY2(a.passLow <= a.passChance && a.passChance <= a.passHigh,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(a.passLow).arg(a.passChance).arg(a.passHigh)));
+        const double width = a.passHigh - a.passLow;
+        QVERIFY2(width >= leastWidth && width <= mostWidth, qPrintable(QString::number(width)));
+        QVERIFY(a.likely.low <= a.likely.high);
+    }
+
     void historyOfMocks()
     {
         QList<MockRecord> mocks(4);
@@ -196,7 +228,14 @@ private Q_SLOTS:
         a.passChance = 0.826;
         a.meanScore = 33.6;
         a.likely = {31, 37, 0.81};
+        a.passLow = 0.81;
+        a.passHigh = 0.846;
         QTest::newRow("pass line") << passLine(a) << QStringLiteral("A类：通过概率 83%，预计得分 34 / 40");
+        ClassOutlook wide = a;
+        wide.passLow = 0.551;
+        wide.passHigh = 0.804;
+        QTest::newRow("pass line, a wide range") << passLine(wide)
+                                                 << QStringLiteral("A类：通过概率 55%–80%，预计得分 34 / 40");
         QTest::newRow("likely scores") << likelyLine(a)
                                        << QStringLiteral("多半在 31 到 37 分之间（81% 的把握），及格 30 分");
         ClassOutlook c;

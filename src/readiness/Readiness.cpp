@@ -5,6 +5,7 @@
 #include "practice/StudyDay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 ReadinessOutline::ReadinessOutline(std::shared_ptr<const Bank> bank)
@@ -60,9 +61,25 @@ QList<double> chancesOf(const std::vector<qsizetype>& numbers, const QList<doubl
     return chances;
 }
 
-// The classes' papers from one pass over each kind of question: the pass for
-// the largest paper gives the smaller ones too.
-void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chance, Readiness& readiness)
+// Every chance moved by `shift` in log-odds.
+QList<double> shifted(const QList<double>& chances, double shift)
+{
+    if (shift == 0)
+        return chances;
+    QList<double> moved;
+    moved.reserve(chances.size());
+    for (const double chance : chances) {
+        const double p = std::clamp(chance, 1e-9, 1 - 1e-9);
+        moved.append(1 / (1 + std::exp(-(std::log(p / (1 - p)) + shift))));
+    }
+    return moved;
+}
+
+// Each class's score distribution, from one pass over each kind of question:
+// the pass for the largest paper gives the smaller ones too. Empty for a
+// class the bank cannot fill.
+std::array<QList<double>, ExamClasses.size()> scoresOfClasses(const ReadinessOutline& outline,
+                                                              const QList<double>& chance)
 {
     std::array<ExamPlan, ExamClasses.size()> plans;
     int mostSingle = 0;
@@ -80,24 +97,59 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
     const QList<QList<double>> multiples
         = ScoreChance::drawnPapers(chancesOf(outline.pool().multipleNumbers(), chance), mostMultiple);
 
+    std::array<QList<double>, ExamClasses.size()> scores;
     for (const ExamRules& rules : ExamClasses) {
         const ExamPlan& plan = plans[std::size_t(rules.examClass)];
-        ClassOutlook& outlook = readiness.classes[std::size_t(rules.examClass)];
+        if (plan.canStart() && !plan.shortPaper && plan.single < singles.size() && plan.multiple < multiples.size())
+            scores[std::size_t(rules.examClass)] = ScoreChance::convolve(singles.at(plan.single), multiples.at(plan.multiple));
+    }
+    return scores;
+}
+
+// The outlook of each class with the error the chances share: the scores
+// are those of a shift drawn from a normal of that spread, taken at three
+// points that hold its mean and variance; the pass chance's range is that
+// of the shifts at its 10 % and 90 % quantiles.
+void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chance, double error,
+                      Readiness& readiness)
+{
+    constexpr double Tail = 1.2815515655446004; // the normal's 90 % quantile
+    // The weight of each outer point, so that the three hold the normal's variance.
+    constexpr double OuterWeight = 1 / (2 * Tail * Tail);
+    const bool shared = error > 1e-3;
+    const auto middle = scoresOfClasses(outline, chance);
+    const auto low = shared ? scoresOfClasses(outline, shifted(chance, -Tail * error)) : middle;
+    const auto high = shared ? scoresOfClasses(outline, shifted(chance, Tail * error)) : middle;
+
+    for (const ExamRules& rules : ExamClasses) {
+        const std::size_t at = std::size_t(rules.examClass);
+        const ExamPlan plan = outline.pool().plan(rules.examClass);
+        ClassOutlook& outlook = readiness.classes[at];
         outlook.examClass = rules.examClass;
-        outlook.canFill
-            = plan.canStart() && !plan.shortPaper && plan.single < singles.size() && plan.multiple < multiples.size();
+        outlook.canFill = !middle[at].isEmpty();
         outlook.questions = plan.questions();
         outlook.passMark = plan.passMark;
         if (!outlook.canFill)
             continue;
-        const QList<double> score = ScoreChance::convolve(singles.at(plan.single), multiples.at(plan.multiple));
+        QList<double> score = middle[at];
+        for (qsizetype k = 0; k < score.size(); ++k)
+            score[k] = (1 - 2 * OuterWeight) * middle[at][k] + OuterWeight * (low[at][k] + high[at][k]);
         outlook.passChance = ScoreChance::atLeast(score, plan.passMark);
+        outlook.passLow = ScoreChance::atLeast(low[at], plan.passMark);
+        outlook.passHigh = ScoreChance::atLeast(high[at], plan.passMark);
         outlook.meanScore = ScoreChance::mean(score);
         outlook.likely = ScoreChance::interval(score, LikelyShare);
     }
 }
 
 } // namespace
+
+double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight)
+{
+    // The standard error of a share of n answers near one half, in log-odds.
+    const double answers = finishedCalibration.weighedAnswers() + std::max(firstSight.answers, 0);
+    return std::min(1.0, 2 / std::sqrt(answers + 4));
+}
 
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory)
 {
@@ -154,7 +206,7 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     }
     readiness.weakest = weakestChapters(std::move(chapterChances), 3);
 
-    outlookOfClasses(outline, readiness.chance, readiness);
+    outlookOfClasses(outline, readiness.chance, sharedError(calibration, record.firstSight), readiness);
     return readiness;
 }
 

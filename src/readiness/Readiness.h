@@ -62,6 +62,10 @@ struct ClassOutlook
     int questions = 0;
     int passMark = 0;
     double passChance = 0;
+    // The pass chance were every question's chance off the same way, as
+    // much as the record cannot rule out: about 80 % chance it lies between.
+    double passLow = 0;
+    double passHigh = 0;
     double meanScore = 0;
     ScoreChance::Interval likely; // the scores of about 80 % chance
 };
@@ -88,6 +92,12 @@ struct Readiness
 
 // The share of the score held within the likely scores.
 inline constexpr double LikelyShare = 0.8;
+
+// The log-odds by which every question's chance may be off together, one
+// standard deviation: as much as the answers the chances are drawn from
+// cannot rule out (the calibration's reviews, each by its weight now, and
+// the first answers). One for a record without either.
+double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight);
 
 // What readiness is computed from.
 struct ReadinessRecord

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The width, in points, from which the pass chance is shown as a range.
+constexpr int PassRangeShown = 5;
+
 QString percent(double share)
 {
     return QString::number(qRound(100 * share)) + u'%';
@@ -36,8 +39,13 @@ QString passLine(const ClassOutlook& outlook)
     const QString name = ExamRules::of(outlook.examClass).name();
     if (!outlook.canFill)
         return QStringLiteral("%1：题库不足以组成试卷").arg(name);
+    // A range while the record leaves it wide; one figure once it is narrow.
+    const int low = qRound(100 * outlook.passLow);
+    const int high = qRound(100 * outlook.passHigh);
+    const QString chance = high - low >= PassRangeShown ? QStringLiteral("%1%–%2%").arg(low).arg(high)
+                                                        : percent(outlook.passChance);
     return QStringLiteral("%1：通过概率 %2，预计得分 %3 / %4")
-        .arg(name, percent(outlook.passChance))
+        .arg(name, chance)
         .arg(qRound(outlook.meanScore))
         .arg(outlook.questions);
 }

@@ -8,7 +8,8 @@
 // "未做过", "学习中", "已掌握", "在遗忘"
 QString coverageName(Coverage coverage);
 
-// "A类：通过概率 83%，预计得分 34 / 40"; "C类：题库不足以组成试卷" when the
+// "A类：通过概率 83%，预计得分 34 / 40", or "A类：通过概率 55%–80%，…" while
+// the record leaves the chance that wide; "C类：题库不足以组成试卷" when the
 // bank cannot fill the class's paper.
 QString passLine(const ClassOutlook& outlook);
 // "多半在 31 到 37 分之间（80% 的把握），及格 30 分"
