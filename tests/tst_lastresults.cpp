@@ -52,6 +52,11 @@ private Q_SLOTS:
         QTest::newRow("started at the same moment: the later listed is the newer")
             << QList<MockRecord>{mock('C', 4, {12, 0}, 70, 90, true), mock('C', 4, {12, 0}, 69, 90, false)}
             << int(ExamClass::C) << QStringList{"2025-03-04 12:00　69 / 90　未通过", "2025-03-04 12:00　70 / 90　通过"};
+        MockRecord predicted = mock('A', 6, {19, 0}, 31, 40, true);
+        predicted.prediction = MockPrediction{0.624, 27, 34};
+        QTest::newRow("with the chance predicted before it")
+            << QList<MockRecord>{predicted, mock('A', 2, {9, 0}, 20, 40, false)} << int(ExamClass::A)
+            << QStringList{"2025-03-06 19:00　31 / 40　通过　考前预测通过概率 62%", "2025-03-02 09:00　20 / 40　未通过"};
     }
     void linesOfAClass()
     {

@@ -270,7 +270,7 @@ private Q_SLOTS:
         QTest::newRow("model fitted, a hair better") << memoryModelText({Outcome::Fitted, 800, 0.002})
                                                      << QStringLiteral("记忆模型：按你的 800 次作答拟合，预测误差比默认参数低 1%");
         QTest::newRow("model not better") << memoryModelText({Outcome::NotBetter, 1200, 0})
-                                          << QStringLiteral("记忆模型：默认参数（按你的 1,200 次作答拟合的参数预测得不比它准）");
+                                          << QStringLiteral("记忆模型：默认参数（按你的 1,200 次作答拟合，没有比它更准）");
         QTest::newRow("model, too few") << memoryModelText({Outcome::TooFew, 300, 0})
                                         << QStringLiteral("记忆模型：默认参数（作答还不够多）");
         QTest::newRow("model, no fit yet") << memoryModelText({}) << QStringLiteral("记忆模型：默认参数（作答还不够多）");

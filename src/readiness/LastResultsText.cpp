@@ -20,12 +20,16 @@ QStringList lastResultLines(const QList<MockRecord>& mocks, ExamClass examClass,
     QStringList lines;
     for (qsizetype i = 0; i < std::min(count, ofClass.size()); ++i) {
         const MockRecord& mock = *ofClass.at(i);
-        lines.append(
-            QStringLiteral("%1　%2 / %3　%4")
-                .arg(QDateTime::fromMSecsSinceEpoch(mock.startedAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                .arg(mock.score)
-                .arg(mock.total)
-                .arg(mock.passed ? QStringLiteral("通过") : QStringLiteral("未通过")));
+        QString line
+            = QStringLiteral("%1　%2 / %3　%4")
+                  .arg(QDateTime::fromMSecsSinceEpoch(mock.startedAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                  .arg(mock.score)
+                  .arg(mock.total)
+                  .arg(mock.passed ? QStringLiteral("通过") : QStringLiteral("未通过"));
+        // How the prediction fared, for mocks that kept it.
+        if (mock.prediction)
+            line += QStringLiteral("　考前预测通过概率 %1%").arg(qRound(100 * mock.prediction->passChance));
+        lines.append(line);
     }
     return lines;
 }

@@ -148,7 +148,7 @@ QString memoryModelText(const LearningMemory::ModelState& state)
             .arg(QLocale(QLocale::English).toString(state.answers))
             .arg(std::max(qRound(state.gain * 100), 1));
     case Outcome::NotBetter:
-        return QStringLiteral("记忆模型：默认参数（按你的 %1 次作答拟合的参数预测得不比它准）")
+        return QStringLiteral("记忆模型：默认参数（按你的 %1 次作答拟合，没有比它更准）")
             .arg(QLocale(QLocale::English).toString(state.answers));
     case Outcome::None:
     case Outcome::TooFew:

@@ -14,6 +14,8 @@
 #include "practice/LearningMemory.h"
 #include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "readiness/MockRecordOf.h"
+#include "readiness/Readiness.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,8 +94,9 @@ QByteArray classABank()
 // Two weeks of "到期复习", 150 answers a day and 35 new questions, a class A
 // mock every third day and one of class B, the candidate getting better as
 // they go; the chapters they find hard are 7 to 9.
-void studyTwoWeeks(const QString& folder, const Bank& bank)
+void studyTwoWeeks(const QString& folder, const std::shared_ptr<const Bank>& read)
 {
+    const Bank& bank = *read;
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - 14 * StudyDay::DayMs;
     qint64 now = start;
     LearningMemory memory(folder, [&now] { return now; });
@@ -101,6 +104,7 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
     memory.setNewPerDay(35);
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> chance(0, 1);
+    const ReadinessOutline outline(read);
     const auto rightChance = [](const QString& code, bool seen) {
         const bool hard = code.startsWith(QStringLiteral("MC7")) || code.startsWith(QStringLiteral("MC8"))
             || code.startsWith(QStringLiteral("MC9"));
@@ -126,6 +130,8 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
             const bool classB = day == 10;
             mock.examClass = classB ? QStringLiteral("B") : QStringLiteral("A");
             mock.total = classB ? 60 : 40;
+            // What the progress page said before it, as the program keeps it.
+            mock.prediction = predictionAt(outline, memory, classB ? ExamClass::B : ExamClass::A, now);
             // A paper drawn at random, answered as the sessions are.
             QList<QByteArray> paper = bank.codeEntries();
             std::shuffle(paper.begin(), paper.end(), random);
@@ -139,6 +145,9 @@ void studyTwoWeeks(const QString& folder, const Bank& bank)
             memory.recordMock(mock);
         }
     }
+    // The memory model fitted to these answers, as the window does in the background.
+    memory.startFit();
+    memory.finishFit();
 }
 
 // The main window and the mock exam at the largest text on a 1024 × 600
@@ -256,7 +265,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     bankFile.close();
-    studyTwoWeeks(candidate.path(), Bank::fromContent(bankText));
+    studyTwoWeeks(candidate.path(), std::make_shared<const Bank>(Bank::fromContent(bankText)));
     MainWindow studied(candidate.path(), dialogs, AnswerShuffler(2026));
     studied.show();
     controlOf<QTabWidget>(&studied, "PageControl1")->setCurrentWidget(controlOf(&studied, "tsProgress"));
