@@ -178,7 +178,7 @@ private slots:
         QVERIFY(memory->hasWorkWaiting());
         QCOMPARE(memory->modelState().outcome, LearningMemory::ModelState::Outcome::None);
 
-        QVERIFY(memory->retryWaiting()); // starts the fit
+        memory->startFitIfDue();
         memory->recordAnswer(QStringLiteral("G1"), false, QStringLiteral("B"), 10, AnswerMode::Review);
         m_now += 60 * 1000;
         memory->recordAnswer(QStringLiteral("NEW"), true, QStringLiteral("A"), 10, AnswerMode::Practice);

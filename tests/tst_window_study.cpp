@@ -434,6 +434,40 @@ private Q_SLOTS:
         QVERIFY(w.dialogs.errors.isEmpty());
     }
 
+    // An import brings enough answers a day apart to judge a fit: the
+    // window fits the memory model in the background, at its retry timer,
+    // and the progress page says what came of it.
+    void memoryModelFittedInTheBackground()
+    {
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        constexpr qint64 DayMs = 24 * 3600 * 1000;
+        {
+            QList<AnswerRecord> answers;
+            for (int day = 0; day < 10; ++day) {
+                for (int i = 0; i < 60; ++i)
+                    answers.append({QStringLiteral("Q%1").arg(i), now - (10 - day) * DayMs + i * 1000,
+                                    (i + day) % 4 != 0, QStringLiteral("A"), 10, AnswerMode::Review, 0});
+            }
+            ProgressStore(other).record(answers, {});
+        }
+        WindowUnderTest w(dataFolder());
+        QCOMPARE(w.text("lbMemoryModel"), QStringLiteral("记忆模型：默认参数（作答还不够多）"));
+        w.dialogs.answerFileDialog(other + QStringLiteral("/progress.db"));
+        w.click("btImportProgress");
+        QCOMPARE(storedAnswerCount(dataFolder()), 600);
+
+        auto* retry = w.window().findChild<QTimer*>(QStringLiteral("tmRecordRetry"));
+        for (int tick = 0; tick < 600 && !w.text("lbMemoryModel").contains(QStringLiteral("600 次作答")); ++tick) {
+            QVERIFY(QMetaObject::invokeMethod(retry, "timeout"));
+            QTest::qWait(50);
+        }
+        QVERIFY2(w.text("lbMemoryModel").contains(QStringLiteral("按你的 600 次作答拟合")),
+                 qPrintable(w.text("lbMemoryModel")));
+        QVERIFY(w.dialogs.errors.isEmpty());
+    }
+
     // A broken store is renamed aside with a message, and drilling goes on.
     void brokenStoreIsPutAside()
     {

@@ -245,7 +245,10 @@ void MainWindow::retryWaitingAnswers()
     LearningMemory& memory = m_controller->session().learningMemory();
     if (!memory.hasWorkWaiting())
         return;
-    m_controller->run([&memory] { memory.retryWaiting(); });
+    m_controller->run([&memory] {
+        memory.retryWaiting();
+        memory.startFitIfDue();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

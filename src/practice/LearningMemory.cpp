@@ -525,9 +525,13 @@ bool LearningMemory::retryWaiting()
 {
     flush();
     takeFit();
+    return waitingAnswers() == 0;
+}
+
+void LearningMemory::startFitIfDue()
+{
     if (m_fitsInBackground && !m_fit && fitIsDue())
         startFit();
-    return waitingAnswers() == 0;
 }
 
 bool LearningMemory::hasWorkWaiting() const

@@ -81,10 +81,11 @@ public:
     // A fit is due every FitEvery answers, and after an import.
     static constexpr qint64 FitEvery = 300;
     // Fits start by themselves, in a thread of their own, when one is due
-    // (at retryWaiting()); off by default, so that a run without a window
+    // (at startFitIfDue()); off by default, so that a run without a window
     // stays the same from one run to the next.
     void setFitsInBackground(bool on) { m_fitsInBackground = on; }
     bool fitIsDue() const;
+    void startFitIfDue();
     // Starts a fit of the record as written now, unless one runs; answers
     // given meanwhile are added to what it computes when it is taken in.
     void startFit();
@@ -161,12 +162,12 @@ public:
     qsizetype waitingAnswers() const;
     // Why the last write failed, while answers wait.
     QString waitingReason() const { return m_lastFailure; }
-    // Writes what waits now, takes in the result of the file's check (see
-    // ProgressStore::applyCheck()) and of a fit, and starts a fit that is
-    // due; true when no answer waits any more.
+    // Writes what waits now, and takes in the result of the file's check
+    // (see ProgressStore::applyCheck()) and of a fit; true when no answer
+    // waits any more.
     bool retryWaiting();
     // Answers wait, the check of the file is over, or a fit is over or
-    // due: retryWaiting() has work.
+    // due: retryWaiting() or startFitIfDue() has work.
     bool hasWorkWaiting() const;
     // Waits for the check of the file and takes in its result.
     void finishCheck();
