@@ -3,12 +3,14 @@
 #include "Calibration.h"
 #include "ReadinessSimulation.h"
 #include "RunCsv.h"
+#include "practice/LearningMemory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -380,6 +382,8 @@ private Q_SLOTS:
             << QList<int>{0, 1} << QList<int>{0} << QByteArray() << QByteArray() << false;
         QTest::newRow("another header") << QList<int>{0} << QList<int>{} << QByteArray("predicted_pass")
                                         << QByteArray("predicted") << false;
+        QTest::newRow("the range without the fit")
+            << QList<int>{0} << QList<int>{} << QByteArray(",fit_answers,model_fitted\n") << QByteArray("\n") << false;
         QTest::newRow("a field that is no number")
             << QList<int>{0} << QList<int>{} << QByteArray("\n0,1,1,") << QByteArray("\n0,1,x,") << false;
         QTest::newRow("a truth that is neither 0 nor 1")
@@ -434,13 +438,87 @@ private Q_SLOTS:
         QCOMPARE(results.studyAnswers, qint64(100 * candidatesOf.size()));
     }
 
+    // The mocks' files of this version, and of the one before the pass
+    // chance had its range and the record fitted its model.
+    void mocksOfEitherHeaderRead_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<qint64>("fitAnswers");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("with the range and the fit")
+            << QByteArray("candidate,mock,day,predicted_pass,predicted_low,predicted_high,predicted_mean,likely_low,"
+                          "likely_high,true_pass,true_mean,score,passed,inside,learning_rate,first_sight_skill,"
+                          "fit_answers,model_fitted\n"
+                          "4,3,5,0.25,0.125,0.5,27.5,24,31,0.375,28.25,29,0,1,1.5,0.5,612,1\n")
+            << 0.125 << 0.5 << qint64(612) << true;
+        QTest::newRow("written before them")
+            << QByteArray("candidate,mock,day,predicted_pass,predicted_mean,likely_low,likely_high,true_pass,"
+                          "true_mean,score,passed,inside,learning_rate,first_sight_skill\n"
+                          "4,3,5,0.25,27.5,24,31,0.375,28.25,29,0,1,1.5,0.5\n")
+            << 0.25 << 0.25 << qint64(0) << false;
+    }
+    void mocksOfEitherHeaderRead()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(qint64, fitAnswers);
+        QFETCH(bool, fitted);
+        QList<MockOutcome> mocks;
+        QList<CandidateRun> candidates;
+        readCsv(csv, QStringLiteral("mocks.csv"), mocks, candidates);
+        QVERIFY(candidates.isEmpty());
+        QCOMPARE(mocks.size(), 1);
+        MockOutcome expected = mockOf(0.25, false, 0.375, true);
+        expected.candidate = 4;
+        expected.mock = 3;
+        expected.day = 5;
+        expected.predictedLow = low;
+        expected.predictedHigh = high;
+        expected.predictedMean = 27.5;
+        expected.likelyLow = 24;
+        expected.likelyHigh = 31;
+        expected.trueMean = 28.25;
+        expected.score = 29;
+        expected.learningRate = 1.5;
+        expected.skill = 0.5;
+        expected.fitAnswers = fitAnswers;
+        expected.modelFitted = fitted;
+        QCOMPARE(mocks.front(), expected);
+        // Written again, in this version's columns.
+        readCsv(mockCsv(mocks), QStringLiteral("again.csv"), mocks, candidates);
+        QCOMPARE(mocks.size(), 2);
+        QCOMPARE(mocks.back(), expected);
+    }
+
+    // With the memory model fitted to the answers on the way, in a thread
+    // of its own, as without.
+    void aSeedGivesTheSameFigures_data()
+    {
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<int>("mocks");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("too few answers for a fit") << smallRun(7) << 4 << false; // a mock every other of four days
+        // 100 to 120 answers a session: a fit is due within the study days, and after the comparison's third session.
+        Params longer = smallRun(7);
+        longer.studyDays = 6;
+        longer.sessionMinutesLow = 10;
+        longer.sessionMinutesHigh = 12;
+        longer.comparisonSessions = 3;
+        longer.comparisonSessionMinutes = 12;
+        QTest::newRow("the model fitted") << longer << 6 << true;
+    }
     void aSeedGivesTheSameFigures()
     {
+        QFETCH(Params, params);
+        QFETCH(int, mocks);
+        QFETCH(bool, fits);
         QTemporaryDir work;
-        const Params params = smallRun(7);
         const Results first = simulate(params, work.path());
         const Results second = simulate(params, work.path());
-        QCOMPARE(first.mocks.size(), 4); // two candidates, a mock every other of four days
+        QCOMPARE(first.mocks.size(), mocks);
         QCOMPARE(first.review.size(), 2);
         QCOMPARE(first.reviewFull.size(), 2);
         QCOMPARE(first.sequential.size(), 2);
@@ -448,7 +526,16 @@ private Q_SLOTS:
         QVERIFY(first == second);
         QCOMPARE(markdownOf(first, params), markdownOf(second, params));
 
-        const Params other = smallRun(8);
+        // A fit reads every answer given before it; the first is due after FitEvery of them.
+        qint64 fitted = 0;
+        for (const MockOutcome& mock : first.mocks) {
+            QVERIFY(mock.fitAnswers == 0 || mock.fitAnswers >= LearningMemory::FitEvery);
+            fitted = std::max(fitted, mock.fitAnswers);
+        }
+        QCOMPARE(fitted > 0, fits);
+
+        Params other = params;
+        other.seed = params.seed + 1;
         const Results third = simulate(other, work.path());
         QVERIFY(first.mocks != third.mocks);
         QVERIFY(first.review != third.review);
