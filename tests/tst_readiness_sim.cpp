@@ -33,6 +33,30 @@ MockOutcome mockOf(double predicted, bool passed, double truePass, bool inside)
     return mock;
 }
 
+// A mock of a candidate's `number`, with the pass chance's range.
+MockOutcome numbered(int candidate, int number, double predicted, bool passed, double truePass, bool inside, double low,
+                     double high)
+{
+    MockOutcome mock = mockOf(predicted, passed, truePass, inside);
+    mock.candidate = candidate;
+    mock.mock = number;
+    mock.predictedLow = low;
+    mock.predictedHigh = high;
+    return mock;
+}
+
+// The figures of a third: its mocks, the share inside the interval, the
+// range's mean width and the share of true chances within it; then the
+// band's mocks, their mean prediction, share passed and mean true chance,
+// and whether they are off.
+Third thirdOf(int index, int firstMock, int lastMock, int count = 0, double coverage = 0, double meanWidth = 0,
+              double rangeHolds = 0, int bandCount = 0, double bandPredicted = 0, double bandObserved = 0,
+              double bandTrue = 0, bool bandOff = false)
+{
+    return Third{index,      firstMock, lastMock,      count,        coverage, meanWidth,
+                 rangeHolds, bandCount, bandPredicted, bandObserved, bandTrue, bandOff};
+}
+
 QString population(const char* name)
 {
     return QDir(QStringLiteral(DRILL_READINESS_POPULATIONS)).filePath(QString::fromUtf8(name));
@@ -150,6 +174,136 @@ private Q_SLOTS:
         }
         QVERIFY(!decilesOf(mocks, 3, 0.10).at(0).off);
         QVERIFY(near(coverageOf(mocks), 3.0 / 7));
+    }
+
+    void thirds_data()
+    {
+        QTest::addColumn<QList<MockOutcome>>("mocks");
+        QTest::addColumn<QList<Third>>("expected");
+        // Judged from two mocks in the band, within 5 points.
+        const QList<MockOutcome> fifteen{
+            // Both of the band's edges: 30 % is in it, 80 % is not; a true chance on the range's end is within.
+            numbered(0, 1, 0.30, true, 0.40, true, 0.20, 0.40),
+            numbered(0, 2, 0.80, true, 0.90, false, 0.70, 0.90),
+            numbered(0, 3, 0.50, false, 0.50, true, 0.45, 0.55),
+            numbered(0, 4, 0.10, false, 0.05, true, 0.05, 0.20),
+            numbered(0, 5, 0.05, false, 0.30, true, 0.00, 0.10),
+            // None in the band.
+            numbered(0, 6, 0.90, true, 0.95, true, 0.85, 0.95),
+            numbered(0, 7, 0.95, true, 0.99, false, 0.90, 0.97),
+            numbered(0, 8, 0.20, false, 0.10, false, 0.15, 0.25),
+            numbered(0, 9, 0.85, true, 0.80, false, 0.80, 0.90),
+            numbered(0, 10, 0.10, false, 0.12, false, 0.05, 0.15),
+            // One in the band, 70 points off: too few to be judged.
+            numbered(0, 11, 0.2999, true, 0.30, true, 0.25, 0.35),
+            numbered(0, 12, 0.70, false, 0.60, true, 0.60, 0.80),
+            numbered(0, 13, 0.85, true, 0.90, true, 0.80, 0.95),
+            numbered(0, 14, 0.95, true, 0.96, true, 0.90, 1.00),
+            numbered(0, 15, 0.99, true, 1.00, true, 0.98, 1.00),
+        };
+        QTest::newRow("fifteen mocks, thirds of five")
+            << fifteen
+            << QList<Third>{thirdOf(0, 1, 5, 5, 0.8, 0.15, 0.8, 2, 0.4, 0.5, 0.45, true),
+                            thirdOf(1, 6, 10, 5, 0.2, 0.094, 0.6),
+                            thirdOf(2, 11, 15, 5, 1.0, 0.114, 1.0, 1, 0.7, 0.0, 0.6)};
+        // Two candidates of two mocks: the band's share passed 4 points from its prediction.
+        const QList<MockOutcome> two{
+            numbered(0, 1, 0.40, true, 0.50, true, 0.30, 0.50),
+            numbered(0, 2, 0.60, false, 0.55, false, 0.50, 0.70),
+            numbered(1, 1, 0.52, false, 0.40, false, 0.50, 0.54),
+            numbered(1, 2, 0.05, false, 0.02, true, 0.05, 0.05),
+        };
+        QTest::newRow("two mocks: the first third holds none")
+            << two
+            << QList<Third>{thirdOf(0, 1, 0), thirdOf(1, 1, 1, 2, 0.5, 0.12, 0.5, 2, 0.46, 0.5, 0.45),
+                            thirdOf(2, 2, 2, 2, 0.5, 0.1, 0.5, 1, 0.6, 0.0, 0.55)};
+        const QList<MockOutcome> four{
+            numbered(0, 1, 0.1, false, 0.1, false, 0.0, 1.0),
+            numbered(0, 2, 0.2, false, 0.2, true, 0.0, 1.0),
+            numbered(0, 3, 0.3, false, 0.3, false, 0.0, 1.0),
+            numbered(0, 4, 0.4, true, 0.4, true, 0.0, 1.0),
+        };
+        QTest::newRow("four mocks: the last third the larger")
+            << four
+            << QList<Third>{thirdOf(0, 1, 1, 1, 0.0, 1.0, 1.0), thirdOf(1, 2, 2, 1, 1.0, 1.0, 1.0),
+                            thirdOf(2, 3, 4, 2, 0.5, 1.0, 1.0, 2, 0.35, 0.5, 0.35, true)};
+        QTest::newRow("no mocks") << QList<MockOutcome>{}
+                                  << QList<Third>{thirdOf(0, 1, 0), thirdOf(1, 1, 0), thirdOf(2, 1, 0)};
+    }
+    void thirds()
+    {
+        QFETCH(QList<MockOutcome>, mocks);
+        QFETCH(QList<Third>, expected);
+        const QList<Third> thirds = thirdsOf(mocks, 2, 0.05);
+        QCOMPARE(thirds.size(), 3);
+        for (qsizetype t = 0; t < 3; ++t) {
+            const Third& third = thirds.at(t);
+            const Third& want = expected.at(t);
+            const QByteArray which = QByteArray::number(t);
+            QCOMPARE(third.index, want.index);
+            QCOMPARE(third.firstMock, want.firstMock);
+            QCOMPARE(third.lastMock, want.lastMock);
+            QCOMPARE(third.holdsMocks(), want.firstMock <= want.lastMock);
+            QCOMPARE(third.count, want.count);
+            QVERIFY2(near(third.coverage, want.coverage), which.constData());
+            QVERIFY2(near(third.meanWidth, want.meanWidth), which.constData());
+            QVERIFY2(near(third.rangeHolds, want.rangeHolds), which.constData());
+            QCOMPARE(third.bandCount, want.bandCount);
+            QVERIFY2(near(third.bandPredicted, want.bandPredicted), which.constData());
+            QVERIFY2(near(third.bandObserved, want.bandObserved), which.constData());
+            QVERIFY2(near(third.bandTrue, want.bandTrue), which.constData());
+            QCOMPARE(third.bandOff, want.bandOff);
+        }
+    }
+
+    // The verdicts of the tables on hand-made mocks: the Brier score above
+    // the simulated truth's, and each third's band and interval.
+    void boundsInTheTables_data()
+    {
+        QTest::addColumn<QList<MockOutcome>>("mocks");
+        QTest::addColumn<QStringList>("lines");
+        // Three mocks, one a third, with the truth's Brier score 0: the
+        // prediction's is (0.1² + 0.1² + 0.1²) / 3 = 0.01 above it.
+        const QList<MockOutcome> three{
+            numbered(0, 1, 0.1, false, 0.0, true, 0.1, 0.1),
+            numbered(0, 2, 0.9, true, 1.0, true, 0.8, 0.95),
+            numbered(0, 3, 0.1, false, 0.0, false, 0.0, 0.2),
+        };
+        QTest::newRow("three mocks") << three
+                                     << QStringList{
+                                            QStringLiteral("| Brier score of the pass chance above the simulated "
+                                                           "truth's | +0.0100 | | ≤ +0.005 | **missed** |"),
+                                            QStringLiteral("| 1st: mock 1 | 1 | 0 | | | | | 100.0% | **missed** |"),
+                                            QStringLiteral("| 3rd: mock 3 | 1 | 0 | | | | | 0.0% | **missed** |"),
+                                            QStringLiteral("| 2nd: mock 2 | 1 | 15.0 points | 0.0% |"),
+                                            QStringLiteral("| Thirds of the study period: scores inside the predicted "
+                                                           "80 % interval | | | 80% ± 3 each | **missed** |"),
+                                        };
+        // Five a third, four of them inside the interval; the truth's and the
+        // prediction's Brier scores the same.
+        QList<MockOutcome> fifteen;
+        for (int number = 1; number <= 15; ++number)
+            fifteen.append(numbered(0, number, 0.5, number % 2 == 0, 0.5, number % 5 != 0, 0.4, 0.6));
+        QTest::newRow("fifteen mocks")
+            << fifteen
+            << QStringList{
+                   QStringLiteral("| Brier score of the pass chance above the simulated truth's | +0.0000 | | ≤ "
+                                  "+0.005 | met |"),
+                   QStringLiteral("| 1st: mocks 1–5 | 5 | 5 | 50.0% | 40.0% | 50.0% | (too few) | 80.0% | met |"),
+                   QStringLiteral("| 3rd: mocks 11–15 | 5 | 5 | 50.0% | 40.0% | 50.0% | (too few) | 80.0% | met |"),
+                   QStringLiteral("| 2nd: mocks 6–10 | 5 | 20.0 points | 100.0% |"),
+                   QStringLiteral("| Thirds of the study period: scores inside the predicted 80 % interval | | | 80% "
+                                  "± 3 each | met |"),
+               };
+    }
+    void boundsInTheTables()
+    {
+        QFETCH(QList<MockOutcome>, mocks);
+        QFETCH(QStringList, lines);
+        Params params;
+        const QStringList markdown = markdownOf(resultsOf(mocks, {}), params).split(u'\n');
+        for (const QString& line : lines)
+            QVERIFY2(markdown.contains(line), qPrintable(line));
     }
 
     void changedRulesAreRefused_data()
