@@ -3,12 +3,14 @@
 #include "Calibration.h"
 #include "ReadinessSimulation.h"
 #include "RunCsv.h"
+#include "practice/LearningMemory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +31,30 @@ MockOutcome mockOf(double predicted, bool passed, double truePass, bool inside)
     mock.truePass = truePass;
     mock.inside = inside;
     return mock;
+}
+
+// A mock of a candidate's `number`, with the pass chance's range.
+MockOutcome numbered(int candidate, int number, double predicted, bool passed, double truePass, bool inside, double low,
+                     double high)
+{
+    MockOutcome mock = mockOf(predicted, passed, truePass, inside);
+    mock.candidate = candidate;
+    mock.mock = number;
+    mock.predictedLow = low;
+    mock.predictedHigh = high;
+    return mock;
+}
+
+// The figures of a third: its mocks, the share inside the interval, the
+// range's mean width and the share of true chances within it; then the
+// band's mocks, their mean prediction, share passed and mean true chance,
+// and whether they are off.
+Third thirdOf(int index, int firstMock, int lastMock, int count = 0, double coverage = 0, double meanWidth = 0,
+              double rangeHolds = 0, int bandCount = 0, double bandPredicted = 0, double bandObserved = 0,
+              double bandTrue = 0, bool bandOff = false)
+{
+    return Third{index,      firstMock, lastMock,      count,        coverage, meanWidth,
+                 rangeHolds, bandCount, bandPredicted, bandObserved, bandTrue, bandOff};
 }
 
 QString population(const char* name)
@@ -148,6 +174,136 @@ private Q_SLOTS:
         }
         QVERIFY(!decilesOf(mocks, 3, 0.10).at(0).off);
         QVERIFY(near(coverageOf(mocks), 3.0 / 7));
+    }
+
+    void thirds_data()
+    {
+        QTest::addColumn<QList<MockOutcome>>("mocks");
+        QTest::addColumn<QList<Third>>("expected");
+        // Judged from two mocks in the band, within 5 points.
+        const QList<MockOutcome> fifteen{
+            // Both of the band's edges: 30 % is in it, 80 % is not; a true chance on the range's end is within.
+            numbered(0, 1, 0.30, true, 0.40, true, 0.20, 0.40),
+            numbered(0, 2, 0.80, true, 0.90, false, 0.70, 0.90),
+            numbered(0, 3, 0.50, false, 0.50, true, 0.45, 0.55),
+            numbered(0, 4, 0.10, false, 0.05, true, 0.05, 0.20),
+            numbered(0, 5, 0.05, false, 0.30, true, 0.00, 0.10),
+            // None in the band.
+            numbered(0, 6, 0.90, true, 0.95, true, 0.85, 0.95),
+            numbered(0, 7, 0.95, true, 0.99, false, 0.90, 0.97),
+            numbered(0, 8, 0.20, false, 0.10, false, 0.15, 0.25),
+            numbered(0, 9, 0.85, true, 0.80, false, 0.80, 0.90),
+            numbered(0, 10, 0.10, false, 0.12, false, 0.05, 0.15),
+            // One in the band, 70 points off: too few to be judged.
+            numbered(0, 11, 0.2999, true, 0.30, true, 0.25, 0.35),
+            numbered(0, 12, 0.70, false, 0.60, true, 0.60, 0.80),
+            numbered(0, 13, 0.85, true, 0.90, true, 0.80, 0.95),
+            numbered(0, 14, 0.95, true, 0.96, true, 0.90, 1.00),
+            numbered(0, 15, 0.99, true, 1.00, true, 0.98, 1.00),
+        };
+        QTest::newRow("fifteen mocks, thirds of five")
+            << fifteen
+            << QList<Third>{thirdOf(0, 1, 5, 5, 0.8, 0.15, 0.8, 2, 0.4, 0.5, 0.45, true),
+                            thirdOf(1, 6, 10, 5, 0.2, 0.094, 0.6),
+                            thirdOf(2, 11, 15, 5, 1.0, 0.114, 1.0, 1, 0.7, 0.0, 0.6)};
+        // Two candidates of two mocks: the band's share passed 4 points from its prediction.
+        const QList<MockOutcome> two{
+            numbered(0, 1, 0.40, true, 0.50, true, 0.30, 0.50),
+            numbered(0, 2, 0.60, false, 0.55, false, 0.50, 0.70),
+            numbered(1, 1, 0.52, false, 0.40, false, 0.50, 0.54),
+            numbered(1, 2, 0.05, false, 0.02, true, 0.05, 0.05),
+        };
+        QTest::newRow("two mocks: the first third holds none")
+            << two
+            << QList<Third>{thirdOf(0, 1, 0), thirdOf(1, 1, 1, 2, 0.5, 0.12, 0.5, 2, 0.46, 0.5, 0.45),
+                            thirdOf(2, 2, 2, 2, 0.5, 0.1, 0.5, 1, 0.6, 0.0, 0.55)};
+        const QList<MockOutcome> four{
+            numbered(0, 1, 0.1, false, 0.1, false, 0.0, 1.0),
+            numbered(0, 2, 0.2, false, 0.2, true, 0.0, 1.0),
+            numbered(0, 3, 0.3, false, 0.3, false, 0.0, 1.0),
+            numbered(0, 4, 0.4, true, 0.4, true, 0.0, 1.0),
+        };
+        QTest::newRow("four mocks: the last third the larger")
+            << four
+            << QList<Third>{thirdOf(0, 1, 1, 1, 0.0, 1.0, 1.0), thirdOf(1, 2, 2, 1, 1.0, 1.0, 1.0),
+                            thirdOf(2, 3, 4, 2, 0.5, 1.0, 1.0, 2, 0.35, 0.5, 0.35, true)};
+        QTest::newRow("no mocks") << QList<MockOutcome>{}
+                                  << QList<Third>{thirdOf(0, 1, 0), thirdOf(1, 1, 0), thirdOf(2, 1, 0)};
+    }
+    void thirds()
+    {
+        QFETCH(QList<MockOutcome>, mocks);
+        QFETCH(QList<Third>, expected);
+        const QList<Third> thirds = thirdsOf(mocks, 2, 0.05);
+        QCOMPARE(thirds.size(), 3);
+        for (qsizetype t = 0; t < 3; ++t) {
+            const Third& third = thirds.at(t);
+            const Third& want = expected.at(t);
+            const QByteArray which = QByteArray::number(t);
+            QCOMPARE(third.index, want.index);
+            QCOMPARE(third.firstMock, want.firstMock);
+            QCOMPARE(third.lastMock, want.lastMock);
+            QCOMPARE(third.holdsMocks(), want.firstMock <= want.lastMock);
+            QCOMPARE(third.count, want.count);
+            QVERIFY2(near(third.coverage, want.coverage), which.constData());
+            QVERIFY2(near(third.meanWidth, want.meanWidth), which.constData());
+            QVERIFY2(near(third.rangeHolds, want.rangeHolds), which.constData());
+            QCOMPARE(third.bandCount, want.bandCount);
+            QVERIFY2(near(third.bandPredicted, want.bandPredicted), which.constData());
+            QVERIFY2(near(third.bandObserved, want.bandObserved), which.constData());
+            QVERIFY2(near(third.bandTrue, want.bandTrue), which.constData());
+            QCOMPARE(third.bandOff, want.bandOff);
+        }
+    }
+
+    // The verdicts of the tables on hand-made mocks: the Brier score above
+    // the simulated truth's, and each third's band and interval.
+    void boundsInTheTables_data()
+    {
+        QTest::addColumn<QList<MockOutcome>>("mocks");
+        QTest::addColumn<QStringList>("lines");
+        // Three mocks, one a third, with the truth's Brier score 0: the
+        // prediction's is (0.1² + 0.1² + 0.1²) / 3 = 0.01 above it.
+        const QList<MockOutcome> three{
+            numbered(0, 1, 0.1, false, 0.0, true, 0.1, 0.1),
+            numbered(0, 2, 0.9, true, 1.0, true, 0.8, 0.95),
+            numbered(0, 3, 0.1, false, 0.0, false, 0.0, 0.2),
+        };
+        QTest::newRow("three mocks") << three
+                                     << QStringList{
+                                            QStringLiteral("| Brier score of the pass chance above the simulated "
+                                                           "truth's | +0.0100 | | ≤ +0.005 | **missed** |"),
+                                            QStringLiteral("| 1st: mock 1 | 1 | 0 | | | | | 100.0% | **missed** |"),
+                                            QStringLiteral("| 3rd: mock 3 | 1 | 0 | | | | | 0.0% | **missed** |"),
+                                            QStringLiteral("| 2nd: mock 2 | 1 | 15.0 points | 0.0% |"),
+                                            QStringLiteral("| Thirds of the study period: scores inside the predicted "
+                                                           "80 % interval | | | 80% ± 3 each | **missed** |"),
+                                        };
+        // Five a third, four of them inside the interval; the truth's and the
+        // prediction's Brier scores the same.
+        QList<MockOutcome> fifteen;
+        for (int number = 1; number <= 15; ++number)
+            fifteen.append(numbered(0, number, 0.5, number % 2 == 0, 0.5, number % 5 != 0, 0.4, 0.6));
+        QTest::newRow("fifteen mocks")
+            << fifteen
+            << QStringList{
+                   QStringLiteral("| Brier score of the pass chance above the simulated truth's | +0.0000 | | ≤ "
+                                  "+0.005 | met |"),
+                   QStringLiteral("| 1st: mocks 1–5 | 5 | 5 | 50.0% | 40.0% | 50.0% | (too few) | 80.0% | met |"),
+                   QStringLiteral("| 3rd: mocks 11–15 | 5 | 5 | 50.0% | 40.0% | 50.0% | (too few) | 80.0% | met |"),
+                   QStringLiteral("| 2nd: mocks 6–10 | 5 | 20.0 points | 100.0% |"),
+                   QStringLiteral("| Thirds of the study period: scores inside the predicted 80 % interval | | | 80% "
+                                  "± 3 each | met |"),
+               };
+    }
+    void boundsInTheTables()
+    {
+        QFETCH(QList<MockOutcome>, mocks);
+        QFETCH(QStringList, lines);
+        Params params;
+        const QStringList markdown = markdownOf(resultsOf(mocks, {}), params).split(u'\n');
+        for (const QString& line : lines)
+            QVERIFY2(markdown.contains(line), qPrintable(line));
     }
 
     void changedRulesAreRefused_data()
@@ -380,6 +536,8 @@ private Q_SLOTS:
             << QList<int>{0, 1} << QList<int>{0} << QByteArray() << QByteArray() << false;
         QTest::newRow("another header") << QList<int>{0} << QList<int>{} << QByteArray("predicted_pass")
                                         << QByteArray("predicted") << false;
+        QTest::newRow("the range without the fit")
+            << QList<int>{0} << QList<int>{} << QByteArray(",fit_answers,model_fitted\n") << QByteArray("\n") << false;
         QTest::newRow("a field that is no number")
             << QList<int>{0} << QList<int>{} << QByteArray("\n0,1,1,") << QByteArray("\n0,1,x,") << false;
         QTest::newRow("a truth that is neither 0 nor 1")
@@ -434,13 +592,87 @@ private Q_SLOTS:
         QCOMPARE(results.studyAnswers, qint64(100 * candidatesOf.size()));
     }
 
+    // The mocks' files of this version, and of the one before the pass
+    // chance had its range and the record fitted its model.
+    void mocksOfEitherHeaderRead_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<qint64>("fitAnswers");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("with the range and the fit")
+            << QByteArray("candidate,mock,day,predicted_pass,predicted_low,predicted_high,predicted_mean,likely_low,"
+                          "likely_high,true_pass,true_mean,score,passed,inside,learning_rate,first_sight_skill,"
+                          "fit_answers,model_fitted\n"
+                          "4,3,5,0.25,0.125,0.5,27.5,24,31,0.375,28.25,29,0,1,1.5,0.5,612,1\n")
+            << 0.125 << 0.5 << qint64(612) << true;
+        QTest::newRow("written before them")
+            << QByteArray("candidate,mock,day,predicted_pass,predicted_mean,likely_low,likely_high,true_pass,"
+                          "true_mean,score,passed,inside,learning_rate,first_sight_skill\n"
+                          "4,3,5,0.25,27.5,24,31,0.375,28.25,29,0,1,1.5,0.5\n")
+            << 0.25 << 0.25 << qint64(0) << false;
+    }
+    void mocksOfEitherHeaderRead()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(qint64, fitAnswers);
+        QFETCH(bool, fitted);
+        QList<MockOutcome> mocks;
+        QList<CandidateRun> candidates;
+        readCsv(csv, QStringLiteral("mocks.csv"), mocks, candidates);
+        QVERIFY(candidates.isEmpty());
+        QCOMPARE(mocks.size(), 1);
+        MockOutcome expected = mockOf(0.25, false, 0.375, true);
+        expected.candidate = 4;
+        expected.mock = 3;
+        expected.day = 5;
+        expected.predictedLow = low;
+        expected.predictedHigh = high;
+        expected.predictedMean = 27.5;
+        expected.likelyLow = 24;
+        expected.likelyHigh = 31;
+        expected.trueMean = 28.25;
+        expected.score = 29;
+        expected.learningRate = 1.5;
+        expected.skill = 0.5;
+        expected.fitAnswers = fitAnswers;
+        expected.modelFitted = fitted;
+        QCOMPARE(mocks.front(), expected);
+        // Written again, in this version's columns.
+        readCsv(mockCsv(mocks), QStringLiteral("again.csv"), mocks, candidates);
+        QCOMPARE(mocks.size(), 2);
+        QCOMPARE(mocks.back(), expected);
+    }
+
+    // With the memory model fitted to the answers on the way, in a thread
+    // of its own, as without.
+    void aSeedGivesTheSameFigures_data()
+    {
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<int>("mocks");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("too few answers for a fit") << smallRun(7) << 4 << false; // a mock every other of four days
+        // 100 to 120 answers a session: a fit is due within the study days, and after the comparison's third session.
+        Params longer = smallRun(7);
+        longer.studyDays = 6;
+        longer.sessionMinutesLow = 10;
+        longer.sessionMinutesHigh = 12;
+        longer.comparisonSessions = 3;
+        longer.comparisonSessionMinutes = 12;
+        QTest::newRow("the model fitted") << longer << 6 << true;
+    }
     void aSeedGivesTheSameFigures()
     {
+        QFETCH(Params, params);
+        QFETCH(int, mocks);
+        QFETCH(bool, fits);
         QTemporaryDir work;
-        const Params params = smallRun(7);
         const Results first = simulate(params, work.path());
         const Results second = simulate(params, work.path());
-        QCOMPARE(first.mocks.size(), 4); // two candidates, a mock every other of four days
+        QCOMPARE(first.mocks.size(), mocks);
         QCOMPARE(first.review.size(), 2);
         QCOMPARE(first.reviewFull.size(), 2);
         QCOMPARE(first.sequential.size(), 2);
@@ -448,7 +680,16 @@ private Q_SLOTS:
         QVERIFY(first == second);
         QCOMPARE(markdownOf(first, params), markdownOf(second, params));
 
-        const Params other = smallRun(8);
+        // A fit reads every answer given before it; the first is due after FitEvery of them.
+        qint64 fitted = 0;
+        for (const MockOutcome& mock : first.mocks) {
+            QVERIFY(mock.fitAnswers == 0 || mock.fitAnswers >= LearningMemory::FitEvery);
+            fitted = std::max(fitted, mock.fitAnswers);
+        }
+        QCOMPARE(fitted > 0, fits);
+
+        Params other = params;
+        other.seed = params.seed + 1;
         const Results third = simulate(other, work.path());
         QVERIFY(first.mocks != third.mocks);
         QVERIFY(first.review != third.review);

@@ -52,6 +52,48 @@ double coverageOf(const QList<MockOutcome>& mocks)
     return double(inside) / double(mocks.size());
 }
 
+QList<Third> thirdsOf(const QList<MockOutcome>& mocks, int bandMinimum, double bandTolerance)
+{
+    int last = 0;
+    for (const MockOutcome& mock : mocks)
+        last = std::max(last, mock.mock);
+    QList<Third> thirds(3);
+    for (int t = 0; t < 3; ++t) {
+        thirds[t].index = t;
+        thirds[t].firstMock = t * last / 3 + 1;
+        thirds[t].lastMock = (t + 1) * last / 3;
+    }
+    for (const MockOutcome& mock : mocks) {
+        // The third t whose numbers t·N/3 < m ≤ (t + 1)·N/3 hold it.
+        Third& third = thirds[std::clamp((3 * mock.mock + last - 1) / std::max(last, 1) - 1, 0, 2)];
+        ++third.count;
+        third.coverage += mock.inside ? 1 : 0;
+        third.meanWidth += mock.predictedHigh - mock.predictedLow;
+        third.rangeHolds += mock.predictedLow <= mock.truePass && mock.truePass <= mock.predictedHigh ? 1 : 0;
+        if (mock.predicted >= BandLow && mock.predicted < BandHigh) {
+            ++third.bandCount;
+            third.bandPredicted += mock.predicted;
+            third.bandObserved += mock.passed ? 1 : 0;
+            third.bandTrue += mock.truePass;
+        }
+    }
+    for (Third& third : thirds) {
+        if (third.count > 0) {
+            third.coverage /= third.count;
+            third.meanWidth /= third.count;
+            third.rangeHolds /= third.count;
+        }
+        if (third.bandCount > 0) {
+            third.bandPredicted /= third.bandCount;
+            third.bandObserved /= third.bandCount;
+            third.bandTrue /= third.bandCount;
+            third.bandOff
+                = third.bandCount >= bandMinimum && std::abs(third.bandObserved - third.bandPredicted) > bandTolerance;
+        }
+    }
+    return thirds;
+}
+
 namespace {
 
 QString percent(double share, int decimals = 1)
@@ -78,6 +120,22 @@ double meanOf(const QList<T>& items, Of of)
     for (const T& item : items)
         sum += double(of(item));
     return sum / double(items.size());
+}
+
+QString thirdName(const Third& third)
+{
+    static const char* const ordinals[] = {"1st", "2nd", "3rd"};
+    const QString ordinal = QString::fromLatin1(ordinals[std::clamp(third.index, 0, 2)]);
+    if (!third.holdsMocks())
+        return ordinal + QStringLiteral(": none");
+    if (third.firstMock == third.lastMock)
+        return ordinal + QStringLiteral(": mock %1").arg(third.firstMock);
+    return ordinal + QStringLiteral(": mocks %1–%2").arg(third.firstMock).arg(third.lastMock);
+}
+
+QString signedFixed(double value, int decimals)
+{
+    return (value >= 0 ? QStringLiteral("+") : QString()) + fixed(value, decimals);
 }
 
 QString comparisonRow(const QString& mode, const QList<ComparisonOutcome>& outcomes)
@@ -111,6 +169,11 @@ QString markdownOf(const Results& results, const Params& params)
     const double coverage = coverageOf(mocks);
     const bool decilesMet = std::none_of(deciles.begin(), deciles.end(), [](const Decile& d) { return d.off; });
     const bool coverageMet = std::abs(coverage - CoverageAim) <= CoverageTolerance;
+    const QList<Third> thirds = thirdsOf(mocks);
+    const bool bandsMet = std::none_of(thirds.begin(), thirds.end(), [](const Third& t) { return t.bandOff; });
+    const bool thirdsCoverageMet
+        = std::all_of(thirds.begin(), thirds.end(), [](const Third& t) { return t.count == 0 || t.coverageMet(); });
+    const QString band = QStringLiteral("%1–%2 %").arg(fixed(100 * BandLow, 0), fixed(100 * BandHigh, 0));
 
     // Without the candidates' rows only the mocks are known: their candidates are those who sat one.
     const bool candidatesKnown = !results.candidates.isEmpty();
@@ -133,6 +196,9 @@ QString markdownOf(const Results& results, const Params& params)
     out += QStringLiteral("| Figure | Program | Simulated truth | Bound | |\n|---|---|---|---|---|\n");
     out += QStringLiteral("| Brier score of the pass chance | %1 | %2 | ≤ %3 | %4 |\n")
                .arg(fixed(brier, 4), fixed(trueBrier, 4), fixed(BrierBound, 2), verdict(brier <= BrierBound));
+    out += QStringLiteral("| Brier score of the pass chance above the simulated truth's | %1 | | ≤ %2 | %3 |\n")
+               .arg(signedFixed(brier - trueBrier, 4), signedFixed(BrierExcessBound, 3),
+                    verdict(brier - trueBrier <= BrierExcessBound));
     QList<double> shareEverywhere(passed.size(), meanOf(mocks, [](const MockOutcome& m) { return m.passed ? 1 : 0; }));
     out += QStringLiteral("| Brier score of always saying the share passed | %1 | | | |\n")
                .arg(fixed(brierScore(shareEverywhere, passed), 4));
@@ -150,9 +216,17 @@ QString markdownOf(const Results& results, const Params& params)
     out += QStringLiteral("| Scores below / above the interval | %1 / %2 | | | |\n")
                .arg(percent(meanOf(mocks, [](const MockOutcome& m) { return m.score < m.likelyLow ? 1 : 0; })),
                     percent(meanOf(mocks, [](const MockOutcome& m) { return m.score > m.likelyHigh ? 1 : 0; })));
-    out += QStringLiteral("| Deciles of ≥ %1 mocks within ±%2 points | | | all | %3 |\n\n")
+    out += QStringLiteral("| Deciles of ≥ %1 mocks within ±%2 points | | | all | %3 |\n")
                .arg(DecileMinimum)
                .arg(fixed(100 * DecileTolerance, 0), verdict(decilesMet));
+    out += QStringLiteral("| Thirds of the study period: the %1 band, of ≥ %2 mocks, within ±%3 points | | | all | "
+                          "%4 |\n")
+               .arg(band)
+               .arg(BandMinimum)
+               .arg(fixed(100 * BandTolerance, 0), verdict(bandsMet));
+    out += QStringLiteral("| Thirds of the study period: scores inside the predicted 80 % interval | | | %1 ± %2 "
+                          "each | %3 |\n\n")
+               .arg(percent(CoverageAim, 0), fixed(100 * CoverageTolerance, 0), verdict(thirdsCoverageMet));
 
     out += QStringLiteral("### By decile of the program's pass chance\n\n");
     out += QStringLiteral("| Predicted | Mocks | Mean prediction | Passed | Mean true chance | Off by > %1 points |\n")
@@ -198,6 +272,43 @@ QString markdownOf(const Results& results, const Params& params)
                         fixed(meanOf(these, [](const MockOutcome& m) { return m.trueMean; }), 1),
                         fixed(meanOf(these, [](const MockOutcome& m) { return m.score; }), 1),
                         percent(coverageOf(these)));
+    }
+
+    out += QStringLiteral("\n### By third of the study period\n\n");
+    out += QStringLiteral("The candidates' mocks in three parts by their number. The band: the mocks whose pass chance "
+                          "the program put at %1; its share passed should lie within ±%2 points of its mean "
+                          "prediction (judged from %3 in a third), and in each %4 ± %5 of the scores inside the "
+                          "predicted 80 % interval.\n\n")
+               .arg(band, fixed(100 * BandTolerance, 0))
+               .arg(BandMinimum)
+               .arg(percent(CoverageAim, 0), fixed(100 * CoverageTolerance, 0));
+    out += QStringLiteral("| Third | Mocks | In the band | Band's mean prediction | Band passed | Band's mean true "
+                          "chance | Within ±%1 points | Inside interval | %2 ± %3 |\n")
+               .arg(fixed(100 * BandTolerance, 0), percent(CoverageAim, 0), fixed(100 * CoverageTolerance, 0));
+    out += QStringLiteral("|---|---:|---:|---:|---:|---:|---|---:|---|\n");
+    for (const Third& third : thirds) {
+        const QString bandFigures = third.bandCount == 0
+            ? QStringLiteral("| | |")
+            : QStringLiteral("%1 | %2 | %3 | %4")
+                  .arg(percent(third.bandPredicted), percent(third.bandObserved), percent(third.bandTrue),
+                       third.bandCount < BandMinimum ? QStringLiteral("(too few)") : verdict(!third.bandOff));
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+                   .arg(thirdName(third))
+                   .arg(third.count)
+                   .arg(third.bandCount)
+                   .arg(bandFigures, third.count == 0 ? QString() : percent(third.coverage),
+                        third.count == 0 ? QString() : verdict(third.coverageMet()));
+    }
+    out += QStringLiteral("\nThe pass chance's range of about 80 %, were every question's chance off the same way "
+                          "(no bound):\n\n");
+    out += QStringLiteral("| Third | Mocks | Mean width of the range | True chance within the range |\n"
+                          "|---|---:|---:|---:|\n");
+    for (const Third& third : thirds) {
+        out += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
+                   .arg(thirdName(third))
+                   .arg(third.count)
+                   .arg(third.count == 0 ? QString() : fixed(100 * third.meanWidth, 1) + QStringLiteral(" points"),
+                        third.count == 0 ? QString() : percent(third.rangeHolds));
     }
 
     if (!candidatesKnown) {

@@ -321,7 +321,7 @@ public:
                 list.insert(std::min(at + 1 + later, list.size()), list.at(at));
             }
         }
-        checkStore();
+        endSession();
         return given;
     }
 
@@ -334,7 +334,7 @@ public:
             give(m_world.byEntry.value(m_world.sequential.at(m_sequentialAt)), AnswerMode::Practice);
             m_sequentialAt = (m_sequentialAt + 1) % m_world.sequential.size();
         }
-        checkStore();
+        endSession();
         return answers;
     }
 
@@ -359,9 +359,14 @@ public:
         const ClassOutlook& outlook = readiness.classes[std::size_t(ExamClass::A)];
         MockOutcome outcome;
         outcome.predicted = outlook.passChance;
+        outcome.predictedLow = outlook.passLow;
+        outcome.predictedHigh = outlook.passHigh;
         outcome.predictedMean = outlook.meanScore;
         outcome.likelyLow = outlook.likely.low;
         outcome.likelyHigh = outlook.likely.high;
+        const LearningMemory::ModelState model = m_memory.modelState();
+        outcome.fitAnswers = model.answers;
+        outcome.modelFitted = model.outcome == LearningMemory::ModelState::Outcome::Fitted;
 
         auto chancesOf = [this, atMs](const std::vector<qsizetype>& numbers) {
             QList<double> list;
@@ -403,6 +408,25 @@ public:
     }
 
 private:
+    // The memory model is fitted to the answers when a fit is due, as the
+    // program does every LearningMemory::FitEvery answers; but here at the
+    // end of the session and waited for, so that it reads the record as the
+    // session left it and nothing goes on while its thread runs.
+    void endSession()
+    {
+        checkStore();
+        if (!m_memory.fitIsDue())
+            return;
+        const qint64 before = m_memory.modelState().answers;
+        m_memory.startFit();
+        m_memory.finishFit();
+        checkStore();
+        // One that did not start, or could not read the record, keeps the
+        // model as it was: a candidate other than the one played.
+        if (m_memory.modelState().answers == before)
+            fail(QStringLiteral("the memory model's fit of the learning record did not happen"));
+    }
+
     // One answer, `seconds per answer` after the one before.
     bool give(int question, AnswerMode mode)
     {

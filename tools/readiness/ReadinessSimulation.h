@@ -92,6 +92,10 @@ struct MockOutcome
     int mock = 0; // the candidate's mock, from 1
     int day = 0;  // the study day it came after, from 0
     double predicted = 0;
+    // The range of the pass chance, were every question's chance off the
+    // same way: about 80 % chance the true one lies within.
+    double predictedLow = 0;
+    double predictedHigh = 0;
     double predictedMean = 0;
     int likelyLow = 0;
     int likelyHigh = 0;
@@ -103,6 +107,10 @@ struct MockOutcome
     // The candidate's own abilities.
     double learningRate = 0;
     double skill = 0; // at first sight
+    // The memory model the schedule ran on: the answers its last fit read (0
+    // before the first), and whether it took weights of the candidate's own.
+    qint64 fitAnswers = 0;
+    bool modelFitted = false;
 
     friend bool operator==(const MockOutcome&, const MockOutcome&) = default;
 };
@@ -196,10 +204,12 @@ QByteArray bankText(int questions, double multipleShare);
 
 // Plays the candidates `first` … `first + count - 1` of `params` (every one
 // for a count below 0), each with a learning record of the program in a fresh
-// folder under `workFolder`, removed when done. A candidate plays alike
-// whichever others are played: its abilities and every use of chance have
-// their own seeds, and what the candidates share (the bank and its
-// difficulties) comes from the seed alone. `progress` hears of each
+// folder under `workFolder`, removed when done. The record fits its memory
+// model at the end of a study session when a fit is due, and the fit is
+// waited for there, so that the same seed gives the same rows. A candidate
+// plays alike whichever others are played: its abilities and every use of
+// chance have their own seeds, and what the candidates share (the bank and
+// its difficulties) comes from the seed alone. `progress` hears of each
 // candidate done; throws std::runtime_error, also for a range outside the
 // population.
 Results simulate(const Params& params, const QString& workFolder,

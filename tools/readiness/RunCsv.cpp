@@ -92,6 +92,10 @@ const QList<Column<MockOutcome>>& mockColumns()
         column<M>(
             "predicted_pass", [](auto& row) -> auto& { return row.predicted; }),
         column<M>(
+            "predicted_low", [](auto& row) -> auto& { return row.predictedLow; }),
+        column<M>(
+            "predicted_high", [](auto& row) -> auto& { return row.predictedHigh; }),
+        column<M>(
             "predicted_mean", [](auto& row) -> auto& { return row.predictedMean; }),
         column<M>(
             "likely_low", [](auto& row) -> auto& { return row.likelyLow; }),
@@ -111,8 +115,36 @@ const QList<Column<MockOutcome>>& mockColumns()
             "learning_rate", [](auto& row) -> auto& { return row.learningRate; }),
         column<M>(
             "first_sight_skill", [](auto& row) -> auto& { return row.skill; }),
+        column<M>(
+            "fit_answers", [](auto& row) -> auto& { return row.fitAnswers; }),
+        column<M>(
+            "model_fitted", [](auto& row) -> auto& { return row.modelFitted; }),
     };
     return columns;
+}
+
+// The mocks' columns of the files written before the pass chance had its
+// range and the record fitted its model: their rows read with the range
+// at the chance itself, and no fit.
+const QList<Column<MockOutcome>>& formerMockColumns()
+{
+    static const QList<Column<MockOutcome>> columns = [] {
+        const QByteArrayList later{"predicted_low", "predicted_high", "fit_answers", "model_fitted"};
+        QList<Column<MockOutcome>> list;
+        for (const Column<MockOutcome>& column : mockColumns()) {
+            if (!later.contains(column.name))
+                list.append(column);
+        }
+        return list;
+    }();
+    return columns;
+}
+
+MockOutcome withoutRange(MockOutcome mock)
+{
+    mock.predictedLow = mock.predicted;
+    mock.predictedHigh = mock.predicted;
+    return mock;
 }
 
 const QList<Column<CandidateRun>>& candidateColumns()
@@ -233,12 +265,15 @@ void readCsv(const QByteArray& text, const QString& name, QList<MockOutcome>& mo
     if (lines.isEmpty())
         fail(name + QStringLiteral(" is empty"));
     const bool ofMocks = lines.front() == headerOf(mockColumns());
-    if (!ofMocks && lines.front() != headerOf(candidateColumns()))
+    const bool ofFormerMocks = lines.front() == headerOf(formerMockColumns());
+    if (!ofMocks && !ofFormerMocks && lines.front() != headerOf(candidateColumns()))
         fail(name + QStringLiteral(" is no CSV of readiness_sim's mocks or candidates (its header differs)"));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString where = QStringLiteral("%1, line %2").arg(name).arg(i + 1);
         if (ofMocks)
             mocks.append(rowOf(mockColumns(), lines.at(i), where));
+        else if (ofFormerMocks)
+            mocks.append(withoutRange(rowOf(formerMockColumns(), lines.at(i), where)));
         else
             candidates.append(rowOf(candidateColumns(), lines.at(i), where));
     }

@@ -19,7 +19,8 @@ QByteArray candidateCsv(const QList<CandidateRun>& candidates);
 
 // Adds the rows of one file, of either kind, told apart by its header line;
 // throws std::runtime_error naming `name` and the line when it is neither or
-// a row does not read.
+// a row does not read. A file of mocks written before the pass range and the
+// model's fit were kept reads with the range at the pass chance, no fit.
 void readCsv(const QByteArray& text, const QString& name, QList<MockOutcome>& mocks, QList<CandidateRun>& candidates);
 
 // The files' rows joined, by resultsOf.
