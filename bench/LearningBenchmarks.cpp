@@ -216,6 +216,32 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
             ->Repetitions(3);
     }
 
+    // An answer, and the readiness of the page, while the memory model is
+    // fitted to the record of 100,000 answers in its thread: the window's
+    // work shares the machine with it.
+    const QString fitted = folderWithRecord(national, sizes.constFirst(), workFolder);
+    for (const bool page : {false, true}) {
+        benchmark::RegisterBenchmark(page ? "ReadinessWhileFitting" : "AnswerWhileFitting", [fitted, page](
+                                                                                              benchmark::State& state) {
+            qint64 now = QDateTime::currentMSecsSinceEpoch();
+            LearningMemory memory(fitted, [&now] { return now; });
+            memory.open();
+            const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(fitted))));
+            memory.startFit();
+            for (auto _ : state) {
+                if (page) {
+                    benchmark::DoNotOptimize(readinessOf(outline, memory).classes);
+                } else {
+                    ++now;
+                    memory.recordAnswer(QStringLiteral("BENCH"), true, QStringLiteral("A"), 5000,
+                                        AnswerMode::Practice);
+                }
+            }
+            if (!memory.fitIsRunning())
+                state.SkipWithError("the fit was over before the measurement");
+        })->Unit(benchmark::kMillisecond)->Iterations(page ? 20 : 200);
+    }
+
     // An answer while another program holds the record's write lock: it
     // waits in memory after a moment rather than for the lock.
     const QString folder = folderWithRecord(national, sizes.constFirst(), workFolder);
@@ -281,4 +307,8 @@ void printRecordSizeSummary(const RatioReporter& reporter, const QList<qsizetype
     row("import into a new record (<= 3,000 at 100,000)", "ImportRecord", "/repeats:3");
     std::printf("  %-44s %12.1f\n", "an answer while the record is locked (~100)",
                 reporter.medianSeconds("AnswerWhileLocked") * 1e3);
+    std::printf("  %-44s %12.1f\n", "an answer while the model is fitted (<= 2)",
+                reporter.medianSeconds("AnswerWhileFitting/iterations:200") * 1e3);
+    std::printf("  %-44s %12.1f\n", "readiness while the model is fitted (<= 30)",
+                reporter.medianSeconds("ReadinessWhileFitting/iterations:20") * 1e3);
 }

@@ -119,6 +119,11 @@ void LearningMemory::finishFit()
     takeFit();
 }
 
+bool LearningMemory::fitIsRunning() const
+{
+    return m_fit && !m_fit->result();
+}
+
 void LearningMemory::stopFit()
 {
     if (!m_fit)

@@ -91,6 +91,8 @@ public:
     void startFit();
     // Waits for a running fit and takes in its result.
     void finishFit();
+    // A fit runs, its result not ready yet.
+    bool fitIsRunning() const;
     // What the last fit made of the answers.
     struct ModelState
     {
