@@ -75,6 +75,27 @@ QString folderWithRecord(const BenchBank& bank, qsizetype answers, const QString
     return folder;
 }
 
+// Answers, or the readiness of the page (`page`), measured while the memory
+// model of the record in `folder` is fitted in its thread.
+void measureWhileFitting(benchmark::State& state, const QString& folder, bool page)
+{
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    LearningMemory memory(folder, [&now] { return now; });
+    memory.open();
+    const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(folder))));
+    memory.startFit();
+    for (auto _ : state) {
+        if (page) {
+            benchmark::DoNotOptimize(readinessOf(outline, memory).classes);
+        } else {
+            ++now;
+            memory.recordAnswer(QStringLiteral("BENCH"), true, QStringLiteral("A"), 5000, AnswerMode::Practice);
+        }
+    }
+    if (!memory.fitIsRunning())
+        state.SkipWithError("the fit was over before the measurement");
+}
+
 } // namespace
 
 void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, const QString& workFolder)
@@ -221,25 +242,11 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
     // work shares the machine with it.
     const QString fitted = folderWithRecord(national, sizes.constFirst(), workFolder);
     for (const bool page : {false, true}) {
-        benchmark::RegisterBenchmark(page ? "ReadinessWhileFitting" : "AnswerWhileFitting", [fitted, page](
-                                                                                              benchmark::State& state) {
-            qint64 now = QDateTime::currentMSecsSinceEpoch();
-            LearningMemory memory(fitted, [&now] { return now; });
-            memory.open();
-            const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(fitted))));
-            memory.startFit();
-            for (auto _ : state) {
-                if (page) {
-                    benchmark::DoNotOptimize(readinessOf(outline, memory).classes);
-                } else {
-                    ++now;
-                    memory.recordAnswer(QStringLiteral("BENCH"), true, QStringLiteral("A"), 5000,
-                                        AnswerMode::Practice);
-                }
-            }
-            if (!memory.fitIsRunning())
-                state.SkipWithError("the fit was over before the measurement");
-        })->Unit(benchmark::kMillisecond)->Iterations(page ? 20 : 200);
+        benchmark::RegisterBenchmark(
+            page ? "ReadinessWhileFitting" : "AnswerWhileFitting",
+            [fitted, page](benchmark::State& state) { measureWhileFitting(state, fitted, page); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(page ? 20 : 200);
     }
 
     // An answer while another program holds the record's write lock: it

@@ -155,8 +155,8 @@ private Q_SLOTS:
                 << QStringList{"B类", "B类及格线", "12/6", "12/7", "12/8", "12/9"};
             QTest::addRow("three classes at %d%%", percent)
                 << Kind::History << QList<ChapterState>() << threeClasses << percent
-                << QStringList{"模拟考试成绩", "A类", "A类及格线", "A类考前预测通过概率", "B类", "B类及格线",
-                               "C类", "C类及格线", "C类考前预测通过概率", "12/2"}
+                << QStringList{"模拟考试成绩", "A类", "A类及格线", "A类考前预测通过概率", "B类",
+                               "B类及格线",    "C类", "C类及格线", "C类考前预测通过概率", "12/2"}
                     + percents;
             QTest::addRow("mocks over two years at %d%%", percent)
                 << Kind::History << QList<ChapterState>()

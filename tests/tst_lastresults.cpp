@@ -56,7 +56,8 @@ private Q_SLOTS:
         predicted.prediction = MockPrediction{0.624, 27, 34};
         QTest::newRow("with the chance predicted before it")
             << QList<MockRecord>{predicted, mock('A', 2, {9, 0}, 20, 40, false)} << int(ExamClass::A)
-            << QStringList{"2025-03-06 19:00　31 / 40　通过　考前预测通过概率 62%", "2025-03-02 09:00　20 / 40　未通过"};
+            << QStringList{"2025-03-06 19:00　31 / 40　通过　考前预测通过概率 62%",
+                           "2025-03-02 09:00　20 / 40　未通过"};
     }
     void linesOfAClass()
     {

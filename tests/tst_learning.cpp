@@ -709,12 +709,13 @@ private Q_SLOTS:
                 }
                 m_now = morning();
             }
-            execSql(storePath(), QStringLiteral("ALTER TABLE mocks DROP COLUMN predicted_pass;"
-                                                "ALTER TABLE mocks DROP COLUMN likely_low;"
-                                                "ALTER TABLE mocks DROP COLUMN likely_high;"
-                                                "DELETE FROM calibration;"
-                                                "INSERT INTO calibration VALUES(19, 5, 40, 10, 38);"
-                                                "PRAGMA user_version = 2"));
+            execSql(storePath(),
+                    QStringLiteral("ALTER TABLE mocks DROP COLUMN predicted_pass;"
+                                   "ALTER TABLE mocks DROP COLUMN likely_low;"
+                                   "ALTER TABLE mocks DROP COLUMN likely_high;"
+                                   "DELETE FROM calibration;"
+                                   "INSERT INTO calibration VALUES(19, 5, 40, 10, 38);"
+                                   "PRAGMA user_version = 2"));
         } else {
             execSql(
                 storePath(),
@@ -1090,7 +1091,8 @@ private Q_SLOTS:
         // The answers to questions seen before, as recorded and as kept in the file.
         ChanceCalibration reviews = reread.calibration();
         reviews.finish(m_now);
-        QVERIFY2(std::abs(reviews.weighedAnswers() - 3.0) < 1e-4, qPrintable(QString::number(reviews.weighedAnswers())));
+        QVERIFY2(std::abs(reviews.weighedAnswers() - 3.0) < 1e-4,
+                 qPrintable(QString::number(reviews.weighedAnswers())));
         QVERIFY(reread.calibration() == memory.calibration());
     }
 

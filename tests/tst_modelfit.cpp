@@ -141,10 +141,8 @@ private slots:
     {
         const qint64 now = morning(5);
         const QList<AnswerRecord> answers{
-            answer(QStringLiteral("B"), morning(3), false),
-            answer(QStringLiteral("A"), morning(2), true),
-            answer(QStringLiteral("B"), morning(1), true),
-            answer(QStringLiteral("A"), morning(40), false),
+            answer(QStringLiteral("B"), morning(3), false), answer(QStringLiteral("A"), morning(2), true),
+            answer(QStringLiteral("B"), morning(1), true),  answer(QStringLiteral("A"), morning(40), false),
             answer(QStringLiteral("A"), morning(0), true),
         };
         const std::vector<FsrsFit::History> histories = ModelFit::historiesOf(answers, now);

@@ -1021,16 +1021,17 @@ private slots:
         const QString file = m_dir->filePath(QStringLiteral("lax.db"));
         {
             RawDatabase lax(file);
-            lax.exec(QStringLiteral("CREATE TABLE answers(id INTEGER, code TEXT, answered_at INTEGER, correct INTEGER,"
-                                    " chosen TEXT, duration_ms INTEGER, mode TEXT, mock_id INTEGER);"
-                                    "CREATE TABLE mocks(id INTEGER, exam_class TEXT, started_at INTEGER, used_ms INTEGER,"
-                                    " score INTEGER, total INTEGER, passed INTEGER%1);"
-                                    "CREATE TABLE mock_questions(mock_id INTEGER, position INTEGER, code TEXT,"
-                                    " chosen TEXT, correct INTEGER, chapter TEXT);"
-                                    "CREATE TABLE favourites(code TEXT);"
-                                    "PRAGMA user_version = %2")
-                         .arg(columns)
-                         .arg(columns.isEmpty() ? 2 : ProgressStore::SchemaVersion));
+            lax.exec(
+                QStringLiteral("CREATE TABLE answers(id INTEGER, code TEXT, answered_at INTEGER, correct INTEGER,"
+                               " chosen TEXT, duration_ms INTEGER, mode TEXT, mock_id INTEGER);"
+                               "CREATE TABLE mocks(id INTEGER, exam_class TEXT, started_at INTEGER, used_ms INTEGER,"
+                               " score INTEGER, total INTEGER, passed INTEGER%1);"
+                               "CREATE TABLE mock_questions(mock_id INTEGER, position INTEGER, code TEXT,"
+                               " chosen TEXT, correct INTEGER, chapter TEXT);"
+                               "CREATE TABLE favourites(code TEXT);"
+                               "PRAGMA user_version = %2")
+                    .arg(columns)
+                    .arg(columns.isEmpty() ? 2 : ProgressStore::SchemaVersion));
             lax.exec(QStringLiteral("INSERT INTO mocks VALUES(7, 'A', 5000, 60000, 28, 40, 0%1)")
                          .arg(values.isEmpty() ? QString() : QStringLiteral(", ") + values));
         }

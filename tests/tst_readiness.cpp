@@ -234,8 +234,8 @@ private Q_SLOTS:
         ClassOutlook wide = a;
         wide.passLow = 0.551;
         wide.passHigh = 0.804;
-        QTest::newRow("pass line, a wide range") << passLine(wide)
-                                                 << QStringLiteral("A类：通过概率 55%–80%，预计得分 34 / 40");
+        QTest::newRow("pass line, a wide range")
+            << passLine(wide) << QStringLiteral("A类：通过概率 55%–80%，预计得分 34 / 40");
         QTest::newRow("likely scores") << likelyLine(a)
                                        << QStringLiteral("多半在 31 到 37 分之间（81% 的把握），及格 30 分");
         ClassOutlook c;
@@ -267,13 +267,16 @@ private Q_SLOTS:
         using Outcome = LearningMemory::ModelState::Outcome;
         QTest::newRow("model fitted") << memoryModelText({Outcome::Fitted, 3214, 0.1249})
                                       << QStringLiteral("记忆模型：按你的 3,214 次作答拟合，预测误差比默认参数低 12%");
-        QTest::newRow("model fitted, a hair better") << memoryModelText({Outcome::Fitted, 800, 0.002})
-                                                     << QStringLiteral("记忆模型：按你的 800 次作答拟合，预测误差比默认参数低 1%");
-        QTest::newRow("model not better") << memoryModelText({Outcome::NotBetter, 1200, 0})
-                                          << QStringLiteral("记忆模型：默认参数（按你的 1,200 次作答拟合，没有比它更准）");
+        QTest::newRow("model fitted, a hair better")
+            << memoryModelText({Outcome::Fitted, 800, 0.002})
+            << QStringLiteral("记忆模型：按你的 800 次作答拟合，预测误差比默认参数低 1%");
+        QTest::newRow("model not better")
+            << memoryModelText({Outcome::NotBetter, 1200, 0})
+            << QStringLiteral("记忆模型：默认参数（按你的 1,200 次作答拟合，没有比它更准）");
         QTest::newRow("model, too few") << memoryModelText({Outcome::TooFew, 300, 0})
                                         << QStringLiteral("记忆模型：默认参数（作答还不够多）");
-        QTest::newRow("model, no fit yet") << memoryModelText({}) << QStringLiteral("记忆模型：默认参数（作答还不够多）");
+        QTest::newRow("model, no fit yet")
+            << memoryModelText({}) << QStringLiteral("记忆模型：默认参数（作答还不够多）");
     }
     void texts()
     {

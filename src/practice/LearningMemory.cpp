@@ -47,7 +47,8 @@ void LearningMemory::open()
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
         m_settings = m_store.settings();
-        m_model = Fsrs::Model(ModelFit::weightsFromText(setting(Settings::ModelWeights)).value_or(Fsrs::DefaultWeights));
+        m_model
+            = Fsrs::Model(ModelFit::weightsFromText(setting(Settings::ModelWeights)).value_or(Fsrs::DefaultWeights));
         // A last answer on a later day than today (the clock was put right
         // since) moves the schedule; one later on the same day does not.
         const qint64 day = today();
@@ -101,8 +102,8 @@ void LearningMemory::startFit()
     job.throughAnswerId = m_store.lastAnswerId();
     job.nowMs = now();
     job.current = m_model.weights();
-    job.replay = [retention = retention(), nowMs = job.nowMs, severalRight = m_severalRight](
-                     const QList<AnswerRecord>& answers, const Fsrs::Model& model) {
+    job.replay = [retention = retention(), nowMs = job.nowMs,
+                  severalRight = m_severalRight](const QList<AnswerRecord>& answers, const Fsrs::Model& model) {
         return derivedFrom(replay(answers, retention, nowMs, severalRight, model));
     };
     m_sinceFit.clear();
@@ -176,9 +177,10 @@ void LearningMemory::takeFit()
     for (const GivenAnswer& given : since) {
         MemoryRecord before = replayed.memory.value(given.code);
         before.code = given.code;
-        replayed.memory.insert(given.code, afterAnswer(before, given.correct, given.atMs, m_model, retention(),
-                                                       m_severalRight.contains(given.code), &replayed.calibration)
-                                               .record);
+        replayed.memory.insert(given.code,
+                               afterAnswer(before, given.correct, given.atMs, m_model, retention(),
+                                           m_severalRight.contains(given.code), &replayed.calibration)
+                                   .record);
     }
     adopt(derivedFrom(replayed));
     reschedule();

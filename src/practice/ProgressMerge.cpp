@@ -504,9 +504,10 @@ struct Merging
     void mergeMocks()
     {
         TargetStatement find(target, targetPath, "SELECT id FROM mocks WHERE exam_class = ? AND started_at = ?");
-        TargetStatement insert(target, targetPath,
-                               "INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed, predicted_pass,"
-                               " likely_low, likely_high) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        TargetStatement insert(
+            target, targetPath,
+            "INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed, predicted_pass,"
+            " likely_low, likely_high) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
         // Files of the versions before keep no predictions.
         const Statement predictions(source, "SELECT predicted_pass, likely_low, likely_high FROM mocks LIMIT 0");
         const char* columns = predictions.code() == SQLITE_OK

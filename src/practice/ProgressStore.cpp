@@ -931,7 +931,8 @@ QList<AnswerRecord> answerRows(sqlite3* handle, const char* sql, const QString& 
     return answers;
 }
 
-constexpr const char* AnswerColumns = "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers";
+constexpr const char* AnswerColumns
+    = "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers";
 
 } // namespace
 

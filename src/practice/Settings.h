@@ -86,9 +86,9 @@ inline constexpr Number PlaceNumber{"place/number", 1, 1, Unbounded};
 
 // Every name above, once: a test keeps them apart.
 inline constexpr std::array AllNames{
-    TextSize.name,  Theme.name,        MainWindowPlace.name, ExamWindowPlace.name, FigureWindowPlace.name,
-    Retention.name, NewPerDay.name,    NewDay.name,          NewToday.name,        ShowRight.name,
-    PlaceMode.name, PlaceChapter.name, PlaceCode.name,       PlaceNumber.name,     ModelWeights.name,
+    TextSize.name,        Theme.name,           MainWindowPlace.name, ExamWindowPlace.name, FigureWindowPlace.name,
+    Retention.name,       NewPerDay.name,       NewDay.name,          NewToday.name,        ShowRight.name,
+    PlaceMode.name,       PlaceChapter.name,    PlaceCode.name,       PlaceNumber.name,     ModelWeights.name,
     ModelFitAnswers.name, ModelFitOutcome.name, ModelFitGain.name,
 };
 

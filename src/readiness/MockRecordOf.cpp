@@ -33,9 +33,9 @@ MockRecord mockRecordOf(const ExamSession& session)
 std::optional<MockPrediction> predictionAt(const ReadinessOutline& outline, const LearningMemory& memory,
                                            ExamClass examClass, qint64 atMs)
 {
-    const Readiness readiness = readinessOf(
-        outline, ReadinessRecord{memory.memory(), atMs, StudyDay::of(atMs), memory.firstSight(), memory.calibration(),
-                                 memory.model()});
+    const Readiness readiness = readinessOf(outline,
+                                            ReadinessRecord{memory.memory(), atMs, StudyDay::of(atMs),
+                                                            memory.firstSight(), memory.calibration(), memory.model()});
     for (const ClassOutlook& outlook : readiness.classes) {
         if (outlook.examClass == examClass && outlook.canFill)
             return MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high};

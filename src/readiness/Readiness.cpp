@@ -101,7 +101,8 @@ std::array<QList<double>, ExamClasses.size()> scoresOfClasses(const ReadinessOut
     for (const ExamRules& rules : ExamClasses) {
         const ExamPlan& plan = plans[std::size_t(rules.examClass)];
         if (plan.canStart() && !plan.shortPaper && plan.single < singles.size() && plan.multiple < multiples.size())
-            scores[std::size_t(rules.examClass)] = ScoreChance::convolve(singles.at(plan.single), multiples.at(plan.multiple));
+            scores[std::size_t(rules.examClass)]
+                = ScoreChance::convolve(singles.at(plan.single), multiples.at(plan.multiple));
     }
     return scores;
 }
@@ -110,8 +111,7 @@ std::array<QList<double>, ExamClasses.size()> scoresOfClasses(const ReadinessOut
 // are those of a shift drawn from a normal of that spread, taken at three
 // points that hold its mean and variance; the pass chance's range is that
 // of the shifts at its 10 % and 90 % quantiles.
-void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chance, double error,
-                      Readiness& readiness)
+void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chance, double error, Readiness& readiness)
 {
     constexpr double Tail = 1.2815515655446004; // the normal's 90 % quantile
     // The weight of each outer point, so that the three hold the normal's variance.

@@ -42,8 +42,8 @@ QString passLine(const ClassOutlook& outlook)
     // A range while the record leaves it wide; one figure once it is narrow.
     const int low = qRound(100 * outlook.passLow);
     const int high = qRound(100 * outlook.passHigh);
-    const QString chance = high - low >= PassRangeShown ? QStringLiteral("%1%–%2%").arg(low).arg(high)
-                                                        : percent(outlook.passChance);
+    const QString chance
+        = high - low >= PassRangeShown ? QStringLiteral("%1%–%2%").arg(low).arg(high) : percent(outlook.passChance);
     return QStringLiteral("%1：通过概率 %2，预计得分 %3 / %4")
         .arg(name, chance)
         .arg(qRound(outlook.meanScore))

@@ -7,9 +7,9 @@
 //   study-screenshot FOLDER
 #include "ScriptedDialogs.h"
 #include "app/AppIdentity.h"
+#include "app/MainWindow.h"
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
-#include "app/MainWindow.h"
 #include "app/widgets/WrappingAnswer.h"
 #include "practice/LearningMemory.h"
 #include "practice/StudyDay.h"

@@ -133,8 +133,8 @@ Chart::Content MockHistoryView::build() const
             }
         }
         if (predicted)
-            legend.append({Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考前预测通过概率"),
-                           Chart::Shape::Ring});
+            legend.append(
+                {Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考前预测通过概率"), Chart::Shape::Ring});
         content.legend.append(legend);
     }
     return content;
