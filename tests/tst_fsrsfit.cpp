@@ -11,19 +11,6 @@ namespace {
 constexpr long long AllDays = std::numeric_limits<long long>::max();
 constexpr long long FromTheStart = std::numeric_limits<long long>::min();
 
-// A candidate who forgets faster than the defaults say, and whose first
-// answers and lapses hold better.
-FsrsFit::Weights fastForgetter()
-{
-    FsrsFit::Weights w = Fsrs::DefaultWeights;
-    w[0] = 1.0;
-    w[2] = 1.0;
-    w[8] = 1.2;
-    w[9] = 0.3;
-    w[11] = 0.8;
-    w[20] = 0.6;
-    return w;
-}
 
 } // namespace
 
@@ -35,9 +22,9 @@ private slots:
     // The gradient carried through the formulas against central differences.
     void gradientIsExact()
     {
-        const auto histories = RecordGenerator::histories(Fsrs::Model(fastForgetter()),
+        const auto histories = RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()),
                                                           {.questions = 60, .days = 40, .seed = 3});
-        const FsrsFit::Weights at = fastForgetter();
+        const FsrsFit::Weights at = RecordGenerator::fastForgetter();
         const FsrsFit::Loss loss = FsrsFit::logLoss(histories, at, FromTheStart, AllDays, true);
         QVERIFY(loss.predictions > 100);
         QCOMPARE(loss.sum, FsrsFit::logLoss(histories, at, FromTheStart, AllDays, false).sum);
@@ -66,7 +53,7 @@ private slots:
     // the same candidate as well as the weights that made it.
     void fitRecoversTheCandidatesMemory()
     {
-        const Fsrs::Model truth(fastForgetter());
+        const Fsrs::Model truth(RecordGenerator::fastForgetter());
         const auto record = RecordGenerator::histories(truth, {.questions = 1000, .days = 90, .seed = 11});
         const auto unseen = RecordGenerator::histories(truth, {.questions = 1000, .days = 90, .seed = 12});
         const FsrsFit::Result result = FsrsFit::fit(record);
@@ -77,7 +64,7 @@ private slots:
             QVERIFY(result.weights[i] <= FsrsFit::UpperBounds[i]);
         }
 
-        const double ofTruth = FsrsFit::logLoss(unseen, fastForgetter(), FromTheStart, AllDays, false).mean();
+        const double ofTruth = FsrsFit::logLoss(unseen, RecordGenerator::fastForgetter(), FromTheStart, AllDays, false).mean();
         const double ofFit = FsrsFit::logLoss(unseen, result.weights, FromTheStart, AllDays, false).mean();
         const double ofDefaults = FsrsFit::logLoss(unseen, Fsrs::DefaultWeights, FromTheStart, AllDays, false).mean();
         const QString figures = QStringLiteral("truth %1, fit %2, defaults %3").arg(ofTruth).arg(ofFit).arg(ofDefaults);
@@ -111,7 +98,7 @@ private slots:
 
     void cancelledFitKeepsTheDefaults()
     {
-        const auto record = RecordGenerator::histories(Fsrs::Model(fastForgetter()), {.questions = 300, .seed = 7});
+        const auto record = RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .seed = 7});
         int asked = 0;
         const FsrsFit::Result result = FsrsFit::fit(record, {.cancelled = [&asked] { return ++asked > 3; }});
         QVERIFY(asked > 3);

@@ -19,18 +19,6 @@ qint64 morning(int daysLater = 0)
     return QDateTime(QDate(2026, 12, 16).addDays(daysLater), QTime(10, 0)).toMSecsSinceEpoch();
 }
 
-// A candidate who forgets faster than the published weights say.
-FsrsFit::Weights fastForgetter()
-{
-    FsrsFit::Weights w = Fsrs::DefaultWeights;
-    w[0] = 1.0;
-    w[2] = 1.0;
-    w[8] = 1.2;
-    w[9] = 0.3;
-    w[11] = 0.8;
-    w[20] = 0.6;
-    return w;
-}
 
 // The generated histories as the record keeps them: question G<n>, its
 // answers on their days from `morning()` on, a minute apart within a day.
@@ -113,7 +101,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("read");
-        const FsrsFit::Weights fitted = fastForgetter();
+        const FsrsFit::Weights fitted = RecordGenerator::fastForgetter();
         const QString kept = ModelFit::weightsText(fitted);
         QTest::newRow("as kept") << kept << true;
         QTest::newRow("none") << QString() << false;
@@ -132,7 +120,7 @@ private slots:
         const std::optional<FsrsFit::Weights> weights = ModelFit::weightsFromText(text);
         QCOMPARE(weights.has_value(), read);
         if (read)
-            QCOMPARE(*weights, fastForgetter());
+            QCOMPARE(*weights, RecordGenerator::fastForgetter());
     }
 
     // The fit takes each question's answers in the order of their times, on
@@ -168,7 +156,7 @@ private slots:
     void fitTakenWithTheAnswersGivenMeanwhile()
     {
         const QList<AnswerRecord> generated = answersOf(
-            RecordGenerator::histories(Fsrs::Model(fastForgetter()), {.questions = 300, .days = 60, .seed = 5}));
+            RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .days = 60, .seed = 5}));
         m_now = morning(61);
         std::unique_ptr<LearningMemory> memory = memoryWith(generated);
         memory->setFitsInBackground(true);
@@ -245,7 +233,7 @@ private slots:
     void importStopsARunningFit()
     {
         const QList<AnswerRecord> generated = answersOf(
-            RecordGenerator::histories(Fsrs::Model(fastForgetter()), {.questions = 300, .days = 60, .seed = 6}));
+            RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .days = 60, .seed = 6}));
         QTemporaryDir other;
         QVERIFY(other.isValid());
         {

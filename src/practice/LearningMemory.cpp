@@ -1,6 +1,7 @@
 #include "practice/LearningMemory.h"
 
 #include "files/IoError.h"
+#include "practice/AnswerOrder.h"
 #include "practice/ModelFit.h"
 #include "practice/ScoreChance.h"
 #include "practice/StudyDay.h"
@@ -648,19 +649,8 @@ void LearningMemory::adopt(const DerivedRecord& derived)
 LearningMemory::Replayed LearningMemory::replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
                                                 const QSet<QString>& severalRight, const Fsrs::Model& model)
 {
-    // An answer dated after now counts as given now.
-    struct Timed
-    {
-        qint64 atMs;
-        const AnswerRecord* answer;
-    };
-    std::vector<Timed> ordered;
-    ordered.reserve(std::size_t(answers.size()));
-    for (const AnswerRecord& answer : answers)
-        ordered.push_back(Timed{std::min(answer.answeredAtMs, nowMs), &answer});
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Timed& a, const Timed& b) { return a.atMs < b.atMs; });
     Replayed replayed;
-    for (const Timed& timed : ordered) {
+    for (const TimedAnswer& timed : inTimeOrder(answers, nowMs)) {
         const AnswerRecord& answer = *timed.answer;
         MemoryRecord& record = replayed.memory[answer.code];
         record.code = answer.code;

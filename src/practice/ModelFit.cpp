@@ -1,6 +1,7 @@
 #include "practice/ModelFit.h"
 
 #include "files/IoError.h"
+#include "practice/AnswerOrder.h"
 #include "practice/StudyDay.h"
 
 #include <QHash>
@@ -66,20 +67,9 @@ ModelFit::Result ModelFit::run()
 
 std::vector<FsrsFit::History> ModelFit::historiesOf(const QList<AnswerRecord>& answers, qint64 nowMs)
 {
-    struct Timed
-    {
-        qint64 atMs;
-        const AnswerRecord* answer;
-    };
-    std::vector<Timed> ordered;
-    ordered.reserve(std::size_t(answers.size()));
-    for (const AnswerRecord& answer : answers)
-        ordered.push_back(Timed{std::min(answer.answeredAtMs, nowMs), &answer});
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Timed& a, const Timed& b) { return a.atMs < b.atMs; });
-
     QHash<QString, std::size_t> indexOf;
     std::vector<FsrsFit::History> histories;
-    for (const Timed& timed : ordered) {
+    for (const TimedAnswer& timed : inTimeOrder(answers, nowMs)) {
         auto place = indexOf.find(timed.answer->code);
         if (place == indexOf.end()) {
             place = indexOf.insert(timed.answer->code, histories.size());

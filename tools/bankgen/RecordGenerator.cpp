@@ -60,4 +60,16 @@ long long answerCount(const std::vector<FsrsFit::History>& histories)
     return count;
 }
 
+FsrsFit::Weights fastForgetter()
+{
+    FsrsFit::Weights w = Fsrs::DefaultWeights;
+    w[0] = 1.0;
+    w[2] = 1.0;
+    w[8] = 1.2;
+    w[9] = 0.3;
+    w[11] = 0.8;
+    w[20] = 0.6;
+    return w;
+}
+
 } // namespace RecordGenerator

@@ -27,6 +27,10 @@ struct Plan
 // chance of recall that `truth` gives.
 std::vector<FsrsFit::History> histories(const Fsrs::Model& truth, const Plan& plan);
 
+// A candidate who forgets faster than the published weights say, and whose
+// first answers and lapses hold better: a record a fit can improve on.
+FsrsFit::Weights fastForgetter();
+
 // The answers in all.
 long long answerCount(const std::vector<FsrsFit::History>& histories);
 
