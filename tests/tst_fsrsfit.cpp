@@ -11,7 +11,6 @@ namespace {
 constexpr long long AllDays = std::numeric_limits<long long>::max();
 constexpr long long FromTheStart = std::numeric_limits<long long>::min();
 
-
 } // namespace
 
 class FsrsFitTest : public QObject
@@ -64,7 +63,8 @@ private slots:
             QVERIFY(result.weights[i] <= FsrsFit::UpperBounds[i]);
         }
 
-        const double ofTruth = FsrsFit::logLoss(unseen, RecordGenerator::fastForgetter(), FromTheStart, AllDays, false).mean();
+        const double ofTruth
+            = FsrsFit::logLoss(unseen, RecordGenerator::fastForgetter(), FromTheStart, AllDays, false).mean();
         const double ofFit = FsrsFit::logLoss(unseen, result.weights, FromTheStart, AllDays, false).mean();
         const double ofDefaults = FsrsFit::logLoss(unseen, Fsrs::DefaultWeights, FromTheStart, AllDays, false).mean();
         const QString figures = QStringLiteral("truth %1, fit %2, defaults %3").arg(ofTruth).arg(ofFit).arg(ofDefaults);
@@ -98,7 +98,8 @@ private slots:
 
     void cancelledFitKeepsTheDefaults()
     {
-        const auto record = RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .seed = 7});
+        const auto record
+            = RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .seed = 7});
         int asked = 0;
         const FsrsFit::Result result = FsrsFit::fit(record, {.cancelled = [&asked] { return ++asked > 3; }});
         QVERIFY(asked > 3);

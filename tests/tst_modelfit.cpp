@@ -19,7 +19,6 @@ qint64 morning(int daysLater = 0)
     return QDateTime(QDate(2026, 12, 16).addDays(daysLater), QTime(10, 0)).toMSecsSinceEpoch();
 }
 
-
 // The generated histories as the record keeps them: question G<n>, its
 // answers on their days from `morning()` on, a minute apart within a day.
 QList<AnswerRecord> answersOf(const std::vector<FsrsFit::History>& histories)
@@ -155,8 +154,8 @@ private slots:
     // schedule's at the next start.
     void fitTakenWithTheAnswersGivenMeanwhile()
     {
-        const QList<AnswerRecord> generated = answersOf(
-            RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .days = 60, .seed = 5}));
+        const QList<AnswerRecord> generated = answersOf(RecordGenerator::histories(
+            Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .days = 60, .seed = 5}));
         m_now = morning(61);
         std::unique_ptr<LearningMemory> memory = memoryWith(generated);
         memory->setFitsInBackground(true);
@@ -232,8 +231,8 @@ private slots:
     // record kept as merged, and a fit of it is due at once.
     void importStopsARunningFit()
     {
-        const QList<AnswerRecord> generated = answersOf(
-            RecordGenerator::histories(Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .days = 60, .seed = 6}));
+        const QList<AnswerRecord> generated = answersOf(RecordGenerator::histories(
+            Fsrs::Model(RecordGenerator::fastForgetter()), {.questions = 300, .days = 60, .seed = 6}));
         QTemporaryDir other;
         QVERIFY(other.isValid());
         {
