@@ -130,7 +130,12 @@ QString answerRows(qint64 fromMs, int count)
     return rows.join(u',');
 }
 
-enum class Behind { AnswersWithoutSchedule, RecordOfTheFirstVersion, CalibrationOfTheSecondVersion };
+enum class Behind {
+    AnswersWithoutSchedule,
+    RecordOfTheFirstVersion,
+    CalibrationOfTheSecondVersion,
+    CalibrationOfTheThirdVersion
+};
 
 } // namespace
 
@@ -685,6 +690,8 @@ private Q_SLOTS:
         // Its memory agrees with its answers, but its calibration counted
         // every answer alike, in coarser spans of time.
         QTest::newRow("calibration of the second version") << Behind::CalibrationOfTheSecondVersion;
+        // Its calibration did not tell answers after a wrong one apart.
+        QTest::newRow("calibration of the third version") << Behind::CalibrationOfTheThirdVersion;
     }
     void memoryBehindItsAnswersComputedAgain()
     {
@@ -698,7 +705,7 @@ private Q_SLOTS:
                     QStringLiteral("INSERT INTO answers(code, answered_at, correct, chosen, duration_ms,"
                                    " mode) VALUES ")
                         + answerRows(morning(-30), 300));
-        } else if (behind == Behind::CalibrationOfTheSecondVersion) {
+        } else if (behind == Behind::CalibrationOfTheSecondVersion || behind == Behind::CalibrationOfTheThirdVersion) {
             {
                 const auto session = startedSession();
                 m_now = morning(-30);
@@ -709,13 +716,19 @@ private Q_SLOTS:
                 }
                 m_now = morning();
             }
+            const bool second = behind == Behind::CalibrationOfTheSecondVersion;
             execSql(storePath(),
-                    QStringLiteral("ALTER TABLE mocks DROP COLUMN predicted_pass;"
-                                   "ALTER TABLE mocks DROP COLUMN likely_low;"
-                                   "ALTER TABLE mocks DROP COLUMN likely_high;"
+                    QStringLiteral("ALTER TABLE mocks DROP COLUMN expected_mean;"
+                                   "ALTER TABLE mocks DROP COLUMN expected_variance;"
+                                   "ALTER TABLE mocks DROP COLUMN expected_slope;"
+                                   "ALTER TABLE memory DROP COLUMN last_correct;"
                                    "DELETE FROM calibration;"
-                                   "INSERT INTO calibration VALUES(19, 5, 40, 10, 38);"
-                                   "PRAGMA user_version = 2"));
+                                   "INSERT INTO calibration VALUES(19, 5, 40, 10, 38);")
+                        + (second ? QStringLiteral("ALTER TABLE mocks DROP COLUMN predicted_pass;"
+                                                   "ALTER TABLE mocks DROP COLUMN likely_low;"
+                                                   "ALTER TABLE mocks DROP COLUMN likely_high;"
+                                                   "PRAGMA user_version = 2")
+                                  : QStringLiteral("PRAGMA user_version = 3")));
         } else {
             execSql(
                 storePath(),
@@ -1048,10 +1061,11 @@ private Q_SLOTS:
         LearningMemory memory(dataFolder(), clock());
         memory.open();
         const quint64 before = memory.revision();
-        // S1 again, right, a second later: a chance near 1, in the shortest
-        // span, weighing as an answer of its time.
+        // S1 again, right, a second after a wrong answer: a chance near 1, in
+        // the shortest span after a wrong answer, weighing as an answer of its time.
         ChanceCalibration expected;
-        const ChanceCalibration::Place place = expected.add(0.99999, 1.0 / (24 * 3600), true, m_now);
+        const ChanceCalibration::Place place
+            = expected.add(0.99999, 1.0 / (24 * 3600), ChanceCalibration::LastAnswer::Wrong, true, m_now);
         const double weight = ChanceCalibration::weightAt(m_now - 1000);
         QCOMPARE(memory.calibration().group(place).answers, weight);
         QCOMPARE(memory.calibration().group(place).right, weight);

@@ -236,7 +236,7 @@ private slots:
         QList<AnswerRecord> answers{answer(3, AnswerMode::Review), answer(1), answer(2, AnswerMode::Exam)};
         answers[2].mockId = 0;
         MockRecord paper = mockOf(QStringLiteral("B"), 1'700'100'000'000, {"Q7", "Q8", "Q9", "Q10", "Q11"});
-        paper.prediction = MockPrediction{0.4375, 2, 4};
+        paper.prediction = MockPrediction{0.4375, 2, 4, PaperExpectation{3.125, 0.75, 1.5}};
         qint64 mockId = 0;
         {
             ProgressStore store(dataFolder());
@@ -717,7 +717,7 @@ private slots:
         QVERIFY(QDir().mkpath(otherFolder));
         const MockRecord shared = mockOf("A", 1000, {"Q1", "Q2", "Q3"});
         MockRecord onlyThere = mockOf("B", 2000, {"Q4", "Q5", "Q6", "Q7"});
-        onlyThere.prediction = MockPrediction{0.25, 1, 3};
+        onlyThere.prediction = MockPrediction{0.25, 1, 3, PaperExpectation{2.5, 0.625, 0.875}};
         const MockRecord onlyHere = mockOf("C", 500, {"Q9"});
 
         ProgressStore local(dataFolder());
@@ -1001,23 +1001,33 @@ private slots:
         QTest::addColumn<QString>("columns"); // the mocks table's, after passed
         QTest::addColumn<QString>("values");
         QTest::addColumn<bool>("taken");
-        const QString ours = QStringLiteral(", predicted_pass REAL, likely_low INTEGER, likely_high INTEGER");
-        QTest::newRow("a prediction") << ours << "0.4, 20, 34" << true;
-        QTest::newRow("a sure pass") << ours << "1, 30, 40" << true;
-        QTest::newRow("none") << ours << "NULL, NULL, NULL" << false;
-        QTest::newRow("chance above 1") << ours << "1.5, 20, 34" << false;
-        QTest::newRow("chance as text") << ours << "'half', 20, 34" << false;
-        QTest::newRow("interval the wrong way round") << ours << "0.4, 34, 20" << false;
-        QTest::newRow("interval beyond the paper") << ours << "0.4, 20, 41" << false;
-        QTest::newRow("a file of the version before") << QString() << QString() << false;
+        QTest::addColumn<bool>("expectationTaken");
+        const QString before = QStringLiteral(", predicted_pass REAL, likely_low INTEGER, likely_high INTEGER");
+        const QString ours
+            = before + QStringLiteral(", expected_mean REAL, expected_variance REAL, expected_slope REAL");
+        QTest::newRow("a prediction") << ours << "0.4, 20, 34, 27.5, 7.25, 4.5" << true << true;
+        QTest::newRow("a sure pass") << ours << "1, 30, 40, 39.5, 0.5, 0.25" << true << true;
+        QTest::newRow("none") << ours << "NULL, NULL, NULL, NULL, NULL, NULL" << false << false;
+        QTest::newRow("chance above 1") << ours << "1.5, 20, 34, 27.5, 7.25, 4.5" << false << false;
+        QTest::newRow("chance as text") << ours << "'half', 20, 34, 27.5, 7.25, 4.5" << false << false;
+        QTest::newRow("interval the wrong way round") << ours << "0.4, 34, 20, 27.5, 7.25, 4.5" << false << false;
+        QTest::newRow("interval beyond the paper") << ours << "0.4, 20, 41, 27.5, 7.25, 4.5" << false << false;
+        QTest::newRow("no expected score") << ours << "0.4, 20, 34, NULL, NULL, NULL" << true << false;
+        QTest::newRow("expected beyond the paper") << ours << "0.4, 20, 34, 41, 7.25, 4.5" << true << false;
+        QTest::newRow("negative variance") << ours << "0.4, 20, 34, 27.5, -1, 4.5" << true << false;
+        QTest::newRow("slope as text") << ours << "0.4, 20, 34, 27.5, 7.25, 'steep'" << true << false;
+        QTest::newRow("a file that kept predictions alone") << before << "0.4, 20, 34" << true << false;
+        QTest::newRow("a file of the version before") << QString() << QString() << false << false;
     }
-    // The pass chance kept with a mock comes along with it when it is one a
-    // store of ours keeps; else the mock comes without it.
+    // The pass chance and the expected score kept with a mock come along with
+    // it when they are ones a store of ours keeps; else the mock comes without
+    // them.
     void importTakesPredictionsOfOurs()
     {
         QFETCH(QString, columns);
         QFETCH(QString, values);
         QFETCH(bool, taken);
+        QFETCH(bool, expectationTaken);
         const QString file = m_dir->filePath(QStringLiteral("lax.db"));
         {
             RawDatabase lax(file);
@@ -1046,6 +1056,11 @@ private slots:
             QCOMPARE(mocks[0].prediction->passChance, parts[0].toDouble());
             QCOMPARE(mocks[0].prediction->likelyLow, parts[1].toInt());
             QCOMPARE(mocks[0].prediction->likelyHigh, parts[2].toInt());
+            QCOMPARE(mocks[0].prediction->expected.has_value(), expectationTaken);
+            if (expectationTaken) {
+                QCOMPARE(mocks[0].prediction->expected,
+                         PaperExpectation(parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble()));
+            }
         }
     }
 

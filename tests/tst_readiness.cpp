@@ -36,10 +36,25 @@ std::shared_ptr<const Bank> sixtyQuestions()
 
 constexpr qint64 Today = 2461000;
 
-// Recalled for sure today: answered today, with a stability of years.
+// Recalled for sure today: answered today, right, with a stability of years.
 MemoryRecord known(const QString& code)
 {
-    return MemoryRecord{code, 3650, 5, Today, Today + 3000, 5, 0};
+    return MemoryRecord{code, 3650, 5, Today, Today + 3000, 5, 0, 0, true, true};
+}
+
+// `count` mocks of a class A paper expected at 30 points with a variance of
+// 4, each `off` points above or below it in turn.
+PaperCheck mocksOff(int count, double off)
+{
+    PaperCheck check;
+    for (int i = 0; i < count; ++i) {
+        MockRecord mock;
+        mock.total = 40;
+        mock.score = 30 + int(i % 2 == 0 ? off : -off);
+        mock.prediction = MockPrediction{0.5, 27, 33, PaperExpectation{30, 4, 5}};
+        check.add(mock);
+    }
+    return check;
 }
 
 bool near(double actual, double expected, double within = 1e-9)
@@ -72,9 +87,11 @@ private Q_SLOTS:
         const ReadinessOutline outline(sixtyQuestions());
 
         // No question seen again, but so many first answers, half of them
-        // right, that every question stands at one in two with no doubt left.
+        // right, that every question stands at one in two, and mocks that
+        // came out as expected every time: no doubt left.
         const LearningMemory::FirstSight halfRight{4'000'000, 2'000'000};
-        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, halfRight, {}});
+        const PaperCheck sure = mocksOff(40, 0);
+        const Readiness fresh = readinessOf(outline, ReadinessRecord{{}, 0, Today, halfRight, {}, Fsrs::Model(), sure});
         QVERIFY(!fresh.hasAnswers);
         const ClassOutlook& a = fresh.classes[0];
         QVERIFY(a.canFill);
@@ -95,7 +112,8 @@ private Q_SLOTS:
         QHash<QString, MemoryRecord> memory;
         for (const ReadinessOutline::Question& question : outline.questions())
             memory.insert(question.code, known(question.code));
-        const Readiness learnt = readinessOf(outline, ReadinessRecord{memory, 0, Today, halfRight, {}});
+        const Readiness learnt
+            = readinessOf(outline, ReadinessRecord{memory, 0, Today, halfRight, {}, Fsrs::Model(), sure});
         QVERIFY(learnt.hasAnswers);
         QVERIFY(near(learnt.classes[0].passChance, 1));
         QVERIFY(near(learnt.classes[0].meanScore, 40));
@@ -103,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(learnt.classes[0].likely.high, 40);
 
         // The candidate's first sight right three times in four: the unseen questions take it.
-        const Readiness sighted = readinessOf(outline, ReadinessRecord{{}, 0, Today, {4'000'000, 3'000'000}, {}});
+        const Readiness sighted
+            = readinessOf(outline, ReadinessRecord{{}, 0, Today, {4'000'000, 3'000'000}, {}, Fsrs::Model(), sure});
         QVERIFY(near(sighted.chance.at(0), 0.75));
         QVERIFY(near(sighted.classes[0].meanScore, 30));
     }
@@ -148,7 +167,7 @@ private Q_SLOTS:
             memory.insert(QStringLiteral("S%1").arg(i), known(QStringLiteral("S%1").arg(i)));
         ChanceCalibration reviews;
         for (int i = 0; i < 1000; ++i)
-            reviews.add(1.0, 0.0, i % 10 < 4, 0);
+            reviews.add(1.0, 0.0, ChanceCalibration::LastAnswer::Right, i % 10 < 4, 0);
         const Readiness trusting = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, {}});
         const Readiness calibrated = readinessOf(outline, ReadinessRecord{memory, 0, Today, {}, reviews});
         QVERIFY(near(trusting.chance.at(0), 1));
@@ -166,26 +185,39 @@ private Q_SLOTS:
     void passRangeNarrowsAsTheRecordGrows_data()
     {
         QTest::addColumn<int>("firstAnswers");
+        QTest::addColumn<int>("mocks");
+        QTest::addColumn<double>("off"); // each mock's score off its expectation
         QTest::addColumn<double>("leastWidth");
         QTest::addColumn<double>("mostWidth");
         // Every question at one in two: class A passes with 30 of 40.
-        QTest::newRow("no answer") << 0 << 0.5 << 1.0;
-        QTest::newRow("40 first answers") << 40 << 0.3 << 0.9;
-        // A share of 4000 is known to within a point; near the pass mark that moves the pass chance by several.
-        QTest::newRow("4000 first answers") << 4000 << 0.02 << 0.15;
-        QTest::newRow("400000 first answers") << 400000 << 0.0 << 0.02;
+        QTest::newRow("no answer") << 0 << 0 << 0.0 << 0.5 << 1.0;
+        QTest::newRow("40 first answers") << 40 << 0 << 0.0 << 0.4 << 0.9;
+        // The answers leave the error the mocks have not ruled out: 0.2
+        // log-odds moves a question's chance by 4 points, the pass chance by
+        // more than 40.
+        QTest::newRow("4000 first answers") << 4000 << 0 << 0.0 << 0.4 << 0.6;
+        QTest::newRow("400000 first answers") << 400000 << 0 << 0.0 << 0.4 << 0.6;
+        // Mocks as close to their expected scores as their papers allow rule
+        // much of it out; mocks far off widen it.
+        QTest::newRow("and 40 mocks that bore it out") << 400000 << 40 << 2.0 << 0.2 << 0.4;
+        QTest::newRow("and 40 mocks far off") << 400000 << 40 << 6.0 << 0.9 << 1.0;
     }
-    // The chances all rest on the answers given: while they are few, the
-    // pass chance is a wide range around it; it narrows as they grow.
+    // The chances all rest on the answers given and the mocks handed in:
+    // while they are few, the pass chance is a wide range around it; it
+    // narrows as they grow, as far as the mocks bear the chances out.
     void passRangeNarrowsAsTheRecordGrows()
     {
         QFETCH(int, firstAnswers);
+        QFETCH(int, mocks);
+        QFETCH(double, off);
         QFETCH(double, leastWidth);
         QFETCH(double, mostWidth);
         const ReadinessOutline outline(sixtyQuestions());
         // Three in four right at first sight: class A passes about half the time.
         const LearningMemory::FirstSight firstSight{firstAnswers, firstAnswers * 3 / 4};
-        const ClassOutlook a = readinessOf(outline, ReadinessRecord{{}, 0, Today, firstSight, {}}).classes[0];
+        const ClassOutlook a
+            = readinessOf(outline, ReadinessRecord{{}, 0, Today, firstSight, {}, Fsrs::Model(), mocksOff(mocks, off)})
+                  .classes[0];
         QVERIFY2(a.passLow <= a.passChance && a.passChance <= a.passHigh,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(a.passLow).arg(a.passChance).arg(a.passHigh)));
         const double width = a.passHigh - a.passLow;

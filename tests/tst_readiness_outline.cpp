@@ -29,10 +29,10 @@ std::shared_ptr<const Bank> bankOfSections(const QStringList& sections)
 
 constexpr qint64 Today = 2461000;
 
-// Recalled for sure today: answered today, with a stability of years.
+// Recalled for sure today: answered today, right, with a stability of years.
 MemoryRecord known(const QString& code)
 {
-    return MemoryRecord{code, 3650, 5, Today, Today + 3000, 5, 0};
+    return MemoryRecord{code, 3650, 5, Today, Today + 3000, 5, 0, 0, true, true};
 }
 
 } // namespace

@@ -24,22 +24,23 @@ int ChanceCalibration::binOf(double predicted)
     return std::clamp(int(predicted * Bins), 0, Bins - 1);
 }
 
-int ChanceCalibration::spanOf(double elapsedDays)
+int ChanceCalibration::spanOf(double elapsedDays, LastAnswer last)
 {
-    return int(std::upper_bound(SinceBounds.begin(), SinceBounds.end(), elapsedDays) - SinceBounds.begin());
+    const int since = int(std::upper_bound(SinceBounds.begin(), SinceBounds.end(), elapsedDays) - SinceBounds.begin());
+    return last == LastAnswer::Right ? since : SinceSpans + since;
 }
 
-ChanceCalibration::Place ChanceCalibration::add(double predicted, double elapsedDays, bool right, qint64 atMs)
+ChanceCalibration::Place ChanceCalibration::add(double predicted, double elapsedDays, LastAnswer last, bool right,
+                                                qint64 atMs)
 {
     const double chance = std::clamp(predicted, 0.0, 1.0);
     const double weight = weightAt(atMs);
-    const Place place{binOf(chance), spanOf(elapsedDays)};
-    for (Group* group : {&m_bins[std::size_t(place.bin)], &m_groups[std::size_t(place.bin)][std::size_t(place.span)]}) {
-        group->answers += weight;
-        group->predicted += weight * chance;
-        if (right)
-            group->right += weight;
-    }
+    const Place place{binOf(chance), spanOf(elapsedDays, last)};
+    Group& group = m_groups[std::size_t(place.bin)][std::size_t(place.span)];
+    group.answers += weight;
+    group.predicted += weight * chance;
+    if (right)
+        group.right += weight;
     return place;
 }
 
@@ -47,17 +48,14 @@ void ChanceCalibration::restore(Place place, const Group& group)
 {
     if (place.bin < 0 || place.bin >= Bins || place.span < 0 || place.span >= Spans)
         return;
-    Group& kept = m_groups[std::size_t(place.bin)][std::size_t(place.span)];
-    Group& whole = m_bins[std::size_t(place.bin)];
-    whole.answers += group.answers - kept.answers;
-    whole.right += group.right - kept.right;
-    whole.predicted += group.predicted - kept.predicted;
-    kept = group;
+    m_groups[std::size_t(place.bin)][std::size_t(place.span)] = group;
 }
 
 bool ChanceCalibration::isEmpty() const
 {
-    return std::all_of(m_bins.begin(), m_bins.end(), [](const Group& group) { return group.answers == 0; });
+    return std::all_of(m_groups.begin(), m_groups.end(), [](const std::array<Group, Spans>& groups) {
+        return std::all_of(groups.begin(), groups.end(), [](const Group& group) { return group.answers == 0; });
+    });
 }
 
 void ChanceCalibration::finish(qint64 nowMs)
@@ -71,7 +69,13 @@ void ChanceCalibration::finish(qint64 nowMs)
     // the prior answers; each of its groups by time, drawn towards that.
     m_weighed = 0;
     for (int bin = 0; bin < Bins; ++bin) {
-        const Group whole = now(m_bins[bin]);
+        Group sum;
+        for (const Group& group : m_groups[bin]) {
+            sum.answers += group.answers;
+            sum.right += group.right;
+            sum.predicted += group.predicted;
+        }
+        const Group whole = now(sum);
         m_weighed += whole.answers;
         const double mean = whole.answers > 0 ? whole.predicted / whole.answers : (bin + 0.5) / Bins;
         const double wholeShare = (whole.right + PriorAnswers * mean) / (whole.answers + PriorAnswers);
@@ -85,7 +89,7 @@ void ChanceCalibration::finish(qint64 nowMs)
     }
 }
 
-double ChanceCalibration::apply(double predicted, double elapsedDays) const
+double ChanceCalibration::apply(double predicted, double elapsedDays, LastAnswer last) const
 {
-    return std::clamp(predicted + m_shift[binOf(predicted)][spanOf(elapsedDays)], 0.0, 1.0);
+    return std::clamp(predicted + m_shift[binOf(predicted)][spanOf(elapsedDays, last)], 0.0, 1.0);
 }

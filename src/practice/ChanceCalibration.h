@@ -13,8 +13,11 @@
 // gets chances that match their record.
 //
 // Predictions are grouped by their chance, and within that by the time since
-// the last answer: a group with few answers follows its whole chance group,
-// which follows the prediction itself while it holds few.
+// the last answer and whether that answer was right: a group with few answers
+// follows its whole chance group, which follows the prediction itself while
+// it holds few. Minutes after an answer the schedule predicts recall near one
+// whatever the answer was; a question asked again minutes after a wrong
+// answer is not the same bet as one asked after a right one.
 //
 // Recent answers weigh more: an answer counts half as much a week later, so
 // that the chances follow a candidate whose memory changes as they study.
@@ -28,7 +31,10 @@ public:
     // The times since the last answer, in days, where the groups part:
     // 10 minutes, an hour, 6 hours, then days.
     static constexpr std::array<double, 7> SinceBounds{10.0 / (24 * 60), 1.0 / 24, 6.0 / 24, 1, 2, 4, 8};
-    static constexpr int Spans = int(SinceBounds.size()) + 1;
+    static constexpr int SinceSpans = int(SinceBounds.size()) + 1;
+    // The spans of time after a right last answer, then those after a wrong one.
+    static constexpr int Spans = 2 * SinceSpans;
+    enum class LastAnswer { Right, Wrong };
     // A group is trusted as much as this many answers that bore out what it is drawn towards.
     static constexpr double PriorAnswers = 20;
     // An answer's weight halves in this many days.
@@ -57,12 +63,13 @@ public:
         friend bool operator==(const Place&, const Place&) = default;
     };
 
-    // Adds one answer given at `atMs`; returns the place of the group it went to.
-    Place add(double predicted, double elapsedDays, bool right, qint64 atMs);
+    // Adds one answer given at `atMs`, `elapsedDays` after the last answer to
+    // its question; returns the place of the group it went to.
+    Place add(double predicted, double elapsedDays, LastAnswer last, bool right, qint64 atMs);
     // Call after the last add(): the chances as the answers weigh at `nowMs`.
     void finish(qint64 nowMs);
     // The chance calibrated, 0 to 1; the prediction itself before any answer.
-    double apply(double predicted, double elapsedDays) const;
+    double apply(double predicted, double elapsedDays, LastAnswer last) const;
 
     const Group& group(Place place) const { return m_groups[std::size_t(place.bin)][std::size_t(place.span)]; }
     // Puts back a group as it was kept; a place outside the groups is ignored.
@@ -77,9 +84,8 @@ public:
 
 private:
     static int binOf(double predicted);
-    static int spanOf(double elapsedDays);
+    static int spanOf(double elapsedDays, LastAnswer last);
 
-    std::array<Group, Bins> m_bins{};
     std::array<std::array<Group, Spans>, Bins> m_groups{};
     // What finish() found: the chance of each group, and the mean prediction it came from.
     std::array<std::array<double, Spans>, Bins> m_shift{};

@@ -20,6 +20,14 @@ Fsrs::Rating ratingOf(bool correct)
     return correct ? Fsrs::Rating::Good : Fsrs::Rating::Again;
 }
 
+PaperCheck paperCheckOf(const QList<MockRecord>& mocks)
+{
+    PaperCheck check;
+    for (const MockRecord& mock : mocks)
+        check.add(mock);
+    return check;
+}
+
 } // namespace
 
 LearningMemory::Clock LearningMemory::systemClock()
@@ -47,6 +55,7 @@ void LearningMemory::open()
         for (const CalibrationRecord& group : m_store.calibration())
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
+        m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
         m_settings = m_store.settings();
         m_model
             = Fsrs::Model(ModelFit::weightsFromText(setting(Settings::ModelWeights)).value_or(Fsrs::DefaultWeights));
@@ -258,7 +267,9 @@ LearningMemory::Step LearningMemory::afterAnswer(MemoryRecord record, bool corre
                 ? double(atMs - std::min(record.lastAtMs, atMs)) / StudyDay::DayMs
                 : double(day - lastDay);
             const double recall = model.retrievability(elapsed, record.stability);
-            step.place = calibration->add(ScoreChance::seen(recall, severalRight), elapsed, correct, atMs);
+            const auto last
+                = record.lastCorrect ? ChanceCalibration::LastAnswer::Right : ChanceCalibration::LastAnswer::Wrong;
+            step.place = calibration->add(ScoreChance::seen(recall, severalRight), elapsed, last, correct, atMs);
         }
         state = model.next({record.stability, record.difficulty}, double(day - lastDay), ratingOf(correct));
     }
@@ -266,6 +277,7 @@ LearningMemory::Step LearningMemory::afterAnswer(MemoryRecord record, bool corre
     record.difficulty = state.difficulty;
     record.lastDay = day;
     record.lastAtMs = atMs;
+    record.lastCorrect = correct;
     record.dueDay = day + model.nextIntervalDays(record.stability, retention);
     ++record.reviews;
     if (!correct)
@@ -313,6 +325,7 @@ void LearningMemory::recordMock(MockRecord mock)
         answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
         answerNow(question.code, question.correct, at);
     }
+    m_paperCheck.add(mock);
     m_pendingMocks.append(MockAnswers{std::move(mock), std::move(answers)});
     ++m_revision;
     flush();
@@ -607,6 +620,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     m_needsRebuild = false;
     ++m_revision;
     m_favourites = m_store.favourites();
+    m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
     m_fitWanted = true;
     return merged;
 }

@@ -2,6 +2,7 @@
 
 #include "practice/ChanceCalibration.h"
 #include "practice/Fsrs.h"
+#include "practice/PaperCheck.h"
 #include "practice/ProgressStore.h"
 #include "practice/Settings.h"
 #include "practice/StudyList.h"
@@ -121,6 +122,8 @@ public:
     // How the schedule's predictions turned out at every answer to a
     // question answered before, kept up to date answer by answer.
     const ChanceCalibration& calibration() const { return m_calibration; }
+    // How the handed-in mocks' scores bore out their papers' expected scores.
+    const PaperCheck& paperCheck() const { return m_paperCheck; }
 
     // The last `count` answers to one question, newest first; throws IoError.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
@@ -230,6 +233,7 @@ private:
     QSet<QString> m_severalRight;
     QHash<QString, MemoryRecord> m_memory;
     ChanceCalibration m_calibration;
+    PaperCheck m_paperCheck;
     QSet<QString> m_favourites;
     QHash<QString, QString> m_settings;
 

@@ -507,14 +507,20 @@ struct Merging
         TargetStatement insert(
             target, targetPath,
             "INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed, predicted_pass,"
-            " likely_low, likely_high) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        // Files of the versions before keep no predictions.
+            " likely_low, likely_high, expected_mean, expected_variance, expected_slope)"
+            " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // Files of the versions before keep no predictions, or no expected scores.
         const Statement predictions(source, "SELECT predicted_pass, likely_low, likely_high FROM mocks LIMIT 0");
-        const char* columns = predictions.code() == SQLITE_OK
-            ? "id, exam_class, started_at, used_ms, score, total, passed, predicted_pass, likely_low, likely_high"
-            : "id, exam_class, started_at, used_ms, score, total, passed";
+        const Statement expectations(source,
+                                     "SELECT expected_mean, expected_variance, expected_slope FROM mocks LIMIT 0");
         const bool withPredictions = predictions.code() == SQLITE_OK;
-        reader.read("mocks", columns, " ORDER BY id", [&](const Row& row) {
+        const bool withExpectations = withPredictions && expectations.code() == SQLITE_OK;
+        QByteArray columns = "id, exam_class, started_at, used_ms, score, total, passed";
+        if (withPredictions)
+            columns += ", predicted_pass, likely_low, likely_high";
+        if (withExpectations)
+            columns += ", expected_mean, expected_variance, expected_slope";
+        reader.read("mocks", columns.constData(), " ORDER BY id", [&](const Row& row) {
             rowRead();
             qint64 id = 0;
             QString examClass;
@@ -535,17 +541,31 @@ struct Merging
             double passChance = 0;
             qint64 likelyLow = 0;
             qint64 likelyHigh = 0;
+            QVariant mean(QMetaType::fromType<double>());
+            QVariant variance(QMetaType::fromType<double>());
+            QVariant slope(QMetaType::fromType<double>());
             if (withPredictions && row.real(7, 0, 1, &passChance) && row.integer(8, 0, total, &likelyLow)
                 && row.integer(9, likelyLow, total, &likelyHigh)) {
                 chance = passChance;
                 low = likelyLow;
                 high = likelyHigh;
+                double expectedMean = 0;
+                double expectedVariance = 0;
+                double expectedSlope = 0;
+                if (withExpectations && row.real(10, 0, double(total), &expectedMean)
+                    && row.real(11, 0, double(total) * double(total), &expectedVariance)
+                    && row.real(12, 0, double(total), &expectedSlope)) {
+                    mean = expectedMean;
+                    variance = expectedVariance;
+                    slope = expectedSlope;
+                }
             }
             if (const std::optional<qint64> there = find.firstInteger({examClass, startedAt})) {
                 mockIds.insert(id, *there);
                 return;
             }
-            insert.run({examClass, startedAt, usedMs, score, total, passed ? 1 : 0, chance, low, high});
+            insert.run(
+                {examClass, startedAt, usedMs, score, total, passed ? 1 : 0, chance, low, high, mean, variance, slope});
             mockIds.insert(id, insert.lastInsertId());
             newMocks.insert(id);
             ++merged.mocks;

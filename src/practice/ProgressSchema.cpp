@@ -66,6 +66,20 @@ const std::vector<Step>& steps()
              "DELETE FROM calibration",
              "UPDATE record_state SET value = -1 WHERE key = 'memory_through' AND EXISTS(SELECT 1 FROM answers)",
          }},
+        // The score expected of each mock's paper, its variance and how it
+        // moves with an error all chances share: null for mocks of the
+        // versions before. Whether a question's last answer was right, which
+        // the calibration now groups by: memory and calibration computed
+        // again from the answers.
+        {4,
+         {
+             "ALTER TABLE mocks ADD COLUMN expected_mean REAL",
+             "ALTER TABLE mocks ADD COLUMN expected_variance REAL",
+             "ALTER TABLE mocks ADD COLUMN expected_slope REAL",
+             "ALTER TABLE memory ADD COLUMN last_correct INTEGER",
+             "DELETE FROM calibration",
+             "UPDATE record_state SET value = -1 WHERE key = 'memory_through' AND EXISTS(SELECT 1 FROM answers)",
+         }},
     };
     return all;
 }

@@ -222,8 +222,8 @@ struct ProgressStore::Connection
     {
         if (!saveMemory) {
             saveMemory = prepared(QStringLiteral("INSERT OR REPLACE INTO memory(code, stability, difficulty, last_day,"
-                                                 " due_day, reviews, lapses, last_at, first_correct)"
-                                                 " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                                 " due_day, reviews, lapses, last_at, first_correct, last_correct)"
+                                                 " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                   path);
         }
         QSqlQuery& query = *saveMemory;
@@ -236,6 +236,7 @@ struct ProgressStore::Connection
         query.bindValue(6, memory.lapses);
         query.bindValue(7, memory.lastAtMs);
         query.bindValue(8, memory.firstCorrect ? 1 : 0);
+        query.bindValue(9, memory.lastCorrect ? 1 : 0);
         run(query, FileAction::Write, path);
     }
 
@@ -856,7 +857,8 @@ qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock,
     } else {
         QSqlQuery insert = connection.prepared(
             QStringLiteral("INSERT INTO mocks(exam_class, started_at, used_ms, score, total, passed, predicted_pass,"
-                           " likely_low, likely_high) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           " likely_low, likely_high, expected_mean, expected_variance, expected_slope)"
+                           " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             path());
         insert.bindValue(0, mock.examClass);
         insert.bindValue(1, mock.startedAtMs);
@@ -868,6 +870,11 @@ qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock,
         insert.bindValue(6, prediction ? QVariant(prediction->passChance) : QVariant(QMetaType::fromType<double>()));
         insert.bindValue(7, prediction ? QVariant(prediction->likelyLow) : QVariant(QMetaType::fromType<int>()));
         insert.bindValue(8, prediction ? QVariant(prediction->likelyHigh) : QVariant(QMetaType::fromType<int>()));
+        const PaperExpectation* expected = prediction && prediction->expected ? &*prediction->expected : nullptr;
+        const QVariant none(QMetaType::fromType<double>());
+        insert.bindValue(9, expected ? QVariant(expected->mean) : none);
+        insert.bindValue(10, expected ? QVariant(expected->variance) : none);
+        insert.bindValue(11, expected ? QVariant(expected->slope) : none);
         connection.run(insert, FileAction::Write, path());
         id = insert.lastInsertId().toLongLong();
     }
@@ -994,7 +1001,8 @@ QHash<QString, MemoryRecord> ProgressStore::memory() const
     if (!m_connection)
         return memory;
     QSqlQuery query = m_connection->select(QStringLiteral("SELECT code, stability, difficulty, last_day, due_day,"
-                                                          " reviews, lapses, last_at, first_correct FROM memory"),
+                                                          " reviews, lapses, last_at, first_correct, last_correct"
+                                                          " FROM memory"),
                                            path());
     while (query.next()) {
         MemoryRecord record;
@@ -1007,6 +1015,7 @@ QHash<QString, MemoryRecord> ProgressStore::memory() const
         record.lapses = query.value(6).toInt();
         record.lastAtMs = query.value(7).toLongLong();
         record.firstCorrect = query.value(8).toInt() != 0;
+        record.lastCorrect = query.value(9).toInt() != 0;
         memory.insert(record.code, record);
     }
     return memory;
@@ -1059,14 +1068,14 @@ QHash<QString, QString> ProgressStore::settings() const
     return settings;
 }
 
-QList<MockRecord> ProgressStore::mocks() const
+QList<MockRecord> ProgressStore::mocksWithoutQuestions() const
 {
     QList<MockRecord> mocks;
     if (!m_connection)
         return mocks;
-    QHash<qint64, qsizetype> places;
     QSqlQuery query = m_connection->select(QStringLiteral("SELECT id, exam_class, started_at, used_ms, score, total,"
-                                                          " passed, predicted_pass, likely_low, likely_high"
+                                                          " passed, predicted_pass, likely_low, likely_high,"
+                                                          " expected_mean, expected_variance, expected_slope"
                                                           " FROM mocks ORDER BY started_at, id"),
                                            path());
     while (query.next()) {
@@ -1078,13 +1087,28 @@ QList<MockRecord> ProgressStore::mocks() const
         mock.score = query.value(4).toInt();
         mock.total = query.value(5).toInt();
         mock.passed = query.value(6).toInt() != 0;
-        if (!query.isNull(7))
-            mock.prediction = MockPrediction{query.value(7).toDouble(), query.value(8).toInt(), query.value(9).toInt()};
-        places.insert(mock.id, mocks.size() - 1);
+        if (!query.isNull(7)) {
+            MockPrediction& prediction = mock.prediction.emplace(
+                MockPrediction{query.value(7).toDouble(), query.value(8).toInt(), query.value(9).toInt(), {}});
+            if (!query.isNull(10) && !query.isNull(11) && !query.isNull(12))
+                prediction.expected = PaperExpectation{query.value(10).toDouble(), query.value(11).toDouble(),
+                                                       query.value(12).toDouble()};
+        }
     }
-    query = m_connection->select(QStringLiteral("SELECT mock_id, position, code, chosen, correct, chapter"
-                                                " FROM mock_questions ORDER BY mock_id, position"),
-                                 path());
+    return mocks;
+}
+
+QList<MockRecord> ProgressStore::mocks() const
+{
+    QList<MockRecord> mocks = mocksWithoutQuestions();
+    if (!m_connection)
+        return mocks;
+    QHash<qint64, qsizetype> places;
+    for (qsizetype i = 0; i < mocks.size(); ++i)
+        places.insert(mocks.at(i).id, i);
+    QSqlQuery query = m_connection->select(QStringLiteral("SELECT mock_id, position, code, chosen, correct, chapter"
+                                                          " FROM mock_questions ORDER BY mock_id, position"),
+                                           path());
     while (query.next()) {
         const auto place = places.constFind(query.value(0).toLongLong());
         if (place == places.cend())

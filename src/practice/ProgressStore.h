@@ -46,6 +46,7 @@ struct MemoryRecord
     int lapses = 0;
     qint64 lastAtMs = 0;       // the last answer, milliseconds since 1970, UTC
     bool firstCorrect = false; // the first answer was right
+    bool lastCorrect = false;  // the last answer was right
 
     friend bool operator==(const MemoryRecord&, const MemoryRecord&) = default;
 };
@@ -95,12 +96,26 @@ struct MockQuestionRecord
     friend bool operator==(const MockQuestionRecord&, const MockQuestionRecord&) = default;
 };
 
+// The score a paper was expected to bring were the chances right, and how
+// it moves were they all off together: what a handed-in mock checks them by.
+struct PaperExpectation
+{
+    double mean = 0;
+    double variance = 0;
+    // The mean's change for one unit of log-odds added to every chance.
+    double slope = 0;
+
+    friend bool operator==(const PaperExpectation&, const PaperExpectation&) = default;
+};
+
 // What the program said of a mock's class just before it.
 struct MockPrediction
 {
     double passChance = 0;
     int likelyLow = 0; // the scores of about 80 % chance
     int likelyHigh = 0;
+    // None for a mock kept before the expectation was kept with it.
+    std::optional<PaperExpectation> expected = std::nullopt;
 
     friend bool operator==(const MockPrediction&, const MockPrediction&) = default;
 };
@@ -147,7 +162,7 @@ enum class StoreOpening {
 class ProgressStore
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // Opens nothing yet.
     explicit ProgressStore(const QString& dataFolder);
@@ -221,6 +236,7 @@ public:
     QSet<QString> favourites() const;
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const; // oldest first, with their questions
+    QList<MockRecord> mocksWithoutQuestions() const; // oldest first
     // The last `count` answers to one question, newest first.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
 

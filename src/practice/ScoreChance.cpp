@@ -125,8 +125,10 @@ Interval interval(const QList<double>& distribution, double share)
 {
     if (distribution.isEmpty())
         return {};
-    // Grow from the score in the middle towards the likelier neighbour until
-    // the share is reached: scores are whole, so the chance held is often more.
+    // Grow from the score in the middle towards the likelier neighbour while
+    // that brings the chance held nearer the share: scores are whole, and an
+    // interval that always held at least the share would hold more of the
+    // scores than it says, the more so the narrower the distribution.
     Interval grown;
     grown.low = grown.high = quantile(distribution, 0.5);
     grown.chance = distribution.at(grown.low);
@@ -134,13 +136,14 @@ Interval interval(const QList<double>& distribution, double share)
     while (grown.chance < share && (grown.low > 0 || grown.high < last)) {
         const double below = grown.low > 0 ? distribution.at(grown.low - 1) : -1.0;
         const double above = grown.high < last ? distribution.at(grown.high + 1) : -1.0;
-        if (above > below) {
+        const double added = std::max(above, below);
+        if (grown.chance + added - share > share - grown.chance)
+            break;
+        if (above > below)
             ++grown.high;
-            grown.chance += above;
-        } else {
+        else
             --grown.low;
-            grown.chance += below;
-        }
+        grown.chance += added;
     }
     return grown;
 }

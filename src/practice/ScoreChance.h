@@ -42,8 +42,9 @@ double mean(const QList<double>& distribution);
 // The smallest score whose cumulative chance reaches `quantile` (0 to 1).
 int quantile(const QList<double>& distribution, double quantile);
 
-// The fewest scores low … high, both included, grown from the middle of a
-// distribution towards the likelier side, whose chance together reaches `share`.
+// The scores low … high, both included, grown from the middle of a
+// distribution towards the likelier side, whose chance together comes
+// nearest `share` (the larger of two as near).
 struct Interval
 {
     int low = 0;

@@ -33,12 +33,13 @@ MockRecord mockRecordOf(const ExamSession& session)
 std::optional<MockPrediction> predictionAt(const ReadinessOutline& outline, const LearningMemory& memory,
                                            ExamClass examClass, qint64 atMs)
 {
-    const Readiness readiness = readinessOf(outline,
-                                            ReadinessRecord{memory.memory(), atMs, StudyDay::of(atMs),
-                                                            memory.firstSight(), memory.calibration(), memory.model()});
+    const Readiness readiness
+        = readinessOf(outline,
+                      ReadinessRecord{memory.memory(), atMs, StudyDay::of(atMs), memory.firstSight(),
+                                      memory.calibration(), memory.model(), memory.paperCheck()});
     for (const ClassOutlook& outlook : readiness.classes) {
         if (outlook.examClass == examClass && outlook.canFill)
-            return MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high};
+            return MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high, outlook.expected};
     }
     return std::nullopt;
 }

@@ -139,24 +139,32 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
         outlook.passHigh = ScoreChance::atLeast(high[at], plan.passMark);
         outlook.meanScore = ScoreChance::mean(score);
         outlook.likely = ScoreChance::interval(score, LikelyShare);
+        const double mean = ScoreChance::mean(middle[at]);
+        double variance = 0;
+        for (qsizetype k = 0; k < middle[at].size(); ++k)
+            variance += middle[at][k] * (double(k) - mean) * (double(k) - mean);
+        const double slope
+            = shared ? (ScoreChance::mean(high[at]) - ScoreChance::mean(low[at])) / (2 * Tail * error) : 0.0;
+        outlook.expected = PaperExpectation{mean, variance, slope};
     }
 }
 
 } // namespace
 
-double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight)
+double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight,
+                   const PaperCheck& paperCheck, qint64 nowMs)
 {
     // The standard error of a share of n answers near one half, in log-odds.
     const double answers = finishedCalibration.weighedAnswers() + std::max(firstSight.answers, 0);
-    return std::min(1.0, 2 / std::sqrt(answers + 4));
+    const double sampled = std::min(1.0, 2 / std::sqrt(answers + 4));
+    return std::min(1.0, std::sqrt(sampled * sampled + paperCheck.sharedVariance(nowMs)));
 }
 
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory)
 {
-    return readinessOf(
-        outline,
-        ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(), memory.calibration(),
-                        memory.model()});
+    return readinessOf(outline,
+                       ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(),
+                                       memory.calibration(), memory.model(), memory.paperCheck()});
 }
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
@@ -182,7 +190,9 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
                 : std::max(0.0, double(record.nowMs - memory->lastAtMs) / StudyDay::DayMs);
             recall = model.retrievability(elapsed, memory->stability);
-            chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed);
+            chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed,
+                                       memory->lastCorrect ? ChanceCalibration::LastAnswer::Right
+                                                           : ChanceCalibration::LastAnswer::Wrong);
         }
         readiness.coverage.append(coverageOf(memory, recall));
         readiness.recall.append(recall);
@@ -206,7 +216,8 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     }
     readiness.weakest = weakestChapters(std::move(chapterChances), 3);
 
-    outlookOfClasses(outline, readiness.chance, sharedError(calibration, record.firstSight), readiness);
+    outlookOfClasses(outline, readiness.chance,
+                     sharedError(calibration, record.firstSight, record.paperCheck, record.nowMs), readiness);
     return readiness;
 }
 

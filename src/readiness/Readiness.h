@@ -68,6 +68,9 @@ struct ClassOutlook
     double passHigh = 0;
     double meanScore = 0;
     ScoreChance::Interval likely; // the scores of about 80 % chance
+    // The score were the chances right as they are, and how it moves with
+    // the error they share: what a mock of the class is checked against.
+    PaperExpectation expected;
 };
 
 struct ChapterState
@@ -96,8 +99,10 @@ inline constexpr double LikelyShare = 0.8;
 // The log-odds by which every question's chance may be off together, one
 // standard deviation: as much as the answers the chances are drawn from
 // cannot rule out (the calibration's reviews, each by its weight now, and
-// the first answers). One for a record without either.
-double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight);
+// the first answers), and as much again as the mocks' scores show beyond it.
+// At most one.
+double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight,
+                   const PaperCheck& paperCheck, qint64 nowMs);
 
 // What readiness is computed from.
 struct ReadinessRecord
@@ -111,6 +116,8 @@ struct ReadinessRecord
     ChanceCalibration calibration;
     // The memory model the schedule runs on.
     Fsrs::Model model = Fsrs::Model();
+    // How the mocks' scores bore out their papers.
+    PaperCheck paperCheck = PaperCheck();
 };
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record);

@@ -399,6 +399,9 @@ public:
                 MockQuestionRecord{int(i + 1), sim.code, right ? sim.key : sim.wrong, right, sim.chapter});
         }
         record.passed = record.score >= m_world.plan.passMark;
+        // Kept with the mock as the program keeps it: the mocks check the chances.
+        record.prediction
+            = MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high, outlook.expected};
         outcome.score = record.score;
         outcome.passed = record.passed;
         outcome.inside = outcome.likelyLow <= record.score && record.score <= outcome.likelyHigh;
