@@ -1110,6 +1110,47 @@ private Q_SLOTS:
         QVERIFY(reread.calibration() == memory.calibration());
     }
 
+    // The mocks' check of their papers follows the mocks handed in, those
+    // kept from before a restart and those an import brings.
+    void mocksCheckTheirPapers()
+    {
+        const auto mockOff = [](qint64 startedAtMs, int score) {
+            MockRecord mock;
+            mock.examClass = QStringLiteral("A");
+            mock.startedAtMs = startedAtMs;
+            mock.total = 40;
+            mock.score = score;
+            mock.prediction = MockPrediction{0.5, 27, 33, PaperExpectation{30, 4, 5}};
+            return mock;
+        };
+        const double prior = PaperCheck().sharedVariance(m_now);
+        QTemporaryDir other;
+        {
+            LearningMemory theirs(other.path(), clock());
+            theirs.open();
+            theirs.recordMock(mockOff(m_now - 7'200'000, 40));
+        }
+        const QString exported = m_dir->filePath(QStringLiteral("学习记录.db"));
+        {
+            LearningMemory theirs(other.path(), clock());
+            theirs.open();
+            theirs.exportTo(exported);
+        }
+        double afterOne = 0;
+        {
+            LearningMemory memory(dataFolder(), clock());
+            memory.open();
+            memory.recordMock(mockOff(m_now - 3'600'000, 20));
+            afterOne = memory.paperCheck().sharedVariance(m_now);
+            QVERIFY2(afterOne > prior, qPrintable(QStringLiteral("%1 %2").arg(afterOne).arg(prior)));
+        }
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        QCOMPARE(memory.paperCheck().sharedVariance(m_now), afterOne);
+        memory.importFrom(exported);
+        QVERIFY(memory.paperCheck().sharedVariance(m_now) > afterOne);
+    }
+
     // Two computers' records joined: nothing doubled, the memory computed again.
     void importJoinsTheRecords()
     {
