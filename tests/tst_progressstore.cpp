@@ -1058,8 +1058,8 @@ private slots:
             QCOMPARE(mocks[0].prediction->likelyHigh, parts[2].toInt());
             QCOMPARE(mocks[0].prediction->expected.has_value(), expectationTaken);
             if (expectationTaken) {
-                QCOMPARE(mocks[0].prediction->expected,
-                         PaperExpectation(parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble()));
+                const PaperExpectation expected{parts[3].toDouble(), parts[4].toDouble(), parts[5].toDouble()};
+                QCOMPARE(mocks[0].prediction->expected, expected);
             }
         }
     }
