@@ -165,6 +165,9 @@ private Q_SLOTS:
         QVERIFY(near(sum.at(0), 0.125));
         QVERIFY(near(sum.at(1), 0.5));
         QVERIFY(near(sum.at(2), 0.375));
+        // 0.5 + 2 × 0.375, and 0.125 × 1.25² + 0.5 × 0.25² + 0.375 × 0.75².
+        QVERIFY(near(ScoreChance::mean(sum), 1.25));
+        QVERIFY(near(ScoreChance::variance(sum), 0.4375));
     }
 
     void likelyScores_data()

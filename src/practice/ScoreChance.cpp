@@ -110,6 +110,15 @@ double mean(const QList<double>& distribution)
     return sum;
 }
 
+double variance(const QList<double>& distribution)
+{
+    const double middle = mean(distribution);
+    double sum = 0;
+    for (qsizetype k = 0; k < distribution.size(); ++k)
+        sum += (double(k) - middle) * (double(k) - middle) * distribution.at(k);
+    return sum;
+}
+
 int quantile(const QList<double>& distribution, double wanted)
 {
     double cumulative = 0;

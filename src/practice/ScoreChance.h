@@ -36,8 +36,9 @@ QList<double> convolve(const QList<double>& a, const QList<double>& b);
 // P(score ≥ passMark) of a distribution.
 double atLeast(const QList<double>& distribution, int passMark);
 
-// The mean of a distribution.
+// The mean of a distribution, and its variance.
 double mean(const QList<double>& distribution);
+double variance(const QList<double>& distribution);
 
 // The smallest score whose cumulative chance reaches `quantile` (0 to 1).
 int quantile(const QList<double>& distribution, double quantile);

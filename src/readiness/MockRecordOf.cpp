@@ -30,6 +30,11 @@ MockRecord mockRecordOf(const ExamSession& session)
     return mock;
 }
 
+MockPrediction predictionOf(const ClassOutlook& outlook)
+{
+    return MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high, outlook.expected};
+}
+
 std::optional<MockPrediction> predictionAt(const ReadinessOutline& outline, const LearningMemory& memory,
                                            ExamClass examClass, qint64 atMs)
 {
@@ -39,7 +44,7 @@ std::optional<MockPrediction> predictionAt(const ReadinessOutline& outline, cons
                                       memory.calibration(), memory.model(), memory.paperCheck()});
     for (const ClassOutlook& outlook : readiness.classes) {
         if (outlook.examClass == examClass && outlook.canFill)
-            return MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high, outlook.expected};
+            return predictionOf(outlook);
     }
     return std::nullopt;
 }

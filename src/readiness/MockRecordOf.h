@@ -12,6 +12,9 @@
 // The start time is left for the record to fill in.
 MockRecord mockRecordOf(const ExamSession& session);
 
+// What a mock of the outlook's class keeps of it.
+MockPrediction predictionOf(const ClassOutlook& outlook);
+
 // What the progress page said of the class of `examClass` at `atMs`, the
 // start of a mock, from the memory as it stood then; none when the bank
 // cannot fill its paper.

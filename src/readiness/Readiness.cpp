@@ -139,13 +139,9 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
         outlook.passHigh = ScoreChance::atLeast(high[at], plan.passMark);
         outlook.meanScore = ScoreChance::mean(score);
         outlook.likely = ScoreChance::interval(score, LikelyShare);
-        const double mean = ScoreChance::mean(middle[at]);
-        double variance = 0;
-        for (qsizetype k = 0; k < middle[at].size(); ++k)
-            variance += middle[at][k] * (double(k) - mean) * (double(k) - mean);
         const double slope
             = shared ? (ScoreChance::mean(high[at]) - ScoreChance::mean(low[at])) / (2 * Tail * error) : 0.0;
-        outlook.expected = PaperExpectation{mean, variance, slope};
+        outlook.expected = PaperExpectation{ScoreChance::mean(middle[at]), ScoreChance::variance(middle[at]), slope};
     }
 }
 

@@ -7,6 +7,7 @@
 #include "practice/ScoreChance.h"
 #include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "readiness/MockRecordOf.h"
 #include "readiness/Readiness.h"
 
 #include <QDate>
@@ -400,8 +401,7 @@ public:
         }
         record.passed = record.score >= m_world.plan.passMark;
         // Kept with the mock as the program keeps it: the mocks check the chances.
-        record.prediction
-            = MockPrediction{outlook.passChance, outlook.likely.low, outlook.likely.high, outlook.expected};
+        record.prediction = predictionOf(outlook);
         outcome.score = record.score;
         outcome.passed = record.passed;
         outcome.inside = outcome.likelyLow <= record.score && record.score <= outcome.likelyHigh;
