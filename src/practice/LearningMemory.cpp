@@ -66,6 +66,7 @@ void LearningMemory::open()
                                                [day](const MemoryRecord& record) { return record.lastDay > day; });
         m_needsRebuild = fromTheFuture || !m_store.memoryAgrees();
         reschedule();
+        countAnswersKept();
     } catch (const IoError& error) {
         m_notice = error.message();
     }
@@ -290,6 +291,16 @@ void LearningMemory::answerNow(const QString& code, bool correct, qint64 atMs)
 {
     MemoryRecord before = m_memory.value(code);
     before.code = code;
+    const qint64 day = StudyDay::of(atMs);
+    if (day != m_tallyDay) {
+        m_tallyDay = day;
+        m_firstSeenOnTallyDay.clear();
+        m_reviewedOnTallyDay.clear();
+    }
+    if (before.reviews == 0)
+        m_firstSeenOnTallyDay.insert(code);
+    else if (!m_firstSeenOnTallyDay.contains(code))
+        m_reviewedOnTallyDay.insert(code);
     const Step step
         = afterAnswer(before, correct, atMs, m_model, retention(), m_severalRight.contains(code), &m_calibration);
     m_memory.insert(code, step.record);
@@ -307,6 +318,7 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     const bool isNew = m_memory.value(code).reviews == 0;
     answerNow(code, correct, at);
     m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
+    m_pace.add(durationMs);
     ++m_revision;
     if (isNew && mode == AnswerMode::Review)
         noteNewToday(StudyDay::of(at));
@@ -376,6 +388,31 @@ QList<MockRecord> LearningMemory::mocks() const
     for (const MockAnswers& pending : m_pendingMocks)
         mocks.append(pending.mock);
     return mocks;
+}
+
+void LearningMemory::countAnswersKept()
+{
+    m_pace.reset(m_store.answerTimes());
+    m_tallyDay = today();
+    m_firstSeenOnTallyDay.clear();
+    m_reviewedOnTallyDay.clear();
+    // A question answered as often today as ever was first seen today.
+    QHash<QString, int> answeredToday;
+    for (const QString& code : m_store.codesAnsweredSince(StudyDay::startMs(m_tallyDay)))
+        ++answeredToday[code];
+    for (auto it = answeredToday.cbegin(); it != answeredToday.cend(); ++it) {
+        if (m_memory.value(it.key()).reviews <= it.value())
+            m_firstSeenOnTallyDay.insert(it.key());
+        else
+            m_reviewedOnTallyDay.insert(it.key());
+    }
+}
+
+LearningMemory::TodayCounts LearningMemory::todayCounts() const
+{
+    if (m_tallyDay != today())
+        return {};
+    return TodayCounts{int(m_firstSeenOnTallyDay.size()), int(m_reviewedOnTallyDay.size())};
 }
 
 int LearningMemory::newToday() const
@@ -621,6 +658,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     ++m_revision;
     m_favourites = m_store.favourites();
     m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
+    countAnswersKept();
     m_fitWanted = true;
     return merged;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "practice/AnswerPace.h"
 #include "practice/ChanceCalibration.h"
 #include "practice/Fsrs.h"
 #include "practice/PaperCheck.h"
@@ -111,6 +112,16 @@ public:
     QHash<QString, Recall> recall() const;
     // New questions the review mode has introduced today.
     int newToday() const;
+    // The questions answered today in any mode, mocks' too: those seen for
+    // the first time, and those seen before today.
+    struct TodayCounts
+    {
+        int firstSeen = 0;
+        int reviewed = 0;
+    };
+    TodayCounts todayCounts() const;
+    // The candidate's median time per answer, in seconds (AnswerPace).
+    double secondsPerAnswer() const { return m_pace.secondsPerAnswer(); }
 
     // The candidate's first answers to questions: how many, how many right.
     struct FirstSight
@@ -213,6 +224,8 @@ private:
     // One answer given now, to the memory and the calibration in memory.
     void answerNow(const QString& code, bool correct, qint64 atMs);
     void noteNewToday(qint64 day);
+    // The pace and today's questions, from the answers kept.
+    void countAnswersKept();
     // Every question's next review from its memory and the rate now.
     void reschedule();
     Recompute recomputer() const;
@@ -236,6 +249,11 @@ private:
     PaperCheck m_paperCheck;
     QSet<QString> m_favourites;
     QHash<QString, QString> m_settings;
+    AnswerPace m_pace;
+    // The questions answered on m_tallyDay: first seen then, and seen before.
+    qint64 m_tallyDay = -1;
+    QSet<QString> m_firstSeenOnTallyDay;
+    QSet<QString> m_reviewedOnTallyDay;
 
     // Waiting to be written.
     QList<AnswerRecord> m_pendingAnswers;

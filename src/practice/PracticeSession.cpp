@@ -4,6 +4,7 @@
 #include "bank/HardListFile.h"
 #include "bank/Lines.h"
 #include "files/DataFolder.h"
+#include "practice/DayPlan.h"
 
 #include <algorithm>
 #include <optional>
@@ -241,6 +242,11 @@ void PracticeSession::showSearchHit(const QByteArray& entry)
     savePlace();
 }
 
+TodayPlan PracticeSession::todayPlan() const
+{
+    return todayPlanOf(*m_memory, m_bankCodes);
+}
+
 void PracticeSession::readBankAgain()
 {
     m_bank.reset();
@@ -312,6 +318,20 @@ void PracticeSession::startPractice(BankSource source)
         context.today = m_memory->today();
         context.newPerDay = m_memory->newPerDay();
         context.newToday = m_memory->newToday();
+        // While a plan runs, the new questions are the plan's for today, and
+        // in the last days the questions weak for the exam day are due too.
+        const TodayPlan plan = todayPlan();
+        if (plan.state == TodayPlan::State::Planned) {
+            context.newPerDay = plan.newQuestions;
+            context.newToday = 0;
+            const qint64 lastNew = DayPlan::lastNewDay(context.today, plan.examDay);
+            for (const MemoryRecord& record : m_memory->memory()) {
+                const auto found = context.recall.find(record.code);
+                if (found != context.recall.end() && found->dueDay > context.today
+                    && isDueForPlan(*m_memory, record, context.today, lastNew, plan.examDay))
+                    found->dueDay = context.today;
+            }
+        }
     }
     m_allList = studyList(*m_bank, m_mode, context, m_shuffler.engine());
     step(true);

@@ -11,6 +11,7 @@
 #include "practice/LearningMemory.h"
 #include "practice/StudyList.h"
 #include "practice/StudyMode.h"
+#include "practice/TodayPlan.h"
 
 #include <QByteArray>
 #include <QList>
@@ -68,6 +69,8 @@ public:
     // What the candidate has learnt, and the settings kept with it.
     const LearningMemory& learningMemory() const { return *m_memory; }
     LearningMemory& learningMemory() { return *m_memory; }
+    // What the plan to the exam day asks of today, for the bank in memory.
+    TodayPlan todayPlan() const;
     // The question on show is a favourite.
     bool isFavourite() const;
     // There is a question of the bank on show to add to the favourites or take out.

@@ -4,6 +4,7 @@
 #include "files/IoError.h"
 #include "files/NativePath.h"
 #include "files/ReplacingFileWriter.h"
+#include "practice/AnswerPace.h"
 #include "practice/ProgressCheck.h"
 #include "practice/ProgressMerge.h"
 #include "practice/ProgressSchema.h"
@@ -1096,6 +1097,40 @@ QList<MockRecord> ProgressStore::mocksWithoutQuestions() const
         }
     }
     return mocks;
+}
+
+QList<QPair<qint64, qint64>> ProgressStore::answerTimes() const
+{
+    QList<QPair<qint64, qint64>> counts;
+    if (!m_connection)
+        return counts;
+    QSqlQuery query = m_connection->prepared(QStringLiteral("SELECT min(duration_ms, ?) / ? AS step, count(*)"
+                                                            " FROM answers WHERE duration_ms > 0 AND mode <> ?"
+                                                            " GROUP BY step"),
+                                             path());
+    query.setForwardOnly(true);
+    query.bindValue(0, AnswerPace::LongestMs);
+    query.bindValue(1, AnswerPace::StepMs);
+    query.bindValue(2, modeText(AnswerMode::Exam));
+    m_connection->run(query, FileAction::Read, path());
+    while (query.next())
+        counts.append({query.value(0).toLongLong(), query.value(1).toLongLong()});
+    return counts;
+}
+
+QList<QString> ProgressStore::codesAnsweredSince(qint64 fromMs) const
+{
+    QList<QString> codes;
+    if (!m_connection)
+        return codes;
+    QSqlQuery query = m_connection->prepared(
+        QStringLiteral("SELECT code FROM answers WHERE answered_at >= ? ORDER BY answered_at, id"), path());
+    query.setForwardOnly(true);
+    query.bindValue(0, fromMs);
+    m_connection->run(query, FileAction::Read, path());
+    while (query.next())
+        codes.append(query.value(0).toString());
+    return codes;
 }
 
 QList<MockRecord> ProgressStore::mocks() const

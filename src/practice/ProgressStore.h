@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -237,6 +238,10 @@ public:
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const; // oldest first, with their questions
     QList<MockRecord> mocksWithoutQuestions() const; // oldest first
+    // How many practice answers took each step of AnswerPace, as (step, count).
+    QList<QPair<qint64, qint64>> answerTimes() const;
+    // The codes of the answers given at `fromMs` or later, oldest first.
+    QList<QString> codesAnsweredSince(qint64 fromMs) const;
     // The last `count` answers to one question, newest first.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
 

@@ -62,6 +62,14 @@ inline constexpr Number NewPerDay{"drill/newPerDay", 30, 0, 500};
 inline constexpr Number NewDay{"review/newDay", 0, 0, Unbounded};
 inline constexpr Number NewToday{"review/newCount", 0, 0, Unbounded};
 
+// --- the plan to the exam
+// The day of the real exam, "yyyy-MM-dd"; empty for no plan.
+inline constexpr Text ExamDate{"plan/examDate", ""};
+// The class sat then: a letter of the classes' table, "A" when it is none.
+inline constexpr Text ExamClassLetter{"plan/examClass", "A"};
+// The minutes a day the candidate has for study.
+inline constexpr Number MinutesPerDay{"plan/minutesPerDay", 30, 10, 240};
+
 // --- the memory model
 // The weights the schedule runs on, FSRS-6's 21 as numbers apart by spaces
 // (ModelFit::weightsFromText); empty for the published ones.
@@ -89,7 +97,8 @@ inline constexpr std::array AllNames{
     TextSize.name,        Theme.name,           MainWindowPlace.name, ExamWindowPlace.name, FigureWindowPlace.name,
     Retention.name,       NewPerDay.name,       NewDay.name,          NewToday.name,        ShowRight.name,
     PlaceMode.name,       PlaceChapter.name,    PlaceCode.name,       PlaceNumber.name,     ModelWeights.name,
-    ModelFitAnswers.name, ModelFitOutcome.name, ModelFitGain.name,
+    ModelFitAnswers.name, ModelFitOutcome.name, ModelFitGain.name,    ExamDate.name,        ExamClassLetter.name,
+    MinutesPerDay.name,
 };
 
 // The values as they are kept: a name's text, by name.

@@ -5,11 +5,23 @@
 
 namespace StudyDay {
 
+namespace {
+
+constexpr qint64 DayStartsAfterMidnightSeconds = 4 * 3600;
+
+} // namespace
+
 qint64 of(qint64 utcMilliseconds)
 {
-    constexpr qint64 DayStartsAfterMidnightSeconds = 4 * 3600;
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMilliseconds, Qt::LocalTime);
     return local.addSecs(-DayStartsAfterMidnightSeconds).date().toJulianDay();
+}
+
+qint64 startMs(qint64 day)
+{
+    const QDateTime start(QDate::fromJulianDay(day), QTime(0, 0).addSecs(int(DayStartsAfterMidnightSeconds)),
+                          Qt::LocalTime);
+    return start.toMSecsSinceEpoch();
 }
 
 } // namespace StudyDay

@@ -13,4 +13,7 @@ inline constexpr qint64 DayMs = 24 * 3600 * 1000;
 // The day of a time given in milliseconds since 1970, UTC.
 qint64 of(qint64 utcMilliseconds);
 
+// When `day` starts, in milliseconds since 1970, UTC.
+qint64 startMs(qint64 day);
+
 } // namespace StudyDay

@@ -107,12 +107,16 @@ std::array<QList<double>, ExamClasses.size()> scoresOfClasses(const ReadinessOut
     return scores;
 }
 
-// The outlook of each class with the error the chances share: the scores
-// are those of a shift drawn from a normal of that spread, taken at three
-// points that hold its mean and variance; the pass chance's range is that
-// of the shifts at its 10 % and 90 % quantiles.
-void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chance, double error, Readiness& readiness)
+} // namespace
+
+// The scores with the error the chances share are those of a shift drawn
+// from a normal of that spread, taken at three points that hold its mean and
+// variance; the pass chance's range is that of the shifts at its 10 % and
+// 90 % quantiles.
+std::array<ClassOutlook, ExamClasses.size()> outlooksOf(const ReadinessOutline& outline, const QList<double>& chance,
+                                                        double error)
 {
+    std::array<ClassOutlook, ExamClasses.size()> classes;
     constexpr double Tail = 1.2815515655446004; // the normal's 90 % quantile
     // The weight of each outer point, so that the three hold the normal's variance.
     constexpr double OuterWeight = 1 / (2 * Tail * Tail);
@@ -124,7 +128,7 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
     for (const ExamRules& rules : ExamClasses) {
         const std::size_t at = std::size_t(rules.examClass);
         const ExamPlan plan = outline.pool().plan(rules.examClass);
-        ClassOutlook& outlook = readiness.classes[at];
+        ClassOutlook& outlook = classes[at];
         outlook.examClass = rules.examClass;
         outlook.canFill = !middle[at].isEmpty();
         outlook.questions = plan.questions();
@@ -143,9 +147,39 @@ void outlookOfClasses(const ReadinessOutline& outline, const QList<double>& chan
             = shared ? (ScoreChance::mean(high[at]) - ScoreChance::mean(low[at])) / (2 * Tail * error) : 0.0;
         outlook.expected = PaperExpectation{ScoreChance::mean(middle[at]), ScoreChance::variance(middle[at]), slope};
     }
+    return classes;
 }
 
-} // namespace
+QList<double> paperShares(const ReadinessOutline& outline, ExamClass examClass)
+{
+    QList<double> shares(outline.questions().size(), 0.0);
+    const ExamPlan plan = outline.pool().plan(examClass);
+    if (!plan.canStart() || plan.shortPaper)
+        return shares;
+    const auto share = [&shares](const std::vector<qsizetype>& numbers, int drawn) {
+        if (numbers.empty())
+            return;
+        const double each = std::min(1.0, double(drawn) / double(numbers.size()));
+        for (const qsizetype number : numbers)
+            shares[number] = each;
+    };
+    share(outline.pool().singleNumbers(), plan.single);
+    share(outline.pool().multipleNumbers(), plan.multiple);
+    return shares;
+}
+
+double seenChance(const ChanceCalibration& finishedCalibration, double recall, double elapsedDays,
+                  double lastRightChance, bool multiple)
+{
+    const double predicted = ScoreChance::seen(recall, multiple);
+    const double afterRight = lastRightChance > 0
+        ? finishedCalibration.apply(predicted, elapsedDays, ChanceCalibration::LastAnswer::Right)
+        : 0.0;
+    const double afterWrong = lastRightChance < 1
+        ? finishedCalibration.apply(predicted, elapsedDays, ChanceCalibration::LastAnswer::Wrong)
+        : 0.0;
+    return lastRightChance * afterRight + (1 - lastRightChance) * afterWrong;
+}
 
 double sharedError(const ChanceCalibration& finishedCalibration, const LearningMemory::FirstSight& firstSight,
                    const PaperCheck& paperCheck, qint64 nowMs)
@@ -186,15 +220,16 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
                 ? double(std::max<qint64>(record.day - memory->lastDay, 0))
                 : std::max(0.0, double(record.nowMs - memory->lastAtMs) / StudyDay::DayMs);
             recall = model.retrievability(elapsed, memory->stability);
-            chance = calibration.apply(ScoreChance::seen(recall, question.multiple), elapsed,
-                                       memory->lastCorrect ? ChanceCalibration::LastAnswer::Right
-                                                           : ChanceCalibration::LastAnswer::Wrong);
+            chance = seenChance(calibration, recall, elapsed, memory->lastCorrect ? 1.0 : 0.0, question.multiple);
         }
         readiness.coverage.append(coverageOf(memory, recall));
         readiness.recall.append(recall);
         readiness.chance.append(chance);
     }
 
+    std::array<QList<double>, ExamClasses.size()> shares;
+    for (const ExamRules& rules : ExamClasses)
+        shares[std::size_t(rules.examClass)] = paperShares(outline, rules.examClass);
     readiness.chapters.reserve(outline.chapters().size());
     QList<ChapterChance> chapterChances;
     chapterChances.reserve(outline.chapters().size());
@@ -205,6 +240,8 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
             if (readiness.coverage.at(number) == Coverage::Known)
                 ++state.known;
             state.meanChance += readiness.chance.at(number);
+            for (std::size_t at = 0; at < shares.size(); ++at)
+                state.pointsLost[at] += shares[at].at(number) * (1 - readiness.chance.at(number));
         }
         if (state.questions > 0)
             state.meanChance /= state.questions;
@@ -212,8 +249,8 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     }
     readiness.weakest = weakestChapters(std::move(chapterChances), 3);
 
-    outlookOfClasses(outline, readiness.chance,
-                     sharedError(calibration, record.firstSight, record.paperCheck, record.nowMs), readiness);
+    readiness.classes = outlooksOf(outline, readiness.chance,
+                                   sharedError(calibration, record.firstSight, record.paperCheck, record.nowMs));
     return readiness;
 }
 

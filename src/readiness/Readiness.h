@@ -79,6 +79,10 @@ struct ChapterState
     int questions = 0;
     int known = 0;
     double meanChance = 0;
+    // The points the chapter's questions are expected to cost on each
+    // class's paper: how often each is drawn onto it, times its chance of a
+    // wrong answer.
+    std::array<double, ExamClasses.size()> pointsLost{};
 };
 
 struct Readiness
@@ -92,6 +96,24 @@ struct Readiness
     QList<ChapterState> chapters; // in the outline's order of chapters
     QList<ChapterChance> weakest; // the three of the lowest mean chance, lowest first
 };
+
+// How many times each of the outline's questions comes onto a paper of
+// `examClass`, on average over the papers it may draw; 0 for every question
+// when the bank cannot fill the paper.
+QList<double> paperShares(const ReadinessOutline& outline, ExamClass examClass);
+
+// The outlook of every class when each of the outline's questions is
+// answered right with its `chance`, and the chances share an error of
+// `sharedError` in log-odds (one standard deviation).
+std::array<ClassOutlook, ExamClasses.size()> outlooksOf(const ReadinessOutline& outline, const QList<double>& chance,
+                                                        double sharedError);
+
+// The chance of a right answer to a question seen before, `elapsedDays`
+// after its last answer: its recall by the model, calibrated by how the
+// schedule's predictions turned out after a right and after a wrong last
+// answer, weighed by the chance that it was right.
+double seenChance(const ChanceCalibration& finishedCalibration, double recall, double elapsedDays,
+                  double lastRightChance, bool multiple);
 
 // The share of the score held within the likely scores.
 inline constexpr double LikelyShare = 0.8;
