@@ -39,20 +39,6 @@ private Q_SLOTS:
         const double recall = Fsrs::Model().retrievability(double(daysSince), stability);
         QCOMPARE(coverageOf(answered ? &record : nullptr, recall), expected);
     }
-
-    void weakestChaptersFirst()
-    {
-        const QList<ChapterChance> chapters{{QStringLiteral("1"), 0.8},
-                                            {QStringLiteral("2"), 0.4},
-                                            {QStringLiteral("3"), 0.9},
-                                            {QStringLiteral("4"), 0.4},
-                                            {QStringLiteral("5"), 0.6}};
-        QStringList names;
-        for (const ChapterChance& chapter : weakestChapters(chapters))
-            names.append(chapter.chapter);
-        QCOMPARE(names, (QStringList{"2", "4", "5"}));
-        QCOMPARE(weakestChapters(chapters.mid(0, 2)).size(), 2);
-    }
 };
 
 QTEST_GUILESS_MAIN(CoverageTest)

@@ -2,6 +2,7 @@
 // from the code's own dynamic programming.
 #include "ExamTestBanks.h"
 #include "practice/StudyDay.h"
+#include "readiness/PlanText.h"
 #include "readiness/Readiness.h"
 #include "readiness/ReadinessText.h"
 
@@ -151,9 +152,21 @@ private Q_SLOTS:
         QCOMPARE(readiness.chapters.at(1).questions, 25);
         QCOMPARE(readiness.chapters.at(2).known, 10);
         QVERIFY(near(readiness.chapters.at(0).meanChance, 1));
-        QCOMPARE(readiness.weakest.size(), 3);
-        QCOMPARE(readiness.weakest.at(0).chapter, QStringLiteral("2"));
-        QVERIFY(readiness.weakest.at(0).meanChance < 0.6);
+        // On a class A paper, each of the second chapter's 25 single-answer
+        // questions is drawn as often as any of the 50: 24 unseen are answered
+        // right half the time, the one learning by its chance.
+        const ExamRules& a = ExamRules::of(ExamClass::A);
+        const QList<ChapterState> weakestOnA = chaptersLosingMost(readiness.chapters, ExamClass::A);
+        QCOMPARE(weakestOnA.size(), 3);
+        QCOMPARE(weakestOnA.at(0).chapter, QStringLiteral("2"));
+        QVERIFY(near(weakestOnA.at(0).pointsLost[0], (a.single / 50.0) * (24 * 0.5 + 1 - readiness.chance.at(25))));
+        QVERIFY(weakestOnA.at(1).pointsLost[0] < 0.01);
+        QCOMPARE(chaptersLosingMost(readiness.chapters, ExamClass::A, 1).size(), 1);
+        // Sixty questions cannot fill a class C paper: no points, the lowest chance first.
+        const QList<ChapterState> weakestOnC = chaptersLosingMost(readiness.chapters, ExamClass::C);
+        QCOMPARE(weakestOnC.at(0).chapter, QStringLiteral("2"));
+        QCOMPARE(weakestOnC.at(0).pointsLost[2], 0.0);
+        QVERIFY(weakestOnC.at(0).meanChance < 0.6);
     }
 
     // A candidate whose reviews went worse than the schedule predicted: the
@@ -273,8 +286,11 @@ private Q_SLOTS:
         ClassOutlook c;
         c.examClass = ExamClass::C;
         QTest::newRow("a bank too small") << passLine(c) << QStringLiteral("C类：题库不足以组成试卷");
-        QTest::newRow("weak chapter") << weakLine({QStringLiteral("3"), 0.615})
-                                      << QStringLiteral("第 3 章：平均答对把握 62%");
+        ChapterState weak{QStringLiteral("3"), 40, 10, 0.615, {2.345, 0, 3.04}};
+        QTest::newRow("weak chapter") << weakLine(weak) << QStringLiteral("第 3 章：平均答对把握 62%");
+        QTest::newRow("points lost") << pointsLostLine(weak, ExamClass::A) << QStringLiteral("第 3 章：预计丢 2.3 分");
+        QTest::newRow("points lost, C") << pointsLostLine(weak, ExamClass::C)
+                                        << QStringLiteral("第 3 章：预计丢 3.0 分");
         QTest::newRow("chapter title") << chapterTitle(QStringLiteral("3"), 112) << QStringLiteral("第 3 章（112 题）");
         QTest::newRow("no chapter") << chapterTitle(QString(), 4) << QStringLiteral("无章节（4 题）");
 

@@ -6,14 +6,18 @@
 #include "app/widgets/CoverageGrid.h"
 #include "app/widgets/ReadinessCharts.h"
 #include "app/widgets/TextMinimums.h"
+#include "practice/DayPlan.h"
+#include "readiness/ExamDayPlan.h"
 #include "readiness/MockRecordOf.h"
+#include "readiness/PlanText.h"
 #include "readiness/ReadinessText.h"
 
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 
 namespace {
 
@@ -70,8 +74,26 @@ void ProgressPage::completeSettings()
     });
     connect(m_ui->sbNewPerDay, &QSpinBox::valueChanged, this,
             [this, &memory](int count) { m_controller.run([&memory, count] { memory.setNewPerDay(count); }); });
+
+    for (const ExamRules& rules : ExamClasses)
+        m_ui->cbExamClass->addItem(rules.name(), QString(QLatin1Char(rules.letter)));
+    connect(m_ui->deExamDate, &QDateEdit::dateChanged, this, [this, &memory](QDate date) {
+        // The least date stands for none: the edit shows "未设置" there.
+        const QString text = date == m_ui->deExamDate->minimumDate() ? QString() : date.toString(Qt::ISODate);
+        m_controller.run([&memory, text] { memory.setSetting(Settings::ExamDate, text); });
+    });
+    connect(m_ui->btClearExamDate, &QPushButton::clicked, this,
+            [this] { m_ui->deExamDate->setDate(m_ui->deExamDate->minimumDate()); });
+    connect(m_ui->cbExamClass, &QComboBox::currentIndexChanged, this, [this, &memory](int index) {
+        const QString letter = m_ui->cbExamClass->itemData(index).toString();
+        m_controller.run([&memory, letter] { memory.setSetting(Settings::ExamClassLetter, letter); });
+    });
+    connect(m_ui->sbMinutesPerDay, &QSpinBox::valueChanged, this, [this, &memory](int minutes) {
+        m_controller.run([&memory, minutes] { memory.setSetting(Settings::MinutesPerDay, minutes); });
+    });
     // A spin box hands its focus to its line edit, which a screen reader then names.
-    for (QSpinBox* box : {m_ui->sbRetention, m_ui->sbNewPerDay}) {
+    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{m_ui->sbRetention, m_ui->sbNewPerDay,
+                                                                          m_ui->sbMinutesPerDay, m_ui->deExamDate}) {
         if (auto* field = box->findChild<QLineEdit*>()) {
             field->setAccessibleName(box->accessibleName());
             field->setAccessibleDescription(box->accessibleDescription());
@@ -106,8 +128,16 @@ void ProgressPage::showState()
     const LearningMemory& memory = m_controller.session().learningMemory();
     const QSignalBlocker retention(m_ui->sbRetention);
     const QSignalBlocker newPerDay(m_ui->sbNewPerDay);
+    const QSignalBlocker examDate(m_ui->deExamDate);
+    const QSignalBlocker examClass(m_ui->cbExamClass);
+    const QSignalBlocker minutesPerDay(m_ui->sbMinutesPerDay);
     m_ui->sbRetention->setValue(qRound(memory.retention() * 100));
     m_ui->sbNewPerDay->setValue(memory.newPerDay());
+    const std::optional<qint64> examDay = examDayOf(memory);
+    m_ui->deExamDate->setDate(examDay ? QDate::fromJulianDay(*examDay) : m_ui->deExamDate->minimumDate());
+    m_ui->btClearExamDate->setEnabled(examDay.has_value());
+    m_ui->cbExamClass->setCurrentIndex(int(examClassOf(memory)));
+    m_ui->sbMinutesPerDay->setValue(int(memory.setting(Settings::MinutesPerDay)));
     m_ui->lbMemoryModel->setText(memoryModelText(memory.modelState()));
     // Hidden while another page is the current one.
     if (isVisible())
@@ -118,7 +148,9 @@ void ProgressPage::showReadiness()
 {
     const PracticeSession& session = m_controller.session();
     LearningMemory& memory = m_controller.session().learningMemory();
-    const ReadinessShown now{session.bank().get(), memory.revision(), memory.today()};
+    const QStringList planSettings{memory.setting(Settings::ExamDate), memory.setting(Settings::ExamClassLetter),
+                                   QString::number(memory.setting(Settings::MinutesPerDay))};
+    const ReadinessShown now{session.bank().get(), memory.revision(), memory.today(), planSettings, memory.retention()};
     if (m_readinessShown == now)
         return;
     m_readinessShown.reset();
@@ -157,13 +189,38 @@ void ProgressPage::showReadiness()
     m_ui->chChapters->setAccessibleDescription(chapterBarsDescription(m_readiness.chapters));
     m_ui->chHistory->setHistory(history);
     m_ui->chHistory->setAccessibleDescription(mockHistoryDescription(history));
+    // The chapters that cost the most points on the paper of the class sat.
+    const ExamClass examClass = examClassOf(memory);
+    const bool paperFilled = m_readiness.classes[std::size_t(examClass)].canFill;
+    m_weakest = m_readiness.hasAnswers ? chaptersLosingMost(m_readiness.chapters, examClass) : QList<ChapterState>();
     m_ui->lvWeak->clear();
-    if (m_readiness.hasAnswers) {
-        for (const ChapterChance& chapter : m_readiness.weakest)
-            m_ui->lvWeak->addItem(weakLine(chapter));
-    }
-    m_ui->btDrillWeak->setEnabled(m_readiness.hasAnswers && !m_readiness.weakest.isEmpty());
+    for (const ChapterState& chapter : std::as_const(m_weakest))
+        m_ui->lvWeak->addItem(paperFilled ? pointsLostLine(chapter, examClass) : weakLine(chapter));
+    m_ui->btDrillWeak->setEnabled(!m_weakest.isEmpty());
+    showPlan(memory);
     m_readinessShown = now;
+}
+
+void ProgressPage::showPlan(const LearningMemory& memory)
+{
+    const TodayPlan today = m_controller.session().todayPlan();
+    const bool planned = today.state == TodayPlan::State::Planned && m_controller.session().bank();
+    ExamDayPlan plan;
+    const int minutes = int(memory.setting(Settings::MinutesPerDay));
+    if (planned) {
+        const PlanSettings settings{today.examDay,      examClassOf(memory), minutes, memory.secondsPerAnswer(),
+                                    memory.retention(), memory.todayCounts()};
+        plan = examDayPlanOf(m_outline, readinessRecordOf(memory), settings);
+        m_ui->lbPlanChance->setText(examDayChanceLine(plan, today.examDay, settings.examClass));
+    } else {
+        m_ui->lbPlanChance->setText(todayLine(today));
+    }
+    m_ui->lbPlanChance->setVisible(!m_ui->lbPlanChance->text().isEmpty());
+    m_ui->lbPlanShort->setText(planned ? planShortLine(plan, minutes) : QString());
+    m_ui->lbPlanShort->setVisible(!m_ui->lbPlanShort->text().isEmpty());
+    m_ui->chWorkload->setPlan(plan.days, DayPlan::answersIn(minutes, memory.secondsPerAnswer()), minutes);
+    m_ui->chWorkload->setAccessibleDescription(workloadDescription(plan.days));
+    m_ui->chWorkload->setVisible(planned);
 }
 
 QString ProgressPage::coverageToolTip(int question) const
@@ -200,8 +257,8 @@ void ProgressPage::coverageClicked(int question)
 
 void ProgressPage::drillWeakClicked()
 {
-    if (!m_readiness.weakest.isEmpty())
-        m_controller.drillChapter(m_readiness.weakest.constFirst().chapter);
+    if (!m_weakest.isEmpty())
+        m_controller.drillChapter(m_weakest.constFirst().chapter);
 }
 
 void ProgressPage::exportClicked()

@@ -3,6 +3,7 @@
 #include "readiness/Readiness.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -38,6 +39,8 @@ private:
     QString coverageToolTip(int question) const;
     void coverageClicked(int question);
     void drillWeakClicked();
+    // The plan to the exam date, when one is set.
+    void showPlan(const LearningMemory& memory);
     void exportClicked();
     void importClicked();
 
@@ -48,11 +51,15 @@ private:
     std::shared_ptr<const Bank> m_outlineBank;
     ReadinessOutline m_outline;
     Readiness m_readiness;
+    // The chapters listed in "薄弱章节", the first drilled by "练习薄弱章节".
+    QList<ChapterState> m_weakest;
     struct ReadinessShown
     {
         const Bank* bank = nullptr;
         quint64 revision = 0;
         qint64 day = 0;
+        QStringList plan; // the settings of the plan
+        double retention = 0;
         friend bool operator==(const ReadinessShown&, const ReadinessShown&) = default;
     };
     std::optional<ReadinessShown> m_readinessShown;

@@ -11,6 +11,7 @@
 #include "app/widgets/MemoText.h"
 #include "app/widgets/TextMinimums.h"
 #include "bank/FigureName.h"
+#include "readiness/PlanText.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -250,6 +251,8 @@ void QuestionsPage::showStudyControls()
     m_ui->btFavorite->setEnabled(session.canToggleFavourite());
     m_ui->btFavorite->setText(session.isFavourite() ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
     m_ui->lbProgress->setText(session.bank() ? session.progressLine() : QString());
+    m_ui->lbToday->setText(session.bank() ? todayLine(session.todayPlan()) : QString());
+    m_ui->lbToday->setVisible(!m_ui->lbToday->text().isEmpty());
 }
 
 void QuestionsPage::showChoices()

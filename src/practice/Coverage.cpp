@@ -21,10 +21,3 @@ double chanceOn(const MemoryRecord* memory, bool multiple, qint64 day, int first
     const double recall = model.retrievability(double(std::max<qint64>(day - memory->lastDay, 0)), memory->stability);
     return ScoreChance::seen(recall, multiple);
 }
-
-QList<ChapterChance> weakestChapters(QList<ChapterChance> chapters, qsizetype count)
-{
-    std::stable_sort(chapters.begin(), chapters.end(),
-                     [](const ChapterChance& a, const ChapterChance& b) { return a.meanChance < b.meanChance; });
-    return chapters.mid(0, std::max<qsizetype>(0, count));
-}

@@ -26,14 +26,3 @@ Coverage coverageOf(const MemoryRecord* memory, double recall);
 // never answered.
 double chanceOn(const MemoryRecord* memory, bool multiple, qint64 day, int firstAnswers, int firstRight,
                 const Fsrs::Model& model = Fsrs::Model());
-
-// A chapter and the mean chance of a right answer over its questions.
-struct ChapterChance
-{
-    QString chapter;
-    double meanChance = 0;
-};
-
-// The `count` chapters of the lowest mean chance, lowest first; ties in the
-// order given.
-QList<ChapterChance> weakestChapters(QList<ChapterChance> chapters, qsizetype count = 3);

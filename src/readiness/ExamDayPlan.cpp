@@ -181,6 +181,16 @@ std::optional<qint64> leastFitting(qint64 low, qint64 high, Fits fits)
 
 } // namespace
 
+ExamClass examClassOf(const LearningMemory& memory)
+{
+    const QString letter = memory.setting(Settings::ExamClassLetter);
+    for (const ExamRules& rules : ExamClasses) {
+        if (letter == QLatin1Char(rules.letter))
+            return rules.examClass;
+    }
+    return ExamClass::A;
+}
+
 ExamDayPlan examDayPlanOf(const ReadinessOutline& outline, const ReadinessRecord& record, const PlanSettings& settings)
 {
     ExamDayPlan plan;

@@ -55,6 +55,9 @@ struct ExamDayPlan
     double passStopped = 0;
 };
 
+// The class the candidate sits, as the settings keep it.
+ExamClass examClassOf(const LearningMemory& memory);
+
 // The latest exam date the search for a later one looks at, in days after the date set.
 inline constexpr int LatestPostponement = 365;
 

@@ -190,11 +190,15 @@ double sharedError(const ChanceCalibration& finishedCalibration, const LearningM
     return std::min(1.0, std::sqrt(sampled * sampled + paperCheck.sharedVariance(nowMs)));
 }
 
+ReadinessRecord readinessRecordOf(const LearningMemory& memory)
+{
+    return ReadinessRecord{memory.memory(),      memory.now(),   memory.today(),     memory.firstSight(),
+                           memory.calibration(), memory.model(), memory.paperCheck()};
+}
+
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory)
 {
-    return readinessOf(outline,
-                       ReadinessRecord{memory.memory(), memory.now(), memory.today(), memory.firstSight(),
-                                       memory.calibration(), memory.model(), memory.paperCheck()});
+    return readinessOf(outline, readinessRecordOf(memory));
 }
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record)
@@ -231,8 +235,6 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
     for (const ExamRules& rules : ExamClasses)
         shares[std::size_t(rules.examClass)] = paperShares(outline, rules.examClass);
     readiness.chapters.reserve(outline.chapters().size());
-    QList<ChapterChance> chapterChances;
-    chapterChances.reserve(outline.chapters().size());
     for (qsizetype chapter = 0; chapter < outline.chapters().size(); ++chapter) {
         ChapterState& state = readiness.chapters.emplace_back(ChapterState{outline.chapters().at(chapter), 0, 0, 0});
         for (const qsizetype number : outline.questionsOf(chapter)) {
@@ -245,13 +247,22 @@ Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& re
         }
         if (state.questions > 0)
             state.meanChance /= state.questions;
-        chapterChances.append(ChapterChance{state.chapter, state.meanChance});
     }
-    readiness.weakest = weakestChapters(std::move(chapterChances), 3);
 
     readiness.classes = outlooksOf(outline, readiness.chance,
                                    sharedError(calibration, record.firstSight, record.paperCheck, record.nowMs));
     return readiness;
+}
+
+QList<ChapterState> chaptersLosingMost(QList<ChapterState> chapters, ExamClass examClass, qsizetype count)
+{
+    const std::size_t at = std::size_t(examClass);
+    std::stable_sort(chapters.begin(), chapters.end(), [at](const ChapterState& a, const ChapterState& b) {
+        if (a.pointsLost[at] != b.pointsLost[at])
+            return a.pointsLost[at] > b.pointsLost[at];
+        return a.meanChance < b.meanChance;
+    });
+    return chapters.mid(0, std::max<qsizetype>(0, count));
 }
 
 QList<MockPoint> mockHistory(const QList<MockRecord>& mocks)

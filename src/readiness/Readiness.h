@@ -94,8 +94,12 @@ struct Readiness
     QList<double> chance;         // of a right answer, calibrated
     QList<double> recall;         // as the schedule predicts it now; 0 for a question never answered
     QList<ChapterState> chapters; // in the outline's order of chapters
-    QList<ChapterChance> weakest; // the three of the lowest mean chance, lowest first
 };
+
+// The `count` chapters whose questions cost the most points on a paper of
+// `examClass`, most first; of equal cost (as when the bank cannot fill the
+// paper), the lowest mean chance first, then in the order given.
+QList<ChapterState> chaptersLosingMost(QList<ChapterState> chapters, ExamClass examClass, qsizetype count = 3);
 
 // How many times each of the outline's questions comes onto a paper of
 // `examClass`, on average over the papers it may draw; 0 for every question
@@ -143,6 +147,8 @@ struct ReadinessRecord
 };
 
 Readiness readinessOf(const ReadinessOutline& outline, const ReadinessRecord& record);
+// What the learning memory holds of it now.
+ReadinessRecord readinessRecordOf(const LearningMemory& memory);
 // The same from the learning memory, as it stands today; throws IoError.
 Readiness readinessOf(const ReadinessOutline& outline, const LearningMemory& memory);
 

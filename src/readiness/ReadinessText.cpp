@@ -62,7 +62,7 @@ QString likelyLine(const ClassOutlook& outlook)
         .arg(outlook.passMark);
 }
 
-QString weakLine(const ChapterChance& chapter)
+QString weakLine(const ChapterState& chapter)
 {
     return QStringLiteral("第 %1 章：平均答对把握 %2").arg(chapter.chapter, percent(chapter.meanChance));
 }

@@ -15,7 +15,7 @@ QString passLine(const ClassOutlook& outlook);
 // "多半在 31 到 37 分之间（80% 的把握），及格 30 分"
 QString likelyLine(const ClassOutlook& outlook);
 // "第 3 章：平均答对把握 62%"
-QString weakLine(const ChapterChance& chapter);
+QString weakLine(const ChapterState& chapter);
 // "第 3 章（112 题）"
 QString chapterTitle(const QString& chapter, qsizetype questions);
 

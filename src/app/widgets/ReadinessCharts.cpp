@@ -4,6 +4,8 @@
 #include "app/widgets/DayTicks.h"
 #include "exam/ExamClass.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace {
@@ -137,5 +139,71 @@ Chart::Content MockHistoryView::build() const
                 {Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考前预测通过概率"), Chart::Shape::Ring});
         content.legend.append(legend);
     }
+    return content;
+}
+
+WorkloadView::WorkloadView(QWidget* parent)
+    : PaintedChart(parent)
+{
+    refresh();
+}
+
+void WorkloadView::setPlan(const QList<PlanDay>& days, int capacity, int minutesPerDay)
+{
+    m_days = days;
+    m_capacity = capacity;
+    m_minutesPerDay = minutesPerDay;
+    refresh();
+}
+
+Chart::Content WorkloadView::build() const
+{
+    const ThemeColours colours = ThemeColours::forPalette(palette());
+    Chart::Content content;
+    content.title = QStringLiteral("每天的学习量");
+    content.x.min = -0.5;
+    content.x.max = double(std::max<qsizetype>(1, m_days.size())) - 0.5;
+    content.x.title = QStringLiteral("日期");
+    int most = m_capacity;
+    for (const PlanDay& day : m_days)
+        most = std::max(most, day.reviews + day.newQuestions);
+    // Round steps of the count of questions, four or five of them.
+    int step = 1;
+    for (const int each : {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 5000}) {
+        step = each;
+        if (most <= 4 * each)
+            break;
+    }
+    content.y.min = 0;
+    content.y.max = double(std::max(step, (most + step - 1) / step * step));
+    content.y.grid = true;
+    for (int value = 0; value <= content.y.max; value += step)
+        content.y.ticks.append({double(value), QString::number(value)});
+    if (m_days.isEmpty())
+        return content;
+
+    // Today, then a day a week on, and the eve of the exam.
+    for (qsizetype i = 0; i < m_days.size(); ++i) {
+        const bool last = i + 1 == m_days.size();
+        if (i == 0 || (i % 7 == 0 && m_days.size() - i > 3) || (last && i > 0)) {
+            const QDate date = QDate::fromJulianDay(m_days.at(i).day);
+            content.x.ticks.append(
+                {double(i),
+                 i == 0 ? QStringLiteral("今天") : QStringLiteral("%1/%2").arg(date.month()).arg(date.day())});
+        }
+        content.bars.append(
+            {double(i),
+             {{double(m_days.at(i).reviews), colours.known}, {double(m_days.at(i).newQuestions), colours.learning}}});
+    }
+    content.marks.append({QPointF(0, double(m_days.constFirst().reviews + m_days.constFirst().newQuestions)),
+                          colours.right, Chart::Shape::Diamond});
+    QList<Chart::LegendEntry> legend{{Chart::Key::Bar, colours.known, QStringLiteral("复习")},
+                                     {Chart::Key::Bar, colours.learning, QStringLiteral("新学")},
+                                     {Chart::Key::Mark, colours.right, QStringLiteral("今天"), Chart::Shape::Diamond}};
+    if (m_capacity > 0) {
+        content.rules.append({double(m_capacity), colours.wrong});
+        legend.append({Chart::Key::Rule, colours.wrong, QStringLiteral("每天 %1 分钟").arg(m_minutesPerDay)});
+    }
+    content.legend = {legend};
     return content;
 }

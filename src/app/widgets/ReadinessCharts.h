@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/PaintedChart.h"
+#include "readiness/ExamDayPlan.h"
 #include "readiness/Readiness.h"
 
 #include <QList>
@@ -52,4 +53,26 @@ protected:
 
 private:
     QList<MockPoint> m_history;
+};
+
+// The plan's questions per day from today to the eve of the exam, reviews
+// and new questions stacked, today marked, and the answers the minutes a day
+// hold as a dashed line.
+class WorkloadView : public PaintedChart
+{
+    Q_OBJECT
+
+public:
+    explicit WorkloadView(QWidget* parent = nullptr);
+    // `capacity`: the answers the minutes a day hold.
+    void setPlan(const QList<PlanDay>& days, int capacity, int minutesPerDay);
+    const QList<PlanDay>& days() const { return m_days; }
+
+protected:
+    Chart::Content build() const override;
+
+private:
+    QList<PlanDay> m_days;
+    int m_capacity = 0;
+    int m_minutesPerDay = 0;
 };
