@@ -15,6 +15,12 @@ namespace DayPlan {
 // between are left to the reviews and to the questions still weak.
 inline constexpr int NewQuestionsEndBefore = 7;
 
+// The days from the cut-off to the eve of the exam.
+inline bool isLastWeek(qint64 day, qint64 examDay)
+{
+    return day >= examDay - NewQuestionsEndBefore && day < examDay;
+}
+
 // The last day that brings new questions: a week before the exam, or today
 // when that is past; never the exam day itself.
 qint64 lastNewDay(qint64 today, qint64 examDay);
@@ -24,12 +30,12 @@ qint64 lastNewDay(qint64 today, qint64 examDay);
 // left after it.
 int newQuota(qint64 day, qint64 lastNew, int unseen);
 
-// In the last days, after the last new day, a question seen before is due
-// also when its recall on the exam day, left alone, would fall below the
-// target: so that it is fresh on the day.
-inline bool weakOnExamDay(qint64 day, qint64 lastNew, double recallOnExamDay, double target)
+// In the last week before the exam, a question seen before is due also when
+// its recall on the exam day, left alone, would fall below the target: so
+// that it is fresh on the day.
+inline bool weakOnExamDay(qint64 day, qint64 examDay, double recallOnExamDay, double target)
 {
-    return day > lastNew && recallOnExamDay < target;
+    return isLastWeek(day, examDay) && recallOnExamDay < target;
 }
 
 // The answers `minutes` hold at `secondsPerAnswer` each; at least one.

@@ -658,6 +658,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     ++m_revision;
     m_favourites = m_store.favourites();
     m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
+    m_settings = m_store.settings();
     countAnswersKept();
     m_fitWanted = true;
     return merged;

@@ -4,7 +4,6 @@
 #include "bank/HardListFile.h"
 #include "bank/Lines.h"
 #include "files/DataFolder.h"
-#include "practice/DayPlan.h"
 
 #include <algorithm>
 #include <optional>
@@ -324,11 +323,10 @@ void PracticeSession::startPractice(BankSource source)
         if (plan.state == TodayPlan::State::Planned) {
             context.newPerDay = plan.newQuestions;
             context.newToday = 0;
-            const qint64 lastNew = DayPlan::lastNewDay(context.today, plan.examDay);
             for (const MemoryRecord& record : m_memory->memory()) {
                 const auto found = context.recall.find(record.code);
                 if (found != context.recall.end() && found->dueDay > context.today
-                    && isDueForPlan(*m_memory, record, context.today, lastNew, plan.examDay))
+                    && isDueForPlan(*m_memory, record, context.today, plan.examDay))
                     found->dueDay = context.today;
             }
         }

@@ -1,6 +1,7 @@
 #include "practice/ProgressMerge.h"
 
 #include "files/IoError.h"
+#include "practice/Settings.h"
 #include "practice/SqliteCalls.h"
 
 #include <QHash>
@@ -645,16 +646,22 @@ struct Merging
         });
     }
 
-    void mergeSettings()
+    // The source's settings that the target has not set; all of them, or
+    // only those of the plan to the exam (which belong to the candidate,
+    // not to a computer).
+    void mergeSettings(bool all)
     {
         TargetStatement insert(target, targetPath, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)");
         const Statement exists(source, "SELECT key, value FROM settings LIMIT 0");
         if (exists.code() != SQLITE_OK)
             return;
+        const QSet<QString> ofThePlan{QLatin1String(Settings::ExamDate.name),
+                                      QLatin1String(Settings::ExamClassLetter.name),
+                                      QLatin1String(Settings::MinutesPerDay.name)};
         reader.read("settings", "key, value", "", [&](const Row& row) {
             QString key;
             QString value;
-            if (row.nonEmptyText(0, &key) && row.text(1, &value))
+            if (row.nonEmptyText(0, &key) && row.text(1, &value) && (all || ofThePlan.contains(key)))
                 insert.run({key, value});
         });
     }
@@ -723,8 +730,7 @@ ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlData
         merging.mergeMockQuestions();
         merging.mergeAnswers();
         merging.mergeFavourites();
-        if (options.withSettings)
-            merging.mergeSettings();
+        merging.mergeSettings(options.withSettings);
         merging.merged.lostRows = int(std::min<qint64>(merging.reader.passedRows(), INT_MAX));
         if (options.beforeCommit)
             options.beforeCommit();

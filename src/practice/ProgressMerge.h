@@ -46,7 +46,8 @@ struct Options
 
 // Adds what `source` holds and `target` lacks, in one transaction of
 // `target`: answers not there yet, mocks with their questions and answers
-// linked to the mocks' ids in `target`, and favourites. Settings and memory
+// linked to the mocks' ids in `target`, favourites, and the settings of the
+// plan to the exam that `target` has not set. Its other settings and memory
 // stay as they are. Rows whose values have the wrong type or range are left
 // out. Throws IoError naming `sourcePath` when the source cannot be read and
 // `targetPath` when the target cannot be written; the target then stays as

@@ -15,15 +15,14 @@ std::optional<qint64> examDayOf(const LearningMemory& memory)
     return date.toJulianDay();
 }
 
-bool isDueForPlan(const LearningMemory& memory, const MemoryRecord& record, qint64 today, qint64 lastNew,
-                  qint64 examDay)
+bool isDueForPlan(const LearningMemory& memory, const MemoryRecord& record, qint64 today, qint64 examDay)
 {
     if (record.reviews == 0)
         return false;
     if (record.dueDay <= today)
         return true;
     const double recall = memory.model().retrievability(double(examDay - record.lastDay), record.stability);
-    return DayPlan::weakOnExamDay(today, lastNew, recall, memory.retention());
+    return DayPlan::weakOnExamDay(today, examDay, recall, memory.retention());
 }
 
 TodayPlan todayPlanOf(const LearningMemory& memory, const QList<QString>& codes)
@@ -53,7 +52,7 @@ TodayPlan todayPlanOf(const LearningMemory& memory, const QList<QString>& codes)
         const auto found = records.constFind(code);
         if (found == records.cend() || found->reviews == 0)
             ++unseen;
-        else if (isDueForPlan(memory, *found, today, lastNew, *examDay))
+        else if (isDueForPlan(memory, *found, today, *examDay))
             ++due;
     }
     // The day as it stood at its start: what was answered today was unseen or due then.

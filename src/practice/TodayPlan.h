@@ -36,10 +36,9 @@ struct TodayPlan
 std::optional<qint64> examDayOf(const LearningMemory& memory);
 
 // A question answered before is due today as the plan sees it: the schedule
-// makes it due, or in the last days its recall on the exam day would fall
+// makes it due, or in the last week its recall on the exam day would fall
 // below the target (DayPlan::weakOnExamDay()).
-bool isDueForPlan(const LearningMemory& memory, const MemoryRecord& record, qint64 today, qint64 lastNew,
-                  qint64 examDay);
+bool isDueForPlan(const LearningMemory& memory, const MemoryRecord& record, qint64 today, qint64 examDay);
 
 // Today's share of the plan for the questions with these codes (the bank's,
 // each once).

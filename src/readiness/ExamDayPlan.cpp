@@ -93,7 +93,7 @@ Run run(const Start& start, qint64 examDay, int capacity)
             const Held& each = held.at(i);
             if (each.seen
                 && (each.dueDay <= day
-                    || DayPlan::weakOnExamDay(day, lastNew, recallOn(examDay, each, start.model), start.retention)))
+                    || DayPlan::weakOnExamDay(day, examDay, recallOn(examDay, each, start.model), start.retention)))
                 due.append(i);
         }
         const int dueCount = int(due.size());
@@ -117,16 +117,16 @@ Run run(const Start& start, qint64 examDay, int capacity)
             planned.newQuestions = newQuestions = split.newQuestions;
         }
         if (reviews < dueCount) {
-            // Those reviewed first: in the last days the ones that add most
+            // Those reviewed first: in the last week the ones that add most
             // to the expected score on the day; before, the least likely to
             // be recalled, as "到期复习" orders them.
             rank.resize(held.size());
             for (const qsizetype i : std::as_const(due)) {
                 const Held& each = held.at(i);
-                rank[i] = day > lastNew ? -start.shares.at(i)
+                rank[i] = DayPlan::isLastWeek(day, examDay) ? -start.shares.at(i)
                         * (recallOn(examDay, answered(each, day, start), start.model)
                            - recallOn(examDay, each, start.model))
-                                        : recallOn(day, each, start.model);
+                                                            : recallOn(day, each, start.model);
             }
             std::partial_sort(due.begin(), due.begin() + reviews, due.end(), [&rank](qsizetype a, qsizetype b) {
                 return rank.at(a) < rank.at(b) || (rank.at(a) == rank.at(b) && a < b);

@@ -11,9 +11,9 @@
 // The plan to the exam day: from today to the eve of the exam, the reviews
 // the schedule makes due and the new questions spread evenly up to a week
 // before it, as many as the candidate's minutes a day hold (reviews first,
-// what does not fit waiting for the next day); in the last week the minutes
-// left go to the questions whose recall on the day would fall below the
-// target, those that add most to the expected score first. Every review is
+// what does not fit waiting for the next day); in the last week the
+// questions whose recall on the day would fall below the target are due too,
+// those that add most to the expected score first. Every review is
 // taken to go as the memory model expects: the memory after it is the
 // average of a right and a wrong answer, weighed by the chance of each.
 //
@@ -34,6 +34,8 @@ struct PlanDay
     qint64 day = 0;
     int reviews = 0;
     int newQuestions = 0;
+
+    friend bool operator==(const PlanDay&, const PlanDay&) = default;
 };
 
 struct ExamDayPlan
