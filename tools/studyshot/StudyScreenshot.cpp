@@ -14,12 +14,14 @@
 #include "practice/LearningMemory.h"
 #include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "practice/TodayPlan.h"
 #include "readiness/MockRecordOf.h"
 #include "readiness/Readiness.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -91,9 +93,10 @@ QByteArray classABank()
     return bank.toUtf8();
 }
 
-// Two weeks of "到期复习", 150 answers a day and 35 new questions, a class A
-// mock every third day and one of class B, the candidate getting better as
-// they go; the chapters they find hard are 7 to 9.
+// Two weeks into a plan to a class A exam 30 days from its start, 30 minutes
+// a day: "到期复习" with the plan's new questions, a class A mock every third
+// day and one of class B, the candidate getting better as they go; the
+// chapters they find hard are 7 to 9.
 void studyTwoWeeks(const QString& folder, const std::shared_ptr<const Bank>& read)
 {
     const Bank& bank = *read;
@@ -101,10 +104,16 @@ void studyTwoWeeks(const QString& folder, const std::shared_ptr<const Bank>& rea
     qint64 now = start;
     LearningMemory memory(folder, [&now] { return now; });
     memory.open();
-    memory.setNewPerDay(35);
+    memory.setSettings(Settings::Changes()
+                           .set(Settings::ExamDate, QDate::fromJulianDay(memory.today() + 30).toString(Qt::ISODate))
+                           .set(Settings::ExamClassLetter, QStringLiteral("A"))
+                           .set(Settings::MinutesPerDay, 30));
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> chance(0, 1);
     const ReadinessOutline outline(read);
+    QList<QString> codes;
+    for (const ReadinessOutline::Question& question : outline.questions())
+        codes.append(question.code);
     const auto rightChance = [](const QString& code, bool seen) {
         const bool hard = code.startsWith(QStringLiteral("MC7")) || code.startsWith(QStringLiteral("MC8"))
             || code.startsWith(QStringLiteral("MC9"));
@@ -115,10 +124,11 @@ void studyTwoWeeks(const QString& folder, const std::shared_ptr<const Bank>& rea
         StudyContext context;
         context.recall = memory.recall();
         context.today = memory.today();
-        context.newPerDay = memory.newPerDay();
-        context.newToday = memory.newToday();
+        const TodayPlan plan = todayPlanOf(memory, codes);
+        context.newPerDay = plan.newQuestions;
         const QList<QByteArray> list = studyList(bank, StudyMode::Review, context, random);
-        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 150); ++i) {
+        const qsizetype answers = std::min<qsizetype>(list.size(), plan.reviews + plan.newQuestions);
+        for (qsizetype i = 0; i < answers; ++i) {
             const QString code = QString::fromUtf8(list.at(i).sliced(3));
             const bool right = chance(random) < rightChance(code, context.recall.contains(code));
             memory.recordAnswer(code, right, right ? QStringLiteral("A") : QStringLiteral("B"), 6000,
