@@ -116,3 +116,13 @@ std::optional<QString> FakeDialogs::chooseFolder(const QString& startFolder)
     }
     return m_folderAnswers.takeFirst();
 }
+
+std::optional<ExamResultEntry> FakeDialogs::askExamResult(const ExamResultEntry& suggested)
+{
+    examResultSuggestions.append(suggested);
+    if (m_examResultAnswers.isEmpty()) {
+        ++unexpectedExamResultDialogs;
+        return std::nullopt;
+    }
+    return m_examResultAnswers.takeFirst();
+}

@@ -24,6 +24,7 @@ public:
     std::optional<QString> chooseFileToSave(const QString& suggestedFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
     std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
+    std::optional<ExamResultEntry> askExamResult(const ExamResultEntry& suggested) override;
 
     // The next answer of the open-file or the save-file dialog: a path, or nullopt for "cancel".
     void answerFileDialog(std::optional<QString> answer) { m_fileAnswers.append(std::move(answer)); }
@@ -65,6 +66,13 @@ public:
     // The next open-file dialog runs out of memory (throws std::bad_alloc).
     bool fileDialogRunsOutOfMemory = false;
 
+    // The answer to the next exam result dialog: what the user entered, or
+    // nullopt for "取消". A dialog without a prepared answer is cancelled and counted.
+    void answerExamResult(std::optional<ExamResultEntry> answer) { m_examResultAnswers.append(std::move(answer)); }
+    // What each exam result dialog started from, in order.
+    QList<ExamResultEntry> examResultSuggestions;
+    int unexpectedExamResultDialogs = 0;
+
     // Every progress box shown, in order.
     struct Progress
     {
@@ -86,6 +94,7 @@ private:
     QList<bool> m_questionAnswers;
     QList<int> m_choiceAnswers;
     QList<std::optional<QString>> m_folderAnswers;
+    QList<std::optional<ExamResultEntry>> m_examResultAnswers;
     bool m_asking = false;
     bool m_dismissed = false;
     std::optional<qsizetype> m_cancelProgressAt;

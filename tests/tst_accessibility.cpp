@@ -283,9 +283,9 @@ private Q_SLOTS:
                                                        "Image1",    "rbA",        "rbB"};
         QTest::newRow("questions page, searching") << Scene::Searching << QStringList{"lvSearch"};
         QTest::newRow("progress page") << Scene::Progress
-                                       << QStringList{"lvWeak",           "sbRetention",     "sbNewPerDay",
-                                                      "wgCoverage",       "chChapters",      "chHistory",
-                                                      "btExportProgress", "btImportProgress"};
+                                       << QStringList{"lvWeak",           "sbRetention",      "sbNewPerDay",
+                                                      "wgCoverage",       "chChapters",       "chHistory",
+                                                      "btExportProgress", "btImportProgress", "btRecordExam"};
         QTest::newRow("about page") << Scene::About << QStringList{"cbFontSize", "cbTheme"};
         QTest::newRow("exam, start page") << Scene::ExamStart << QStringList{"lvLastResults"};
         QTest::newRow("exam, paper") << Scene::ExamPaper << QStringList{"edExamNo", "edExamCode", "mmExamQuestion",

@@ -234,6 +234,86 @@ private Q_SLOTS:
         QVERIFY2(dashes > layout.plot.width() / 3, qPrintable(QString::number(dashes)));
     }
 
+    // A real exam's result is a star of its class's colour, filled for a
+    // pass and outlined for a fail, at its share of the paper or, without
+    // a score, on the pass line; the time axis reaches it, a class with no
+    // mock gets its pass line but no line, and the legend names the stars
+    // and stays whole at every text size.
+    void examResultsMarked()
+    {
+        const QList<MockPoint> mocks{{ExamClass::A, localMs(2026, 12, 7, 15), 0.8, true, std::nullopt}};
+        const QList<ExamResultPoint> exams{{ExamClass::A, QDate(2026, 12, 10), 36, true},
+                                           {ExamClass::B, QDate(2026, 12, 1), 30, false},
+                                           {ExamClass::C, QDate(2026, 12, 4), std::nullopt, true}};
+        QWidget window;
+        auto* chart = new MockHistoryView(&window);
+        chart->setObjectName(QStringLiteral("chart"));
+        chart->setHistory(mocks, exams);
+        const Chart::Content& content = chart->content();
+        QList<Chart::Mark> stars;
+        for (const Chart::Mark& mark : content.marks) {
+            if (mark.shape == Chart::Shape::Star || mark.shape == Chart::Shape::HollowStar)
+                stars.append(mark);
+        }
+        QCOMPARE(stars.size(), 3);
+        const double passedAt = double(localMs(2026, 12, 10, 12));
+        const double failedAt = double(localMs(2026, 12, 1, 12));
+        QCOMPARE(stars[0].at, QPointF(passedAt, 90));
+        QCOMPARE(stars[0].shape, Chart::Shape::Star);
+        QCOMPARE(stars[0].colour, chart->colourOf(ExamClass::A));
+        QCOMPARE(stars[1].at, QPointF(failedAt, 50));
+        QCOMPARE(stars[1].shape, Chart::Shape::HollowStar);
+        QCOMPARE(stars[1].colour, chart->colourOf(ExamClass::B));
+        QCOMPARE(stars[2].at, QPointF(double(localMs(2026, 12, 4, 12)), MockHistoryView::passPercent(ExamClass::C)));
+        QCOMPARE(stars[2].shape, Chart::Shape::Star);
+        QVERIFY(content.x.min < failedAt && content.x.max > passedAt);
+        QCOMPARE(content.lines.size(), 1);
+        QCOMPARE(content.rules.size(), 3);
+        QStringList legend;
+        for (const QList<Chart::LegendEntry>& row : content.legend) {
+            for (const Chart::LegendEntry& entry : row)
+                legend << entry.text;
+        }
+        QCOMPARE(
+            legend,
+            (QStringList{"A类", "A类及格线", "A类考试通过", "B类及格线", "B类考试未通过", "C类及格线", "C类考试通过"}));
+
+        // Filled, the passed one shows its colour at its centre; the failed
+        // one, outlined, not.
+        chart->resize(chart->minimumSizeHint() + QSize(300, 200));
+        window.resize(chart->size());
+        const QImage painted = chart->grab().toImage();
+        const Chart::Layout layout = Chart::layOut(content, chart->font(), chart->size());
+        const auto at = [&](const Chart::Mark& mark) {
+            return painted.pixelColor(layout.place(content, mark.at).toPoint()).rgb();
+        };
+        QCOMPARE(at(stars[0]), chart->colourOf(ExamClass::A).rgb());
+        QVERIFY(at(stars[1]) != chart->colourOf(ExamClass::B).rgb());
+
+        for (const int percent : TextSizes) {
+            applyTextSize(percent);
+            chart->resize(chart->minimumSizeHint());
+            window.resize(chart->size());
+            const QStringList faults = layoutFaults(&window);
+            QVERIFY2(faults.isEmpty(), qPrintable(QString::number(percent) + u' ' + faults.join(u'\n')));
+            const QStringList texts = textsOf(*chart);
+            for (const QString& text : legend)
+                QVERIFY2(texts.contains(text), qPrintable(text + QStringLiteral(" missing from ") + texts.join(u' ')));
+        }
+    }
+
+    // Real exams alone, without a mock, make a chart of their own.
+    void examResultsWithoutMocks()
+    {
+        MockHistoryView chart;
+        chart.setHistory({}, {{ExamClass::C, QDate(2026, 12, 10), std::nullopt, true}});
+        QCOMPARE(chart.content().marks.size(), 1);
+        QCOMPARE(chart.content().marks[0].shape, Chart::Shape::Star);
+        QCOMPARE(chart.content().rules.size(), 1);
+        QVERIFY(chart.content().lines.isEmpty());
+        QVERIFY(!chart.content().x.ticks.isEmpty());
+    }
+
     void dayTicks_data()
     {
         QTest::addColumn<qint64>("first");

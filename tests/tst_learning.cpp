@@ -718,7 +718,8 @@ private Q_SLOTS:
             }
             const bool second = behind == Behind::CalibrationOfTheSecondVersion;
             execSql(storePath(),
-                    QStringLiteral("ALTER TABLE mocks DROP COLUMN expected_mean;"
+                    QStringLiteral("DROP TABLE exams;"
+                                   "ALTER TABLE mocks DROP COLUMN expected_mean;"
                                    "ALTER TABLE mocks DROP COLUMN expected_variance;"
                                    "ALTER TABLE mocks DROP COLUMN expected_slope;"
                                    "ALTER TABLE memory DROP COLUMN last_correct;"
@@ -1043,6 +1044,80 @@ private Q_SLOTS:
         QCOMPARE(store.answers().size(), 3);
         QCOMPARE(store.memory().size(), 3);
         QCOMPARE(store.favourites(), QSet<QString>{QStringLiteral("S2")});
+    }
+
+    // A real exam's result that cannot be written waits with the answers:
+    // it is there to read at once, counts at closing, goes with the waiting
+    // answers into their file, and is written with the next write that
+    // succeeds; read again at the next start. The same result is kept once.
+    void examResultsWaitAndCatchUp()
+    {
+        const QString blocked = m_dir->filePath(QStringLiteral("blocked"));
+        TestFiles::write(blocked, "a file where the data folder should be");
+        const QString folder = blocked + QStringLiteral("/data");
+        const ExamResultRecord failed{QStringLiteral("A"), 2461000, 28, false};
+        const ExamResultRecord passed{QStringLiteral("A"), 2461030, std::nullopt, true};
+        LearningMemory memory(folder, clock());
+        memory.open();
+        quint64 revision = memory.revision();
+        QVERIFY(memory.recordExamResult(passed));
+        QVERIFY(memory.revision() != revision);
+        QVERIFY2(memory.takeNotice().contains(QDir::toNativeSeparators(folder)), "the failed write was not told");
+        QVERIFY(memory.recordExamResult(failed));
+        QVERIFY(!memory.recordExamResult(passed));
+        QCOMPARE(memory.examResults(), (QList<ExamResultRecord>{failed, passed}));
+        QCOMPARE(memory.waitingAnswers(), 2);
+        QVERIFY(!memory.retryWaiting());
+
+        const QString file = m_dir->filePath(QStringLiteral("未写入的学习记录.db"));
+        memory.exportWaiting(file);
+        QTemporaryDir elsewhere;
+        LearningMemory other(elsewhere.path(), clock());
+        other.open();
+        QCOMPARE(other.importFrom(file).examResults, 2);
+        QCOMPARE(other.examResults(), (QList<ExamResultRecord>{failed, passed}));
+
+        QVERIFY(QFile::remove(blocked));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(memory.retryWaiting());
+        QCOMPARE(memory.waitingAnswers(), 0);
+        LearningMemory reread(folder, clock());
+        reread.open();
+        QCOMPARE(reread.examResults(), (QList<ExamResultRecord>{failed, passed}));
+        revision = reread.revision();
+        QVERIFY(!reread.recordExamResult(failed));
+        QCOMPARE(reread.revision(), revision);
+        ProgressStore store(folder);
+        store.open();
+        QCOMPARE(store.examResults().size(), 2);
+    }
+
+    // The results another record brings are read at once; an import of the
+    // same file again brings none.
+    void importBringsExamResults()
+    {
+        const ExamResultRecord theirs{QStringLiteral("B"), 2461000, 50, true};
+        const ExamResultRecord ours{QStringLiteral("A"), 2460900, 31, true};
+        QTemporaryDir other;
+        {
+            LearningMemory memory(other.path(), clock());
+            memory.open();
+            memory.recordExamResult(ours);
+            memory.recordExamResult(theirs);
+        }
+        const QString exported = m_dir->filePath(QStringLiteral("学习记录.db"));
+        {
+            LearningMemory memory(other.path(), clock());
+            memory.open();
+            memory.exportTo(exported);
+        }
+        LearningMemory memory(dataFolder(), clock());
+        memory.open();
+        memory.recordExamResult(ours);
+        QCOMPARE(memory.importFrom(exported).examResults, 1);
+        QCOMPARE(memory.examResults(), (QList<ExamResultRecord>{ours, theirs}));
+        QCOMPARE(memory.importFrom(exported).examResults, 0);
+        QCOMPARE(memory.examResults().size(), 2);
     }
 
     // The first answers to questions, counted from the store, from answers

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -68,6 +69,11 @@ MockRecord mockOf(const QString& examClass, qint64 startedAtMs, const QStringLis
     }
     mock.passed = mock.score * 10 >= mock.total * 8;
     return mock;
+}
+
+ExamResultRecord examOf(const QString& examClass, qint64 day, std::optional<int> score, bool passed)
+{
+    return ExamResultRecord{examClass, day, score, passed};
 }
 
 QList<AnswerRecord> mockAnswers(const MockRecord& mock, qint64 id)
@@ -207,7 +213,10 @@ private:
         QDir().mkpath(folder);
         fillStore(folder, 300);
         const QString file = m_dir->filePath(QStringLiteral("exported.db"));
-        ProgressStore(folder).exportTo(file);
+        // Opened first: a store never opened exports an empty record.
+        ProgressStore store(folder);
+        store.open();
+        store.exportTo(file);
         return TestFiles::read(file);
     }
 
@@ -217,6 +226,8 @@ private:
         QString text;
         QDebug(&text) << codesOf(store.answers()) << store.memory().size() << store.favourites() << store.settings()
                       << store.mocks().size();
+        for (const ExamResultRecord& exam : store.examResults())
+            QDebug(&text) << exam.examClass << exam.day << exam.score.value_or(-1) << exam.passed;
         const QList<MockRecord> mocks = store.mocks();
         for (const MockRecord& mock : mocks)
             QDebug(&text) << mock.examClass << mock.startedAtMs << mock.questions.size();
@@ -288,6 +299,9 @@ private slots:
         QTest::newRow("favourite") << true << Write([](ProgressStore& s) { s.setFavourite("Q1", true); });
         QTest::newRow("setting") << true << Write([](ProgressStore& s) { s.setSetting("k", "v"); });
         QTest::newRow("mock") << true << Write([](ProgressStore& s) { s.addMock(mockOf("A", 1, {"Q1"}), {}, {}); });
+        QTest::newRow("exam result") << true << Write([](ProgressStore& s) {
+            s.addExamResults({examOf("A", 2460000, 35, true)});
+        });
         QTest::newRow("record without open()") << false << Write([](ProgressStore& s) { s.record({answer(1)}, {}); });
     }
 
@@ -340,6 +354,65 @@ private slots:
         QCOMPARE(store.answers().value(0), first);
     }
 
+    // A result is the same when every field is; a score of 0 is no missing
+    // score. They read back by their dates, those of one day as stored,
+    // after a restart too.
+    void examResultsKeptOnceByDate()
+    {
+        const ExamResultRecord later = examOf("B", 2460003, 50, true);
+        const ExamResultRecord unknownFailed = examOf("A", 2460001, std::nullopt, false);
+        const ExamResultRecord unknownPassed = examOf("A", 2460001, std::nullopt, true);
+        const ExamResultRecord none = examOf("A", 2460001, 0, false);
+        const ExamResultRecord otherClass = examOf("C", 2460001, std::nullopt, false);
+        const QList<ExamResultRecord> expected{unknownFailed, unknownPassed, none, otherClass, later};
+        {
+            ProgressStore store(dataFolder());
+            store.addExamResults({later, unknownFailed});
+            store.addExamResults({unknownFailed, unknownPassed, none, later, otherClass, none});
+            QCOMPARE(store.examResults(), expected);
+        }
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.open(), StoreOpening::Opened);
+        QCOMPARE(store.examResults(), expected);
+    }
+
+    // A file of the version before the exams' results: everything it held
+    // is there after the upgrade, its memory still agrees with its answers,
+    // and results can be kept.
+    void versionFourFileUpgraded()
+    {
+        fillStore(dataFolder(), 30);
+        const MockRecord paper = mockOf("B", 7000, {"Q1", "Q2", "Q3"});
+        {
+            ProgressStore store(dataFolder());
+            store.addMock(paper, mockAnswers(paper, 0), {memoryOf(2)});
+            store.setFavourite("Q4", true);
+            store.setSetting("k", "v");
+        }
+        QString before;
+        QList<MockRecord> mocksBefore;
+        {
+            ProgressStore store(dataFolder());
+            store.open();
+            before = contentOf(store);
+            mocksBefore = store.mocks();
+            QVERIFY(store.memoryAgrees());
+        }
+        RawDatabase(storePath()).exec(QStringLiteral("DROP TABLE exams; PRAGMA user_version = 4"));
+
+        ProgressStore store(dataFolder());
+        QString notice;
+        QCOMPARE(store.open(&notice), StoreOpening::Opened);
+        QCOMPARE(notice, QString());
+        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QStringLiteral("5"));
+        QCOMPARE(contentOf(store), before);
+        QCOMPARE(store.mocks(), mocksBefore);
+        QVERIFY(store.memoryAgrees());
+        QVERIFY(store.examResults().isEmpty());
+        store.addExamResults({examOf("A", 2460000, std::nullopt, true)});
+        QCOMPARE(store.examResults(), QList<ExamResultRecord>{examOf("A", 2460000, std::nullopt, true)});
+    }
+
     void versionZeroFileUpgraded_data()
     {
         QTest::addColumn<QStringList>("statements");
@@ -370,7 +443,8 @@ private slots:
         QCOMPARE(raw.value("PRAGMA user_version"), QString::number(ProgressStore::SchemaVersion));
         QCOMPARE(raw.value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table'"
                            " ORDER BY name)"),
-                 QStringLiteral("answers,calibration,favourites,memory,mock_questions,mocks,record_state,settings"));
+                 QStringLiteral("answers,calibration,exams,favourites,memory,mock_questions,mocks,record_state,"
+                                "settings"));
         QCOMPARE(raw.value("SELECT code FROM answers"), QStringLiteral("Q1"));
     }
 
@@ -527,6 +601,8 @@ private slots:
         constexpr int Answers = 3000;
         fillStore(dataFolder(), Answers);
         ProgressStore(dataFolder()).setSetting(QStringLiteral("k"), QStringLiteral("v"));
+        const QList<ExamResultRecord> exams{examOf("A", 2460000, 28, false), examOf("A", 2460030, std::nullopt, true)};
+        ProgressStore(dataFolder()).addExamResults(exams);
         const qint64 page
             = RawDatabase(storePath(), SQLITE_OPEN_READONLY)
                   .value(qPrintable(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf'"
@@ -582,6 +658,7 @@ private slots:
         QVERIFY(store.takeReconnected());
         QVERIFY(!store.memoryAgrees());
         QCOMPARE(store.settings().value(QStringLiteral("k")), QStringLiteral("v"));
+        QCOMPARE(store.examResults(), exams);
         QVERIFY(!QFileInfo::exists(ProgressCheck::salvagePathOf(storePath())));
         QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
         store.record({answer(Answers + 1)}, {});
@@ -690,6 +767,7 @@ private slots:
             store.addMock(paper, mockAnswers(paper, 0), {});
             store.setFavourite("Q3", true);
             store.setSetting("k", "v");
+            store.addExamResults({examOf("C", 2460000, 77, true)});
             // Still in its -wal: the store stays open.
             QVERIFY(QFileInfo(storePath() + QStringLiteral("-wal")).size() > 0);
         }
@@ -707,6 +785,7 @@ private slots:
         QCOMPARE(contentOf(copied), contentOf(store));
         QCOMPARE(copied.answers(), store.answers());
         QCOMPARE(copied.mocks(), store.mocks());
+        QCOMPARE(copied.examResults(), store.examResults());
         QCOMPARE(copied.answers().isEmpty(), !withAnswers);
         QCOMPARE(QFileInfo::exists(storePath()), withAnswers);
     }
@@ -726,6 +805,10 @@ private slots:
         const qint64 sharedHere = local.addMock(shared, mockAnswers(shared, 0), {});
         local.setFavourite("Q1", true);
         local.setSettings({{"font", "12"}});
+        const ExamResultRecord examShared = examOf("A", 2460010, std::nullopt, false);
+        const ExamResultRecord examHere = examOf("A", 2460040, 33, true);
+        const ExamResultRecord examThere = examOf("A", 2460020, std::nullopt, true);
+        local.addExamResults({examShared, examHere});
 
         QString file = m_dir->filePath(QStringLiteral("other.db"));
         {
@@ -736,12 +819,15 @@ private slots:
             other.setFavourite("Q1", true);
             other.setFavourite("Q8", true);
             other.setSettings({{"font", "20"}, {"theme", "dark"}});
+            other.addExamResults({examShared, examThere});
             other.exportTo(file);
         }
         const ProgressStore::Merged merged = local.importFrom(file, countedAnswers, ImportedAtMs);
         QCOMPARE(merged.answers, 2 + static_cast<int>(mockAnswers(onlyThere, 0).size()));
         QCOMPARE(merged.mocks, 1);
         QCOMPARE(merged.favourites, 1);
+        QCOMPARE(merged.examResults, 1);
+        QCOMPARE(local.examResults(), (QList<ExamResultRecord>{examShared, examThere, examHere}));
 
         const QList<MockRecord> mocks = local.mocks();
         QCOMPARE(mocks.size(), 3);
@@ -769,6 +855,7 @@ private slots:
         QCOMPARE(again.answers, 0);
         QCOMPARE(again.mocks, 0);
         QCOMPARE(again.favourites, 0);
+        QCOMPARE(again.examResults, 0);
         QCOMPARE(contentOf(local), before);
     }
 
@@ -869,6 +956,10 @@ private slots:
             << Hostile::Sql
             << "DROP TABLE favourites; CREATE TABLE favourites(x TEXT, code TEXT GENERATED ALWAYS AS (x || 'y'))"
             << QStringLiteral("缺少列“code”");
+        QTest::newRow("exam results' column of another type")
+            << Hostile::Sql
+            << "DROP TABLE exams; CREATE TABLE exams(exam_class TEXT, exam_day TEXT, score INTEGER, passed INTEGER)"
+            << QStringLiteral("“exam_day”的类型是“TEXT”");
         QTest::newRow("trigger") << Hostile::Sql
                                  << "CREATE TRIGGER t AFTER INSERT ON answers BEGIN DELETE FROM answers; END"
                                  << QStringLiteral("触发器或视图“t”");
@@ -1062,6 +1153,65 @@ private slots:
                 QCOMPARE(mocks[0].prediction->expected, expected);
             }
         }
+    }
+
+    // A record of the version before the exams' results comes in whole,
+    // with none of them.
+    void versionFourFileImported()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("older.db"));
+        TestFiles::write(file, exportedStore());
+        RawDatabase(file).exec(QStringLiteral("DROP TABLE exams; PRAGMA user_version = 4"));
+        ProgressStore store(dataFolder());
+        store.addExamResults({examOf("B", 2460000, 45, true)});
+        const ProgressStore::Merged merged = store.importFrom(file, countedAnswers, ImportedAtMs);
+        QCOMPARE(merged.answers, 300);
+        QCOMPARE(merged.examResults, 0);
+        QCOMPARE(store.answers().size(), 300);
+        QCOMPARE(store.examResults(), QList<ExamResultRecord>{examOf("B", 2460000, 45, true)});
+    }
+
+    void importSkipsExamResultsOfWrongValues_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a score") << "'B', 2460000, 50, 1" << true;
+        QTest::newRow("no score") << "'B', 2460000, NULL, 0" << true;
+        QTest::newRow("a class this version does not know") << "'D', 2460000, 50, 1" << true;
+        QTest::newRow("no class letter") << "'BB', 2460000, 50, 1" << false;
+        QTest::newRow("null class") << "NULL, 2460000, 50, 1" << false;
+        QTest::newRow("day as text") << "'B', '2026-05-12', 50, 1" << false;
+        QTest::newRow("day before the year 1") << "'B', 1721425, 50, 1" << false;
+        QTest::newRow("day after 9999") << "'B', 5373485, 50, 1" << false;
+        QTest::newRow("negative score") << "'B', 2460000, -1, 0" << false;
+        QTest::newRow("score as text") << "'B', 2460000, 'fifty', 1" << false;
+        QTest::newRow("passed neither 0 nor 1") << "'B', 2460000, 50, 2" << false;
+    }
+
+    // A result a store of ours never holds is left out; the rest comes in.
+    void importSkipsExamResultsOfWrongValues()
+    {
+        QFETCH(QString, values);
+        QFETCH(bool, taken);
+        const QString file = m_dir->filePath(QStringLiteral("lax.db"));
+        {
+            RawDatabase lax(file);
+            lax.exec("CREATE TABLE answers(id INTEGER, code TEXT, answered_at INTEGER, correct INTEGER, chosen TEXT,"
+                     " duration_ms INTEGER, mode TEXT, mock_id INTEGER);"
+                     "CREATE TABLE mocks(id INTEGER, exam_class TEXT, started_at INTEGER, used_ms INTEGER,"
+                     " score INTEGER, total INTEGER, passed INTEGER);"
+                     "CREATE TABLE mock_questions(mock_id INTEGER, position INTEGER, code TEXT, chosen TEXT,"
+                     " correct INTEGER, chapter TEXT);"
+                     "CREATE TABLE favourites(code TEXT);"
+                     "CREATE TABLE exams(exam_class TEXT, exam_day INTEGER, score INTEGER, passed INTEGER);"
+                     "PRAGMA user_version = 5");
+            lax.exec(QStringLiteral("INSERT INTO exams VALUES(%1); INSERT INTO exams VALUES('A', 2460001, 30, 1)")
+                         .arg(values));
+        }
+        ProgressStore store(dataFolder());
+        QCOMPARE(store.importFrom(file, countedAnswers, ImportedAtMs).examResults, taken ? 2 : 1);
+        QCOMPARE(store.examResults().size(), taken ? 2 : 1);
+        QCOMPARE(store.examResults().constLast(), examOf("A", 2460001, 30, true));
     }
 
     // A program killed at any moment of its writes keeps every answer that

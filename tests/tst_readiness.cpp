@@ -2,6 +2,7 @@
 // from the code's own dynamic programming.
 #include "ExamTestBanks.h"
 #include "practice/StudyDay.h"
+#include "readiness/ExamResultOf.h"
 #include "readiness/PlanText.h"
 #include "readiness/Readiness.h"
 #include "readiness/ReadinessText.h"
@@ -64,6 +65,9 @@ bool near(double actual, double expected, double within = 1e-9)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ExamResultEntry)
+Q_DECLARE_METATYPE(ExamResultRecord)
 
 class ReadinessTest : public QObject
 {
@@ -262,6 +266,73 @@ private Q_SLOTS:
         QVERIFY(near(points.at(1).share, 0.5));
     }
 
+    void historyOfExamResults()
+    {
+        const QList<ExamResultRecord> results{
+            {QStringLiteral("A"), 2461000, 29, false},
+            {QStringLiteral("Z"), 2461001, 29, false},          // of no class: left out
+            {QStringLiteral("B"), 2461002, 61, true},           // beyond the paper: left out
+            {QStringLiteral("C"), 2461003, std::nullopt, true}, // without a score
+            {QStringLiteral("B"), 2461004, 60, true},
+        };
+        const QList<ExamResultPoint> expected{
+            {ExamClass::A, QDate::fromJulianDay(2461000), 29, false},
+            {ExamClass::C, QDate::fromJulianDay(2461003), std::nullopt, true},
+            {ExamClass::B, QDate::fromJulianDay(2461004), 60, true},
+        };
+        QCOMPARE(examResultHistory(results), expected);
+    }
+
+    void examResultEntries_data()
+    {
+        QTest::addColumn<ExamResultEntry>("entry");
+        QTest::addColumn<QString>("problem"); // empty for none
+        QTest::addColumn<ExamResultRecord>("record");
+        const QDate today(2026, 5, 12);
+        const qint64 day = today.toJulianDay();
+        const auto entry = [today](ExamClass examClass, std::optional<int> score, bool passed, int daysLater = 0) {
+            return ExamResultEntry{today.addDays(daysLater), examClass, score, passed};
+        };
+        const auto record = [day](const char* examClass, std::optional<int> score, bool passed, int daysLater = 0) {
+            return ExamResultRecord{QString::fromLatin1(examClass), day + daysLater, score, passed};
+        };
+        // With a score, the pass mark decides, whatever the candidate ticked.
+        QTest::newRow("A at the pass mark") << entry(ExamClass::A, 30, false) << QString() << record("A", 30, true);
+        QTest::newRow("A one below it") << entry(ExamClass::A, 29, true) << QString() << record("A", 29, false);
+        QTest::newRow("B at its pass mark") << entry(ExamClass::B, 45, false) << QString() << record("B", 45, true);
+        QTest::newRow("C full marks") << entry(ExamClass::C, 90, false) << QString() << record("C", 90, true);
+        QTest::newRow("C one below its pass mark")
+            << entry(ExamClass::C, 69, true) << QString() << record("C", 69, false);
+        QTest::newRow("nothing right") << entry(ExamClass::B, 0, true) << QString() << record("B", 0, false);
+        QTest::newRow("no score, passed")
+            << entry(ExamClass::B, std::nullopt, true) << QString() << record("B", std::nullopt, true);
+        QTest::newRow("no score, failed")
+            << entry(ExamClass::C, std::nullopt, false, -400) << QString() << record("C", std::nullopt, false, -400);
+        QTest::newRow("A above its paper")
+            << entry(ExamClass::A, 41, true) << QStringLiteral("A类考试的分数应在 0 到 40 之间") << ExamResultRecord();
+        QTest::newRow("negative score") << entry(ExamClass::B, -1, true)
+                                        << QStringLiteral("B类考试的分数应在 0 到 60 之间") << ExamResultRecord();
+        QTest::newRow("tomorrow") << entry(ExamClass::A, 35, true, 1) << QStringLiteral("考试日期 2026-05-13 晚于今天")
+                                  << ExamResultRecord();
+        QTest::newRow("no date") << ExamResultEntry{QDate(), ExamClass::A, 35, true}
+                                 << QStringLiteral("没有填写考试日期") << ExamResultRecord();
+    }
+
+    // What the record keeps of what the candidate entered, and what it refuses.
+    void examResultEntries()
+    {
+        QFETCH(ExamResultEntry, entry);
+        QFETCH(QString, problem);
+        QFETCH(ExamResultRecord, record);
+        const QString found = examResultProblem(entry, QDate(2026, 5, 12));
+        if (problem.isEmpty()) {
+            QCOMPARE(found, QString());
+            QCOMPARE(examResultRecordOf(entry), record);
+        } else {
+            QVERIFY2(found.contains(problem), qPrintable(found));
+        }
+    }
+
     void texts_data()
     {
         QTest::addColumn<QString>("actual");
@@ -311,6 +382,19 @@ private Q_SLOTS:
             << questionToolTip(slipping)
             << QStringLiteral("MC1-0002：在遗忘\n记得的把握 84%，稳定性 25 天\n下次复习：2026-12-20\n"
                               "考试时答对的把握 88%\n最近作答（新的在前）：✗ 错、✓ 对");
+
+        const QList<MockPoint> mocks{{ExamClass::A, 1000, 0.85, true, 0.7}, {ExamClass::A, 500, 0.5, false, {}}};
+        QTest::newRow("mocks alone") << mockHistoryDescription(
+            mocks) << QStringLiteral("模拟考试成绩：A类 2 次，最近一次答对 85%，合格（考前预测通过概率 70%）");
+        const QList<ExamResultPoint> exams{{ExamClass::A, QDate(2026, 5, 12), 36, true},
+                                           {ExamClass::B, QDate(2026, 6, 1), std::nullopt, false}};
+        QTest::newRow("mocks and exams")
+            << mockHistoryDescription(mocks, exams)
+            << QStringLiteral("模拟考试成绩：A类 2 次，最近一次答对 85%，合格（考前预测通过概率 70%）。"
+                              "考试结果：2026-05-12 A类 36 分，通过；2026-06-01 B类 未通过（分数未知）");
+        QTest::newRow("exams without mocks")
+            << mockHistoryDescription({}, exams.mid(1))
+            << QStringLiteral("模拟考试成绩：还没有模拟考试。考试结果：2026-06-01 B类 未通过（分数未知）");
 
         using Outcome = LearningMemory::ModelState::Outcome;
         QTest::newRow("model fitted") << memoryModelText({Outcome::Fitted, 3214, 0.1249})

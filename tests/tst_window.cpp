@@ -182,6 +182,7 @@ void WindowTest::controlsCarryTheirNames()
         {findControl<QWidget>(&form, "sbNewPerDay"), "sbNewPerDay"},
         {findControl<QPushButton>(&form, "btExportProgress"), "btExportProgress"},
         {findControl<QPushButton>(&form, "btImportProgress"), "btImportProgress"},
+        {findControl<QPushButton>(&form, "btRecordExam"), "btRecordExam"},
         {findControl<QLabel>(&form, "lbNoAnswers"), "lbNoAnswers"},
         {findControl<QLabel>(&form, "lbPassA"), "lbPassA"},
         {findControl<QLabel>(&form, "lbPassB"), "lbPassB"},

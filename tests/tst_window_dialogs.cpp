@@ -2,6 +2,9 @@
 #include "app/QtUserDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -9,13 +12,25 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+namespace {
+
+// What the user does in the exam result dialog.
+enum class ExamAct { ScoreOfAnotherClass, ClassCutsTheScore, NoScoreFailed, Tomorrow, Cancel, Esc };
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExamAct)
+Q_DECLARE_METATYPE(ExamResultEntry)
 
 // The real boxes: each test acts on the modal box from inside its own event
 // loop, so nothing waits.
@@ -37,6 +52,8 @@ private Q_SLOTS:
     void folderDialog();
     void progressBox_data();
     void progressBox();
+    void examResultDialog_data();
+    void examResultDialog();
 
 private:
     // Runs `act` on the modal box once the box is open.
@@ -357,6 +374,125 @@ void WindowDialogsTest::progressBox()
     QCOMPARE(box->advance(3), press.isEmpty());
     box.reset();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void WindowDialogsTest::examResultDialog_data()
+{
+    QTest::addColumn<ExamResultEntry>("suggested");
+    QTest::addColumn<ExamAct>("act");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<ExamResultEntry>("expected");
+    const QDate today = QDate::currentDate();
+    const ExamResultEntry suggested{today.addDays(-2), ExamClass::A, 0, true};
+    QTest::newRow("a score of another class") << suggested << ExamAct::ScoreOfAnotherClass << true
+                                              << ExamResultEntry{today.addDays(-2), ExamClass::B, 52, true};
+    QTest::newRow("a class of fewer questions cuts the score")
+        << ExamResultEntry{today, ExamClass::C, 80, false} << ExamAct::ClassCutsTheScore << true
+        << ExamResultEntry{today, ExamClass::A, 40, false};
+    QTest::newRow("no score, failed") << suggested << ExamAct::NoScoreFailed << true
+                                      << ExamResultEntry{today.addDays(-2), ExamClass::A, std::nullopt, false};
+    QTest::newRow("no later than today") << suggested << ExamAct::Tomorrow << true
+                                         << ExamResultEntry{today, ExamClass::A, 0, true};
+    QTest::newRow("取消") << suggested << ExamAct::Cancel << false << ExamResultEntry();
+    QTest::newRow("Esc") << suggested << ExamAct::Esc << false << ExamResultEntry();
+}
+
+// The date (today at the latest, with a calendar), the class, the score up
+// to the class's questions or "不知道分数" with 通过 / 未通过.
+void WindowDialogsTest::examResultDialog()
+{
+    QFETCH(ExamResultEntry, suggested);
+    QFETCH(ExamAct, act);
+    QFETCH(bool, accepted);
+    QFETCH(ExamResultEntry, expected);
+
+    QString title;
+    QString scoreRange;
+    bool opened = false;
+    bool calendar = false;
+    QDate latest;
+    QStringList classes;
+    int classMaximum = 0;
+    bool scoreEnabledWithoutIt = true;
+    QStringList unnamed;
+    whenBoxOpens([&](QWidget* box) {
+        if (!box || box->objectName() != u"ExamResultDialog")
+            return;
+        opened = true;
+        title = box->windowTitle();
+        auto* date = box->findChild<QDateEdit*>(QStringLiteral("deExamDate"));
+        auto* examClass = box->findChild<QComboBox*>(QStringLiteral("cbExamClass"));
+        auto* score = box->findChild<QSpinBox*>(QStringLiteral("sbExamScore"));
+        auto* unknown = box->findChild<QCheckBox*>(QStringLiteral("cbScoreUnknown"));
+        auto* failed = box->findChild<QRadioButton*>(QStringLiteral("rbExamFailed"));
+        if (!date || !examClass || !score || !unknown || !failed)
+            return;
+        for (QWidget* control : std::initializer_list<QWidget*>{date, examClass, score}) {
+            if (control->accessibleName().isEmpty())
+                unnamed << control->objectName();
+        }
+        calendar = date->calendarPopup();
+        latest = date->maximumDate();
+        for (int i = 0; i < examClass->count(); ++i)
+            classes << examClass->itemText(i);
+        QPushButton* ok = nullptr;
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : box->findChildren<QPushButton*>()) {
+            if (button->text() == u"确定")
+                ok = button;
+            if (button->text() == u"取消")
+                cancel = button;
+        }
+        if (!ok || !cancel)
+            return;
+        switch (act) {
+        case ExamAct::ScoreOfAnotherClass:
+            examClass->setCurrentIndex(1);
+            classMaximum = score->maximum();
+            score->setValue(52);
+            break;
+        case ExamAct::ClassCutsTheScore:
+            examClass->setCurrentIndex(0);
+            classMaximum = score->maximum();
+            break;
+        case ExamAct::NoScoreFailed:
+            QTest::mouseClick(unknown, Qt::LeftButton);
+            scoreEnabledWithoutIt = score->isEnabled();
+            QTest::mouseClick(failed, Qt::LeftButton);
+            break;
+        case ExamAct::Tomorrow:
+            date->setDate(date->date().addDays(3));
+            break;
+        case ExamAct::Cancel:
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            return;
+        case ExamAct::Esc:
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        scoreRange = box->findChild<QLabel*>(QStringLiteral("lbExamScoreRange"))->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QtUserDialogs dialogs;
+    const std::optional<ExamResultEntry> given = dialogs.askExamResult(suggested);
+
+    QVERIFY(opened);
+    QCOMPARE(title, QStringLiteral("业余无线电台题库练习软件"));
+    QVERIFY(calendar);
+    QCOMPARE(latest, QDate::currentDate());
+    QCOMPARE(classes, (QStringList{"A类", "B类", "C类"}));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+    QCOMPARE(given.has_value(), accepted);
+    if (accepted)
+        QCOMPARE(*given, expected);
+    if (act == ExamAct::ScoreOfAnotherClass) {
+        QCOMPARE(classMaximum, 60);
+        QCOMPARE(scoreRange, QStringLiteral("满分 60 分，及格 45 分"));
+    }
+    if (act == ExamAct::ClassCutsTheScore)
+        QCOMPARE(classMaximum, 40);
+    if (act == ExamAct::NoScoreFailed)
+        QVERIFY(!scoreEnabledWithoutIt);
 }
 
 QTEST_MAIN(WindowDialogsTest)

@@ -299,6 +299,76 @@ private Q_SLOTS:
         QCOMPARE(history.at(0).share, 0.8);
     }
 
+    // "记录考试结果" asks through its dialog, starting from today; "取消"
+    // records nothing, a result is kept, drawn and described in the chart,
+    // and read again at the next start; a date after today is refused, the
+    // same result is kept once; an import brings another record's results.
+    void recordingExamResults()
+    {
+        const QDate today = QDate::currentDate();
+        const QString exported = m_dir->filePath(QStringLiteral("学习记录.db"));
+        {
+            WindowUnderTest w(dataFolder());
+            w.control<QTabWidget>("PageControl1")->setCurrentWidget(w.control("tsProgress"));
+            const LearningMemory& memory = w.window().session().learningMemory();
+            auto* chart = w.control<MockHistoryView>("chHistory");
+            QCOMPARE(w.text("btRecordExam"), QStringLiteral("记录考试结果"));
+
+            w.dialogs.answerExamResult(std::nullopt);
+            w.click("btRecordExam");
+            QCOMPARE(w.dialogs.examResultSuggestions,
+                     QList<ExamResultEntry>{(ExamResultEntry{today, ExamClass::A, 0, true})});
+            QVERIFY(memory.examResults().isEmpty());
+            QVERIFY(chart->examResults().isEmpty());
+            QVERIFY(!w.control("lbNoAnswers")->isHidden());
+
+            w.dialogs.answerExamResult(ExamResultEntry{today.addDays(-3), ExamClass::B, 50, false});
+            w.click("btRecordExam");
+            QVERIFY(w.dialogs.errors.isEmpty());
+            const QList<ExamResultPoint> one{{ExamClass::B, today.addDays(-3), 50, true}};
+            QCOMPARE(chart->examResults(), one);
+            QVERIFY2(chart->accessibleDescription().contains(QStringLiteral("B类 50 分，通过")),
+                     qPrintable(chart->accessibleDescription()));
+            QVERIFY(w.control("lbNoAnswers")->isHidden());
+
+            w.dialogs.answerExamResult(ExamResultEntry{today.addDays(1), ExamClass::C, 80, true});
+            w.click("btRecordExam");
+            QCOMPARE(w.dialogs.errors.size(), 1);
+            QVERIFY2(w.dialogs.errors.constFirst().contains(QStringLiteral("晚于今天")),
+                     qPrintable(w.dialogs.errors.constFirst()));
+            QCOMPARE(chart->examResults(), one);
+
+            w.dialogs.answerExamResult(ExamResultEntry{today.addDays(-3), ExamClass::B, 50, true});
+            w.click("btRecordExam");
+            QCOMPARE(w.dialogs.messages.constLast(), QStringLiteral("这次考试的结果已经记录过了。"));
+            QCOMPARE(memory.examResults().size(), 1);
+            // The next starts from the class of the last result.
+            QCOMPARE(w.dialogs.examResultSuggestions.constLast().examClass, ExamClass::B);
+            QCOMPARE(w.dialogs.unexpectedExamResultDialogs, 0);
+
+            w.dialogs.answerFileDialog(exported);
+            w.click("btExportProgress");
+        }
+        WindowUnderTest again(dataFolder());
+        again.control<QTabWidget>("PageControl1")->setCurrentWidget(again.control("tsProgress"));
+        QCOMPARE(again.control<MockHistoryView>("chHistory")->examResults(),
+                 (QList<ExamResultPoint>{{ExamClass::B, today.addDays(-3), 50, true}}));
+
+        QTemporaryDir second;
+        TestFiles::write(second.filePath(QStringLiteral("data.txt")), chapterBank());
+        WindowUnderTest w(second.path());
+        w.control<QTabWidget>("PageControl1")->setCurrentWidget(w.control("tsProgress"));
+        w.dialogs.answerExamResult(ExamResultEntry{today, ExamClass::C, std::nullopt, false});
+        w.click("btRecordExam");
+        w.dialogs.answerFileDialog(exported);
+        w.click("btImportProgress");
+        QCOMPARE(w.dialogs.messages.constLast(),
+                 QStringLiteral("导入完毕：新增 0 条答题记录、0 次模拟考试、0 道收藏题目、1 次考试结果。"));
+        QCOMPARE(w.control<MockHistoryView>("chHistory")->examResults(),
+                 (QList<ExamResultPoint>{{ExamClass::B, today.addDays(-3), 50, true},
+                                         {ExamClass::C, today, std::nullopt, false}}));
+    }
+
     // Export through the save dialog, import through the open dialog.
     void exportAndImport()
     {

@@ -8,11 +8,13 @@
 #include "app/widgets/TextMinimums.h"
 #include "practice/DayPlan.h"
 #include "readiness/ExamDayPlan.h"
+#include "readiness/ExamResultOf.h"
 #include "readiness/MockRecordOf.h"
 #include "readiness/PlanText.h"
 #include "readiness/ReadinessText.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +25,12 @@ namespace {
 
 QString progressImportReport(const ProgressStore::Merged& merged)
 {
-    const QString added = QStringLiteral("新增 %1 条答题记录、%2 次模拟考试、%3 道收藏题目")
-                              .arg(merged.answers)
-                              .arg(merged.mocks)
-                              .arg(merged.favourites);
+    QString added = QStringLiteral("新增 %1 条答题记录、%2 次模拟考试、%3 道收藏题目")
+                        .arg(merged.answers)
+                        .arg(merged.mocks)
+                        .arg(merged.favourites);
+    if (merged.examResults > 0)
+        added += QStringLiteral("、%1 次考试结果").arg(merged.examResults);
     QString report = merged.damaged ? QStringLiteral("文件已损坏，导入了其中能读出的记录：%1；约 %2 条答题记录读不出。")
                                           .arg(added)
                                           .arg(merged.lostAnswers)
@@ -58,6 +62,7 @@ ProgressPage::ProgressPage(DrillController& controller, QWidget* parent)
     connect(m_ui->btDrillWeak, &QPushButton::clicked, this, &ProgressPage::drillWeakClicked);
     connect(m_ui->btExportProgress, &QPushButton::clicked, this, &ProgressPage::exportClicked);
     connect(m_ui->btImportProgress, &QPushButton::clicked, this, &ProgressPage::importClicked);
+    connect(m_ui->btRecordExam, &QPushButton::clicked, this, &ProgressPage::recordExamClicked);
     m_ui->wgCoverage->setToolTipOf([this](int question) { return coverageToolTip(question); });
     connect(m_ui->wgCoverage, &CoverageGrid::questionClicked, this, &ProgressPage::coverageClicked);
     fitToFont();
@@ -160,7 +165,8 @@ void ProgressPage::showReadiness()
     }
     m_readiness = readinessOf(m_outline, memory);
     const QList<MockPoint> history = mockHistory(memory.mocks());
-    const bool any = m_readiness.hasAnswers || !history.isEmpty();
+    const QList<ExamResultPoint> exams = examResultHistory(memory.examResults());
+    const bool any = m_readiness.hasAnswers || !history.isEmpty() || !exams.isEmpty();
 
     m_ui->lbNoAnswers->setVisible(!any);
     for (const ClassOutlook& outlook : m_readiness.classes) {
@@ -187,8 +193,8 @@ void ProgressPage::showReadiness()
 
     m_ui->chChapters->setChapters(m_readiness.chapters);
     m_ui->chChapters->setAccessibleDescription(chapterBarsDescription(m_readiness.chapters));
-    m_ui->chHistory->setHistory(history);
-    m_ui->chHistory->setAccessibleDescription(mockHistoryDescription(history));
+    m_ui->chHistory->setHistory(history, exams);
+    m_ui->chHistory->setAccessibleDescription(mockHistoryDescription(history, exams));
     // The chapters that cost the most points on the paper of the class sat.
     const ExamClass examClass = examClassOf(memory);
     const bool paperFilled = m_readiness.classes[std::size_t(examClass)].canFill;
@@ -296,5 +302,32 @@ void ProgressPage::importClicked()
             box.reset();
             dialogs.showMessage(QStringLiteral("导入已取消，学习记录没有改变。"));
         }
+    });
+}
+
+void ProgressPage::recordExamClicked()
+{
+    m_controller.run([this] {
+        UserDialogs& dialogs = m_controller.dialogs();
+        LearningMemory& memory = m_controller.session().learningMemory();
+        const QDate today = QDateTime::fromMSecsSinceEpoch(memory.now()).date();
+        // Today, and the class of the last result recorded (a second try), or A.
+        ExamResultEntry suggested{today, ExamClass::A, 0, true};
+        if (!memory.examResults().isEmpty()) {
+            const QString& last = memory.examResults().constLast().examClass;
+            for (const ExamRules& rules : ExamClasses) {
+                if (last == QLatin1Char(rules.letter))
+                    suggested.examClass = rules.examClass;
+            }
+        }
+        const std::optional<ExamResultEntry> entry = dialogs.askExamResult(suggested);
+        if (!entry)
+            return;
+        if (const QString problem = examResultProblem(*entry, today); !problem.isEmpty()) {
+            dialogs.showError(problem);
+            return;
+        }
+        if (!memory.recordExamResult(examResultRecordOf(*entry)))
+            dialogs.showMessage(QStringLiteral("这次考试的结果已经记录过了。"));
     });
 }

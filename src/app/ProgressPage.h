@@ -16,8 +16,8 @@ class ProgressPage;
 }
 
 // The page "学习进度": the pass chance of each class, the coverage of the
-// bank, the charts, the weakest chapters, the schedule's settings and the
-// learning record's export and import.
+// bank, the charts, the weakest chapters, the real exams' results, the
+// schedule's settings and the learning record's export and import.
 class ProgressPage : public QWidget
 {
     Q_OBJECT
@@ -43,6 +43,7 @@ private:
     void showPlan(const LearningMemory& memory);
     void exportClicked();
     void importClicked();
+    void recordExamClicked();
 
     std::unique_ptr<Ui::ProgressPage> m_ui;
     DrillController& m_controller;

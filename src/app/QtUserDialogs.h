@@ -21,6 +21,7 @@ public:
     std::optional<QString> chooseFileToSave(const QString& suggestedFile) override;
     std::optional<QString> chooseFolder(const QString& startFolder) override;
     std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) override;
+    std::optional<ExamResultEntry> askExamResult(const ExamResultEntry& suggested) override;
 
 private:
     QList<QPointer<QMessageBox>> m_openQuestions;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readiness/ExamResultOf.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,4 +60,9 @@ public:
     // steps: shown at once for work of more than 100 steps, otherwise only
     // once the work has taken more than a moment.
     virtual std::unique_ptr<ProgressBox> showProgress(const QString& text, qsizetype total) = 0;
+    // A modal dialog that asks the result of a real exam: its date (today
+    // at the latest), its class, and its score or, when the candidate knows
+    // none, whether it was passed; it starts from `suggested`, whose date is
+    // today. Empty when the user cancelled.
+    virtual std::optional<ExamResultEntry> askExamResult(const ExamResultEntry& suggested) = 0;
 };

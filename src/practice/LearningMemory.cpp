@@ -56,6 +56,7 @@ void LearningMemory::open()
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
         m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
+        m_examResults = m_store.examResults();
         m_settings = m_store.settings();
         m_model
             = Fsrs::Model(ModelFit::weightsFromText(setting(Settings::ModelWeights)).value_or(Fsrs::DefaultWeights));
@@ -343,6 +344,20 @@ void LearningMemory::recordMock(MockRecord mock)
     flush();
 }
 
+bool LearningMemory::recordExamResult(const ExamResultRecord& result)
+{
+    if (m_examResults.contains(result))
+        return false;
+    // After the last of its day or before: the list stays in the order of the dates.
+    const auto place = std::upper_bound(m_examResults.begin(), m_examResults.end(), result.day,
+                                        [](qint64 day, const ExamResultRecord& kept) { return day < kept.day; });
+    m_examResults.insert(place, result);
+    m_pendingExamResults.append(result);
+    ++m_revision;
+    flush();
+    return true;
+}
+
 void LearningMemory::noteNewToday(qint64 day)
 {
     const qint64 count = setting(Settings::NewDay) == day ? setting(Settings::NewToday) : 0;
@@ -525,7 +540,8 @@ bool LearningMemory::flush()
         m_needsRebuild = true;
     noteStoreNotice();
     const bool pending = !m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty() || !m_pendingCalibration.isEmpty()
-        || !m_pendingFavourites.isEmpty() || !m_pendingSettings.isEmpty() || !m_pendingMocks.isEmpty();
+        || !m_pendingFavourites.isEmpty() || !m_pendingSettings.isEmpty() || !m_pendingMocks.isEmpty()
+        || !m_pendingExamResults.isEmpty();
     if (!pending && !m_needsRebuild)
         return true;
     if (!m_store.isUsable())
@@ -547,6 +563,8 @@ bool LearningMemory::flush()
         for (auto it = m_pendingFavourites.cbegin(); it != m_pendingFavourites.cend(); ++it)
             m_store.setFavourite(it.key(), it.value());
         m_pendingFavourites.clear();
+        m_store.addExamResults(m_pendingExamResults);
+        m_pendingExamResults.clear();
         if (!m_pendingSettings.isEmpty())
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
@@ -576,7 +594,7 @@ qsizetype LearningMemory::waitingAnswers() const
     qsizetype waiting = m_pendingAnswers.size();
     for (const MockAnswers& mock : m_pendingMocks)
         waiting += std::max<qsizetype>(mock.answers.size(), 1);
-    return waiting;
+    return waiting + m_pendingExamResults.size();
 }
 
 bool LearningMemory::retryWaiting()
@@ -611,7 +629,7 @@ void LearningMemory::exportWaiting(const QString& path) const
         if (it.value())
             favourites.insert(it.key());
     }
-    ProgressStore::exportRecords(path, m_pendingAnswers, m_pendingMocks, favourites);
+    ProgressStore::exportRecords(path, m_pendingAnswers, m_pendingMocks, favourites, m_pendingExamResults);
 }
 
 // A file found broken before the first write was renamed aside; what was
@@ -660,6 +678,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
     m_settings = m_store.settings();
     countAnswersKept();
+    m_examResults = m_store.examResults();
     m_fitWanted = true;
     return merged;
 }

@@ -68,6 +68,9 @@ public:
     // answered question counts as an answer; unanswered ones are kept in the
     // mock's record only.
     void recordMock(MockRecord mock);
+    // The result of a real exam the candidate sat. False when the same
+    // result is kept already, which is not kept twice.
+    bool recordExamResult(const ExamResultRecord& result);
 
     const QHash<QString, MemoryRecord>& memory() const { return m_memory; }
     // The memory model the schedule runs on: FSRS-6 with the default weights,
@@ -106,7 +109,8 @@ public:
     ModelState modelState() const;
     // Answers given in all, mocks' too.
     qint64 answerCount() const;
-    // Changes whenever an answer, a mock or an import changes the memory.
+    // Changes whenever an answer, a mock, an exam's result or an import
+    // changes the record.
     quint64 revision() const { return m_revision; }
     // What the study lists need, by code.
     QHash<QString, Recall> recall() const;
@@ -140,6 +144,10 @@ public:
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
     // The mock exams handed in, oldest first; throws IoError.
     QList<MockRecord> mocks() const;
+    // The results of the real exams, by their dates (those of one day as
+    // recorded), those kept and those waiting to be written: read at open(),
+    // kept up to date by every record and import, and read from memory.
+    const QList<ExamResultRecord>& examResults() const { return m_examResults; }
 
     const QSet<QString>& favourites() const { return m_favourites; }
     void setFavourite(const QString& code, bool favourite);
@@ -174,7 +182,8 @@ public:
     Totals totals(const QList<QString>& codes) const;
 
     // Answers given, and those of handed-in mocks, that could not be written
-    // yet: they are written with the next write that succeeds.
+    // yet, a mock without answers and an exam's result counting as one:
+    // they are written with the next write that succeeds.
     qsizetype waitingAnswers() const;
     // Why the last write failed, while answers wait.
     QString waitingReason() const { return m_lastFailure; }
@@ -187,7 +196,7 @@ public:
     bool hasWorkWaiting() const;
     // Waits for the check of the file and takes in its result.
     void finishCheck();
-    // The answers, mocks and favourites waiting, as a learning-record file at
+    // The answers, mocks, favourites and exam results waiting, as a learning-record file at
     // `path` that an import merges; throws IoError.
     void exportWaiting(const QString& path) const;
 
@@ -254,6 +263,7 @@ private:
     qint64 m_tallyDay = -1;
     QSet<QString> m_firstSeenOnTallyDay;
     QSet<QString> m_reviewedOnTallyDay;
+    QList<ExamResultRecord> m_examResults;
 
     // Waiting to be written.
     QList<AnswerRecord> m_pendingAnswers;
@@ -262,6 +272,7 @@ private:
     QHash<QString, bool> m_pendingFavourites;
     QHash<QString, QString> m_pendingSettings;
     QList<MockAnswers> m_pendingMocks;
+    QList<ExamResultRecord> m_pendingExamResults;
     bool m_needsRebuild = false;
 
     // The fit running, and the answers given since it read the record.

@@ -28,6 +28,10 @@ using SqliteCalls::Statement;
 // Longer values are no progress of ours; they are left out rather than read.
 constexpr int MaxTextBytes = 1000;
 constexpr qint64 MaxQuestions = 100000;
+// The days an exam's date may have: from 1 January of the year 1 to
+// 31 December 9999, as Julian day numbers.
+constexpr qint64 FirstExamDay = 1721426;
+constexpr qint64 LastExamDay = 5373484;
 // SQLite refuses to read a longer value at all, which ends the import.
 constexpr int MaxValueBytes = 1000000;
 
@@ -41,6 +45,8 @@ struct Table
 {
     const char* name;
     std::vector<Column> columns;
+    // Files of the versions before it have none; one that is there is checked.
+    bool optional = false;
 };
 
 // The tables and columns that merge() reads.
@@ -71,6 +77,7 @@ const std::vector<Table>& tablesRead()
           {"correct", "INTEGER"},
           {"chapter", "TEXT"}}},
         {"favourites", {{"code", "TEXT"}}},
+        {"exams", {{"exam_class", "TEXT"}, {"exam_day", "INTEGER"}, {"score", "INTEGER"}, {"passed", "INTEGER"}}, true},
     };
     return tables;
 }
@@ -191,6 +198,8 @@ void checkTables(sqlite3* source, const QString& sourcePath)
 
     for (const Table& table : tablesRead()) {
         const QString tableName = QString::fromLatin1(table.name);
+        if (table.optional && !tables.contains(tableName))
+            continue;
         if (!tables.contains(tableName))
             refuse(sourcePath, notOurs(QStringLiteral("缺少表“%1”").arg(tableName)));
         QHash<QString, QString> types;
@@ -493,7 +502,7 @@ struct Merging
 
     void countRows()
     {
-        for (const char* table : {"answers", "mocks", "mock_questions", "favourites"}) {
+        for (const char* table : {"answers", "mocks", "mock_questions", "favourites", "exams"}) {
             qint64 rows = 0;
             const QByteArray sql = QByteArrayLiteral("SELECT count(*) FROM ") + table;
             // A damaged table counts what it can; the progress only guides the eye.
@@ -646,6 +655,35 @@ struct Merging
         });
     }
 
+    // Results the target keeps already, the same in every field, are not added again.
+    void mergeExamResults()
+    {
+        const Statement exists(source, "SELECT exam_class FROM exams LIMIT 0");
+        if (exists.code() != SQLITE_OK)
+            return;
+        TargetStatement find(target, targetPath,
+                             "SELECT 1 FROM exams WHERE exam_class = ? AND exam_day = ? AND score IS ? AND passed = ?");
+        TargetStatement insert(target, targetPath,
+                               "INSERT INTO exams(exam_class, exam_day, score, passed) VALUES(?, ?, ?, ?)");
+        reader.read("exams", "exam_class, exam_day, score, passed", "", [&](const Row& row) {
+            rowRead();
+            QString examClass;
+            qint64 day = 0;
+            qint64 score = 0;
+            bool passed = false;
+            if (!row.text(0, &examClass) || !isClassLetter(examClass)
+                || !row.integer(1, FirstExamDay, LastExamDay, &day)
+                || (!row.isNull(2) && !row.integer(2, 0, MaxQuestions, &score)) || !row.flag(3, &passed))
+                return;
+            const QVariant scored = row.isNull(2) ? QVariant(QMetaType::fromType<qint64>()) : QVariant(score);
+            const QVariantList values{examClass, day, scored, passed ? 1 : 0};
+            if (find.firstInteger(values))
+                return;
+            insert.run(values);
+            ++merged.examResults;
+        });
+    }
+
     // The source's settings that the target has not set; all of them, or
     // only those of the plan to the exam (which belong to the candidate,
     // not to a computer).
@@ -730,6 +768,7 @@ ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlData
         merging.mergeMockQuestions();
         merging.mergeAnswers();
         merging.mergeFavourites();
+        merging.mergeExamResults();
         merging.mergeSettings(options.withSettings);
         merging.merged.lostRows = int(std::min<qint64>(merging.reader.passedRows(), INT_MAX));
         if (options.beforeCommit)

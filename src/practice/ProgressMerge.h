@@ -24,7 +24,8 @@ struct Checked
 
 // Readies `source` for reading it as hostile input and checks that it is a
 // progress file of ours: its version, no trigger or view, and the tables
-// and columns that merge() reads with their types; and its integrity, which
+// and columns that merge() reads with their types (those of a table a file
+// of an older version lacks when the table is there); and its integrity, which
 // only says whether merge() must read past damaged pages. Throws IoError
 // naming `sourcePath` and saying why when it is no file of ours.
 Checked check(sqlite3* source, const QString& sourcePath);
@@ -46,7 +47,8 @@ struct Options
 
 // Adds what `source` holds and `target` lacks, in one transaction of
 // `target`: answers not there yet, mocks with their questions and answers
-// linked to the mocks' ids in `target`, favourites, and the settings of the
+// linked to the mocks' ids in `target`, favourites, the results of real
+// exams (a file of a version before them has none), and the settings of the
 // plan to the exam that `target` has not set. Its other settings and memory
 // stay as they are. Rows whose values have the wrong type or range are left
 // out. Throws IoError naming `sourcePath` when the source cannot be read and

@@ -80,6 +80,14 @@ const std::vector<Step>& steps()
              "DELETE FROM calibration",
              "UPDATE record_state SET value = -1 WHERE key = 'memory_through' AND EXISTS(SELECT 1 FROM answers)",
          }},
+        // The results of the real exams the candidate sat: the class, the
+        // date as a Julian day number, the score when it is known, and
+        // whether it was passed.
+        {5,
+         {
+             "CREATE TABLE exams(id INTEGER PRIMARY KEY, exam_class TEXT NOT NULL, exam_day INTEGER NOT NULL,"
+             " score INTEGER, passed INTEGER NOT NULL)",
+         }},
     };
     return all;
 }

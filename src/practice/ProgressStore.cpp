@@ -899,6 +899,37 @@ qint64 ProgressStore::insertMock(Connection& connection, const MockRecord& mock,
     return id;
 }
 
+void ProgressStore::addExamResults(const QList<ExamResultRecord>& results)
+{
+    if (results.isEmpty())
+        return;
+    inTransaction([&](Connection& connection) { insertExamResults(connection, results); });
+}
+
+void ProgressStore::insertExamResults(Connection& connection, const QList<ExamResultRecord>& results)
+{
+    // A result written again after a failed write, or entered twice, is the one kept.
+    QSqlQuery find = connection.prepared(QStringLiteral("SELECT 1 FROM exams WHERE exam_class = ? AND exam_day = ?"
+                                                        " AND score IS ? AND passed = ?"),
+                                         path());
+    QSqlQuery insert = connection.prepared(
+        QStringLiteral("INSERT INTO exams(exam_class, exam_day, score, passed) VALUES(?, ?, ?, ?)"), path());
+    for (const ExamResultRecord& result : results) {
+        const QVariant score = result.score ? QVariant(*result.score) : QVariant(QMetaType::fromType<int>());
+        for (QSqlQuery* query : {&find, &insert}) {
+            query->bindValue(0, result.examClass);
+            query->bindValue(1, result.day);
+            query->bindValue(2, score);
+            query->bindValue(3, result.passed ? 1 : 0);
+        }
+        connection.run(find, FileAction::Write, path());
+        const bool kept = find.next();
+        find.finish();
+        if (!kept)
+            connection.run(insert, FileAction::Write, path());
+    }
+}
+
 namespace {
 
 // The answers `sql` selects, sorted by their time: SQLite would sort them in
@@ -1133,6 +1164,24 @@ QList<QString> ProgressStore::codesAnsweredSince(qint64 fromMs) const
     return codes;
 }
 
+QList<ExamResultRecord> ProgressStore::examResults() const
+{
+    QList<ExamResultRecord> results;
+    if (!m_connection)
+        return results;
+    QSqlQuery query = m_connection->select(
+        QStringLiteral("SELECT exam_class, exam_day, score, passed FROM exams ORDER BY exam_day, id"), path());
+    while (query.next()) {
+        ExamResultRecord& result = results.emplace_back();
+        result.examClass = query.value(0).toString();
+        result.day = query.value(1).toLongLong();
+        if (!query.isNull(2))
+            result.score = query.value(2).toInt();
+        result.passed = query.value(3).toInt() != 0;
+    }
+    return results;
+}
+
 QList<MockRecord> ProgressStore::mocks() const
 {
     QList<MockRecord> mocks = mocksWithoutQuestions();
@@ -1182,7 +1231,8 @@ void ProgressStore::exportTo(const QString& target) const
 }
 
 void ProgressStore::exportRecords(const QString& target, const QList<AnswerRecord>& answers,
-                                  const QList<MockAnswers>& mocks, const QSet<QString>& favourites)
+                                  const QList<MockAnswers>& mocks, const QSet<QString>& favourites,
+                                  const QList<ExamResultRecord>& examResults)
 {
     // Written in memory as a store of its own, then copied whole.
     ProgressStore records(QStringLiteral(":memory:"));
@@ -1198,6 +1248,7 @@ void ProgressStore::exportRecords(const QString& target, const QList<AnswerRecor
     records.record(answers, {}, {}, mocks);
     for (const QString& code : favourites)
         records.setFavourite(code, true);
+    records.addExamResults(examResults);
     const QByteArray image = serialized(records.m_connection->handle, target);
     ReplacingFileWriter writer(target);
     writer.write(image);

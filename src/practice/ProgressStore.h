@@ -138,6 +138,19 @@ struct MockRecord
     friend bool operator==(const MockRecord&, const MockRecord&) = default;
 };
 
+// The result of a real exam, as the candidate told it. Which letters are
+// classes, and a class's paper and pass mark, the exam layer says.
+struct ExamResultRecord
+{
+    QString examClass; // "A", "B" or "C"
+    qint64 day = 0;    // the date of the exam, as a Julian day number
+    // None when the candidate knows only whether it was passed.
+    std::optional<int> score;
+    bool passed = false;
+
+    friend bool operator==(const ExamResultRecord&, const ExamResultRecord&) = default;
+};
+
 // A handed-in mock and the answers it gives.
 struct MockAnswers
 {
@@ -156,14 +169,15 @@ enum class StoreOpening {
 
 // The candidate's progress, one SQLite file "progress.db" in the data
 // folder: every answer, each question's memory, the favourites, the mock
-// exams and the settings of the drill and the display.
+// exams, the results of the real exams and the settings of the drill and the
+// display.
 //
 // Every failure to read or write throws IoError, whose message names the
 // file's full path and the reason in Chinese; what was written before stays.
 class ProgressStore
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
     // Opens nothing yet.
     explicit ProgressStore(const QString& dataFolder);
@@ -225,6 +239,9 @@ public:
     // Stores the mock and its answers (mode Exam, with its id) at once; returns its id.
     qint64 addMock(const MockRecord& mock, const QList<AnswerRecord>& answers, const QList<MemoryRecord>& memory,
                    const QList<CalibrationRecord>& calibration = {});
+    // Stores the results of real exams; one the same in every field as one
+    // kept already is not added again.
+    void addExamResults(const QList<ExamResultRecord>& results);
 
     // --- reads: empty when there is no file.
     QList<AnswerRecord> answers() const; // oldest first
@@ -242,6 +259,7 @@ public:
     QList<QPair<qint64, qint64>> answerTimes() const;
     // The codes of the answers given at `fromMs` or later, oldest first.
     QList<QString> codesAnsweredSince(qint64 fromMs) const;
+    QList<ExamResultRecord> examResults() const;     // by the exam's date, then as stored
     // The last `count` answers to one question, newest first.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
 
@@ -251,7 +269,7 @@ public:
     // A new store at `path` holding these records alone, which an import
     // merges; replaces the file only when it is whole.
     static void exportRecords(const QString& path, const QList<AnswerRecord>& answers, const QList<MockAnswers>& mocks,
-                              const QSet<QString>& favourites);
+                              const QSet<QString>& favourites, const QList<ExamResultRecord>& examResults = {});
 
     // What an import added.
     struct Merged
@@ -259,6 +277,7 @@ public:
         int answers = 0;
         int mocks = 0;
         int favourites = 0;
+        int examResults = 0;
         // Of the answers added, those dated after the import.
         int futureAnswers = 0;
         // The file was damaged: what could be read was taken, and about
@@ -269,8 +288,9 @@ public:
     };
     // Merges the store at `path`, opened read-only as hostile input: its
     // integrity and schema are checked first, and a file that fails is
-    // refused with IoError saying why. Answers and mocks already here are
-    // not doubled, favourites are joined, settings stay as they are here.
+    // refused with IoError saying why. Answers, mocks and exam results
+    // already here are not doubled, favourites are joined, settings stay as
+    // they are here.
     // In the same transaction the memory is computed again by `recompute`,
     // so that a killed import leaves the record as it was; `progress` may
     // stop it (WorkCancelled). Throws IoError, without reading the file, when
@@ -294,6 +314,7 @@ private:
     void writeDerived(Connection& connection, const DerivedRecord& derived);
     void writeSettings(Connection& connection, const QHash<QString, QString>& values);
     qint64 insertMock(Connection& connection, const MockRecord& mock, const QList<AnswerRecord>& answers);
+    void insertExamResults(Connection& connection, const QList<ExamResultRecord>& results);
     // Every answer, oldest first.
     QList<AnswerRecord> answersOf(const Connection& connection, const WorkProgress& progress) const;
     StoreOpening renameAside(std::unique_ptr<Connection> broken, const QString& reason, QString* notice,

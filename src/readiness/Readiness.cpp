@@ -280,3 +280,19 @@ QList<MockPoint> mockHistory(const QList<MockRecord>& mocks)
     }
     return points;
 }
+
+QList<ExamResultPoint> examResultHistory(const QList<ExamResultRecord>& results)
+{
+    QList<ExamResultPoint> points;
+    for (const ExamResultRecord& result : results) {
+        for (const ExamRules& rules : ExamClasses) {
+            if (result.examClass != QLatin1Char(rules.letter))
+                continue;
+            if (result.score && (*result.score < 0 || *result.score > rules.questions))
+                continue;
+            points.append(
+                ExamResultPoint{rules.examClass, QDate::fromJulianDay(result.day), result.score, result.passed});
+        }
+    }
+    return points;
+}

@@ -8,6 +8,7 @@
 #include "practice/ScoreChance.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -163,3 +164,17 @@ struct MockPoint
     std::optional<double> predicted;
 };
 QList<MockPoint> mockHistory(const QList<MockRecord>& mocks);
+
+// A real exam's result as the history chart shows it.
+struct ExamResultPoint
+{
+    ExamClass examClass = ExamClass::A;
+    QDate date;
+    std::optional<int> score; // none when only whether it passed is known
+    bool passed = false;
+
+    friend bool operator==(const ExamResultPoint&, const ExamResultPoint&) = default;
+};
+// The results of the classes this version knows, in the record's order;
+// those of a score beyond their class's paper are left out.
+QList<ExamResultPoint> examResultHistory(const QList<ExamResultRecord>& results);

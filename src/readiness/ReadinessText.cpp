@@ -88,7 +88,9 @@ QString chapterBarsDescription(const QList<ChapterState>& chapters)
     return QStringLiteral("各章已掌握的比例：") + parts.join(QStringLiteral("，"));
 }
 
-QString mockHistoryDescription(const QList<MockPoint>& history)
+namespace {
+
+QString mocksDescription(const QList<MockPoint>& history)
 {
     QStringList parts;
     for (const ExamRules& rules : ExamClasses) {
@@ -114,6 +116,26 @@ QString mockHistoryDescription(const QList<MockPoint>& history)
     if (parts.isEmpty())
         return QStringLiteral("模拟考试成绩：还没有模拟考试");
     return QStringLiteral("模拟考试成绩：") + parts.join(QStringLiteral("；"));
+}
+
+QString examResultsDescription(const QList<ExamResultPoint>& exams)
+{
+    QStringList parts;
+    for (const ExamResultPoint& exam : exams) {
+        const QString outcome = exam.passed ? QStringLiteral("通过") : QStringLiteral("未通过");
+        const QString name = exam.date.toString(Qt::ISODate) + u' ' + ExamRules::of(exam.examClass).name();
+        parts << (exam.score ? QStringLiteral("%1 %2 分，%3").arg(name).arg(*exam.score).arg(outcome)
+                             : QStringLiteral("%1 %2（分数未知）").arg(name, outcome));
+    }
+    return QStringLiteral("考试结果：") + parts.join(QStringLiteral("；"));
+}
+
+} // namespace
+
+QString mockHistoryDescription(const QList<MockPoint>& history, const QList<ExamResultPoint>& exams)
+{
+    const QString mocks = mocksDescription(history);
+    return exams.isEmpty() ? mocks : mocks + QStringLiteral("。") + examResultsDescription(exams);
 }
 
 QString questionToolTip(const QuestionFacts& facts)

@@ -23,8 +23,9 @@ QString chapterTitle(const QString& chapter, qsizetype questions);
 // "各章已掌握的比例：第 1 章 40%，第 2 章 0%"
 QString chapterBarsDescription(const QList<ChapterState>& chapters);
 // What the chart of the mocks says, for a screen reader: for each class the
-// number of mocks and the last one, "A类 3 次，最近一次答对 85%，合格".
-QString mockHistoryDescription(const QList<MockPoint>& history);
+// number of mocks and the last one, "A类 3 次，最近一次答对 85%，合格"; then
+// each real exam's result, "考试结果：2026-05-12 A类 36 分，通过".
+QString mockHistoryDescription(const QList<MockPoint>& history, const QList<ExamResultPoint>& exams = {});
 
 // Which memory model the schedule and the chances use:
 // "记忆模型：按你的 3,214 次作答拟合，预测误差比默认参数低 12%", or the

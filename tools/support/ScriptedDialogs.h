@@ -29,6 +29,7 @@ public:
     std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override;
+    std::optional<ExamResultEntry> askExamResult(const ExamResultEntry&) override { return std::nullopt; }
 
     // The text of the last box shown; empty when none was.
     const QString& shown() const { return m_shown; }

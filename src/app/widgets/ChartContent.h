@@ -28,8 +28,9 @@ struct Axis
 };
 
 // How a value is marked at a point: the points of a line, a mark of its own,
-// the key in the legend.
-enum class Shape { Circle, Diamond, Ring };
+// the key in the legend. A star stands out from the rest: it marks what
+// happened for real, filled or only outlined.
+enum class Shape { Circle, Diamond, Ring, Star, HollowStar };
 
 // One part of a bar: from the end of the part before (or zero) up by `value`.
 struct BarPart

@@ -3,6 +3,8 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace Chart {
 
@@ -29,6 +31,27 @@ void paintMark(QPainter& painter, QPointF centre, int radius, Shape shape, const
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, r, r);
         break;
+    case Shape::Star:
+    case Shape::HollowStar: {
+        // Five points, larger than a circle of the radius, so that it reads as a star.
+        const double outer = r * 1.7;
+        const double inner = outer * 0.45;
+        QPolygonF star;
+        for (int corner = 0; corner < 10; ++corner) {
+            const double angle = -std::numbers::pi / 2 + corner * std::numbers::pi / 5;
+            const double reach = corner % 2 == 0 ? outer : inner;
+            star << centre + QPointF(reach * std::cos(angle), reach * std::sin(angle));
+        }
+        if (shape == Shape::Star) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+        } else {
+            painter.setPen(QPen(colour, std::max(1.5, r / 2.5)));
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawPolygon(star);
+        break;
+    }
     }
     painter.restore();
 }

@@ -5,6 +5,7 @@
 #include "exam/ExamClass.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -77,9 +78,10 @@ MockHistoryView::MockHistoryView(QWidget* parent)
     refresh();
 }
 
-void MockHistoryView::setHistory(const QList<MockPoint>& history)
+void MockHistoryView::setHistory(const QList<MockPoint>& history, const QList<ExamResultPoint>& exams)
 {
     m_history = history;
+    m_exams = exams;
     refresh();
 }
 
@@ -94,18 +96,37 @@ double MockHistoryView::passPercent(ExamClass examClass)
     return 100.0 * rules.passMark / rules.questions;
 }
 
+QPointF MockHistoryView::placeOf(const ExamResultPoint& exam)
+{
+    const double atMs = double(QDateTime(exam.date, QTime(12, 0)).toMSecsSinceEpoch());
+    const ExamRules& rules = ExamRules::of(exam.examClass);
+    // Without a score all that is known is on which side of the pass line
+    // it fell, which the star's fill tells: it stands on the line, where it
+    // claims no score it does not know, rather than at the top or the bottom,
+    // where it would read as a full or an empty paper.
+    if (!exam.score)
+        return {atMs, passPercent(exam.examClass)};
+    return {atMs, 100.0 * *exam.score / rules.questions};
+}
+
 Chart::Content MockHistoryView::build() const
 {
     Chart::Content content;
     content.title = QStringLiteral("模拟考试成绩");
     content.y = percentAxis();
-    if (m_history.isEmpty())
+    if (m_history.isEmpty() && m_exams.isEmpty())
         return content;
 
     QList<MockPoint> inTime = m_history;
     std::stable_sort(inTime.begin(), inTime.end(),
                      [](const MockPoint& a, const MockPoint& b) { return a.startedAtMs < b.startedAtMs; });
-    const DayTicks days = dayTicks(inTime.constFirst().startedAtMs, inTime.constLast().startedAtMs);
+    QList<qint64> times;
+    for (const MockPoint& point : inTime)
+        times.append(point.startedAtMs);
+    for (const ExamResultPoint& exam : m_exams)
+        times.append(qint64(placeOf(exam).x()));
+    const auto [first, last] = std::minmax_element(times.cbegin(), times.cend());
+    const DayTicks days = dayTicks(*first, *last);
     content.x.min = double(days.fromMs);
     content.x.max = double(days.toMs);
     content.x.grid = true;
@@ -119,12 +140,20 @@ Chart::Content MockHistoryView::build() const
             if (point.examClass == rules.examClass)
                 line.points.append(QPointF(double(point.startedAtMs), 100.0 * point.share));
         }
-        if (line.points.isEmpty())
+        QList<const ExamResultPoint*> exams;
+        for (const ExamResultPoint& exam : m_exams) {
+            if (exam.examClass == rules.examClass)
+                exams.append(&exam);
+        }
+        if (line.points.isEmpty() && exams.isEmpty())
             continue;
-        content.lines.append(line);
+        QList<Chart::LegendEntry> legend;
+        if (!line.points.isEmpty()) {
+            content.lines.append(line);
+            legend.append({Chart::Key::Line, line.colour, rules.name()});
+        }
         content.rules.append({passPercent(rules.examClass), line.colour});
-        QList<Chart::LegendEntry> legend{{Chart::Key::Line, line.colour, rules.name()},
-                                         {Chart::Key::Rule, line.colour, rules.name() + QStringLiteral("及格线")}};
+        legend.append({Chart::Key::Rule, line.colour, rules.name() + QStringLiteral("及格线")});
         // Beside each score, the pass chance the program gave before the mock.
         bool predicted = false;
         for (const MockPoint& point : inTime) {
@@ -137,6 +166,20 @@ Chart::Content MockHistoryView::build() const
         if (predicted)
             legend.append(
                 {Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考前预测通过概率"), Chart::Shape::Ring});
+        // The real exams over the mocks, so that none hides behind a mock's point.
+        bool passed = false;
+        bool failed = false;
+        for (const ExamResultPoint* exam : std::as_const(exams)) {
+            content.marks.append(
+                {placeOf(*exam), line.colour, exam->passed ? Chart::Shape::Star : Chart::Shape::HollowStar});
+            (exam->passed ? passed : failed) = true;
+        }
+        if (passed)
+            legend.append(
+                {Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考试通过"), Chart::Shape::Star});
+        if (failed)
+            legend.append(
+                {Chart::Key::Mark, line.colour, rules.name() + QStringLiteral("考试未通过"), Chart::Shape::HollowStar});
         content.legend.append(legend);
     }
     return content;

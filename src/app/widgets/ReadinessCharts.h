@@ -33,26 +33,32 @@ private:
 };
 
 // The mock exams over time, as the share of the paper answered right, one
-// line per class with its dashed pass line.
+// line per class with its dashed pass line; and the real exams' results, a
+// star each, filled for a pass and outlined for a fail.
 class MockHistoryView : public PaintedChart
 {
     Q_OBJECT
 
 public:
     explicit MockHistoryView(QWidget* parent = nullptr);
-    void setHistory(const QList<MockPoint>& history);
+    void setHistory(const QList<MockPoint>& history, const QList<ExamResultPoint>& exams = {});
     const QList<MockPoint>& history() const { return m_history; }
+    const QList<ExamResultPoint>& examResults() const { return m_exams; }
 
     // The colour of a class's line in the widget's palette of now.
     QColor colourOf(ExamClass examClass) const;
     // The share of a class's paper needed to pass, 0 to 100.
     static double passPercent(ExamClass examClass);
+    // Where a real exam's result stands: at its day's noon, at its score's
+    // share of the paper, or on the pass line without a score.
+    static QPointF placeOf(const ExamResultPoint& exam);
 
 protected:
     Chart::Content build() const override;
 
 private:
     QList<MockPoint> m_history;
+    QList<ExamResultPoint> m_exams;
 };
 
 // The plan's questions per day from today to the eve of the exam, reviews
