@@ -187,20 +187,30 @@ private slots:
     {
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no date") << QString() << QString();
-        QTest::newRow("no date at all") << QStringLiteral("soon") << QString();
-        QTest::newRow("the exam today") << isoDate(Today) << QStringLiteral("今天考试");
-        QTest::newRow("the exam past") << isoDate(Today - 1) << QStringLiteral("考试日期已过");
-        QTest::newRow("30 days out") << isoDate(Today + 30)
-                                     << QStringLiteral("今天：复习 0 题 · 新学 5 题 · 约 1 分钟 · 距考试 30 天");
+        // A result recorded of the real exam, "A" passed and "a" not, of its class.
+        QTest::addColumn<QString>("result");
+        const QString thirtyDaysOut = QStringLiteral("今天：复习 0 题 · 新学 5 题 · 约 1 分钟 · 距考试 30 天");
+        QTest::newRow("no date") << QString() << QString() << QString();
+        QTest::newRow("no date at all") << QStringLiteral("soon") << QString() << QString();
+        QTest::newRow("the exam today") << isoDate(Today) << QStringLiteral("今天考试") << QString();
+        QTest::newRow("the exam past") << isoDate(Today - 1) << QStringLiteral("考试日期已过") << QString();
+        QTest::newRow("30 days out") << isoDate(Today + 30) << thirtyDaysOut << QString();
+        QTest::newRow("class A passed") << isoDate(Today + 30) << QStringLiteral("考试已通过，计划结束")
+                                        << QStringLiteral("A");
+        QTest::newRow("class A failed") << isoDate(Today + 30) << thirtyDaysOut << QStringLiteral("a");
+        QTest::newRow("another class passed") << isoDate(Today + 30) << thirtyDaysOut << QStringLiteral("B");
     }
     void todayStates()
     {
         QFETCH(QString, date);
         QFETCH(QString, line);
+        QFETCH(QString, result);
         writeBank(layoutBank(100, 0));
         auto session = startedSession();
         session->learningMemory().setSetting(Settings::ExamDate, date);
+        if (!result.isEmpty())
+            QVERIFY(session->learningMemory().recordExamResult(
+                ExamResultRecord{result.toUpper(), Today - 10, std::nullopt, result.at(0).isUpper()}));
         QCOMPARE(todayLine(session->todayPlan()), line);
     }
 

@@ -34,6 +34,13 @@ TodayPlan todayPlanOf(const LearningMemory& memory, const QList<QString>& codes)
     const qint64 today = memory.today();
     plan.examDay = *examDay;
     plan.daysLeft = int(std::max<qint64>(*examDay - today, 0));
+    const QString examClass = memory.setting(Settings::ExamClassLetter);
+    if (std::any_of(
+            memory.examResults().cbegin(), memory.examResults().cend(),
+            [&examClass](const ExamResultRecord& result) { return result.passed && result.examClass == examClass; })) {
+        plan.state = TodayPlan::State::Passed;
+        return plan;
+    }
     if (today > *examDay) {
         plan.state = TodayPlan::State::Over;
         return plan;

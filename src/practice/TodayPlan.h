@@ -18,6 +18,7 @@ struct TodayPlan
         Planned, // the exam is to come
         ExamDay, // the exam is today
         Over,    // the exam date is past
+        Passed,  // a pass of the class planned for is recorded
     };
     State state = State::None;
     qint64 examDay = 0;

@@ -19,6 +19,8 @@ QString todayLine(const TodayPlan& plan)
         return QStringLiteral("今天考试");
     case TodayPlan::State::Over:
         return QStringLiteral("考试日期已过");
+    case TodayPlan::State::Passed:
+        return QStringLiteral("考试已通过，计划结束");
     case TodayPlan::State::Planned:
         break;
     }

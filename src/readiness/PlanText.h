@@ -11,7 +11,8 @@ QString shortDate(qint64 day);
 
 // The line under the questions: "今天：复习 42 题 · 新学 25 题 · 约 18 分钟 ·
 // 距考试 23 天", "今天的计划已完成" once it is done, "今天考试" on the day,
-// "考试日期已过" after it; empty without an exam date.
+// "考试日期已过" after it, "考试已通过，计划结束" once a pass of the class is
+// recorded; empty without an exam date.
 QString todayLine(const TodayPlan& plan);
 
 // "按计划学习，考试当天（1月9日）A类通过概率 92%；从今天起不再学习：61%"
