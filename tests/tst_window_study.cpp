@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QFile>
 #include <QHelpEvent>
@@ -275,6 +276,65 @@ private Q_SLOTS:
         QCOMPARE(w.control<QComboBox>("cbMode")->currentText(), QStringLiteral("章节练习"));
         QCOMPARE(w.window().session().chapter(), QStringLiteral("2"));
         QCOMPARE(w.text("edLable"), QStringLiteral("S3"));
+    }
+
+    // The plan to an exam date: set on the progress page, kept, shown there
+    // with the chance on the day and the workload, and under the questions
+    // as today's line, which counts down; cleared, it is gone.
+    void planToTheExamDate()
+    {
+        TestFiles::write(m_dir->filePath(QStringLiteral("data.txt")), layoutBank(60, 20));
+        WindowUnderTest w(dataFolder());
+        auto* pages = w.control<QTabWidget>("PageControl1");
+        const LearningMemory& memory = w.window().session().learningMemory();
+        QVERIFY(w.control("lbToday")->isHidden());
+        pages->setCurrentWidget(w.control("tsProgress"));
+        QVERIFY(w.control("chWorkload")->isHidden());
+        QVERIFY(w.control("lbPlanChance")->isHidden());
+        QCOMPARE(w.control<QComboBox>("cbExamClass")->count(), 3);
+
+        const QDate examDate = QDate::fromJulianDay(memory.today() + 30);
+        w.control<QDateEdit>("deExamDate")->setDate(examDate);
+        w.control<QComboBox>("cbExamClass")->setCurrentIndex(1);
+        w.control<QSpinBox>("sbMinutesPerDay")->setValue(20);
+        QCOMPARE(memory.setting(Settings::ExamDate), examDate.toString(Qt::ISODate));
+        QCOMPARE(memory.setting(Settings::ExamClassLetter), QStringLiteral("B"));
+        QCOMPARE(memory.setting(Settings::MinutesPerDay), 20);
+        QVERIFY(!w.control("chWorkload")->isHidden());
+        QCOMPARE(w.control<WorkloadView>("chWorkload")->days().size(), 30);
+        const QString chance = w.text("lbPlanChance");
+        QVERIFY2(chance.startsWith(QStringLiteral("按计划学习，考试当天（%1月%2日）B类通过概率 ")
+                                       .arg(examDate.month())
+                                       .arg(examDate.day())),
+                 qPrintable(chance));
+        QVERIFY(w.control("lbPlanShort")->isHidden());
+
+        // 80 questions over the 24 days to a week before the exam.
+        pages->setCurrentWidget(w.control("TabSheet1"));
+        QCOMPARE(w.text("lbToday"), QStringLiteral("今天：复习 0 题 · 新学 4 题 · 约 1 分钟 · 距考试 30 天"));
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+        w.click("btCommit");
+        QCOMPARE(w.text("lbToday"), QStringLiteral("今天：复习 0 题 · 新学 3 题 · 约 1 分钟 · 距考试 30 天"));
+
+        // The weakest chapters by the points they cost on a class B paper.
+        pages->setCurrentWidget(w.control("tsProgress"));
+        auto* weak = w.control<QListWidget>("lvWeak");
+        QVERIFY(weak->count() > 0);
+        QVERIFY2(weak->item(0)->text().contains(QStringLiteral("预计丢")), qPrintable(weak->item(0)->text()));
+
+        // An exam tomorrow: the 79 questions left take 79 answers of 8 s
+        // today, more than 10 minutes hold.
+        w.control<QDateEdit>("deExamDate")->setDate(QDate::fromJulianDay(memory.today() + 1));
+        w.control<QSpinBox>("sbMinutesPerDay")->setValue(10);
+        QVERIFY(!w.control("lbPlanShort")->isHidden());
+        QVERIFY2(w.text("lbPlanShort").startsWith(QStringLiteral("每天 10 分钟不够：需要约 11 分钟，或把考试推迟到 ")),
+                 qPrintable(w.text("lbPlanShort")));
+
+        w.click("btClearExamDate");
+        QCOMPARE(memory.setting(Settings::ExamDate), QString());
+        QVERIFY(w.control("chWorkload")->isHidden());
+        pages->setCurrentWidget(w.control("TabSheet1"));
+        QVERIFY(w.control("lbToday")->isHidden());
     }
 
     // A handed-in mock stands in the history chart with its class and share.
