@@ -9,8 +9,12 @@
 #include "practice/ProgressStore.h"
 #include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "practice/TodayPlan.h"
+#include "readiness/ExamDayPlan.h"
+#include "readiness/PlanText.h"
 #include "readiness/Readiness.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -237,6 +241,45 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
             ->Repetitions(3);
     }
 
+    // The plan to an exam 30 days out at the default 30 minutes a day and
+    // both chances on its day, as the progress page draws them; and an exam
+    // 10 days out that 10 minutes a day cannot prepare for, with the
+    // searches for the minutes needed and for a later date.
+    const QString planned = folderWithRecord(national, sizes.constFirst(), workFolder);
+    for (const bool tooShort : {false, true}) {
+        benchmark::RegisterBenchmark(
+            tooShort ? "ExamDayPlanTooShort" : "ExamDayPlan",
+            [planned, tooShort](benchmark::State& state) {
+                const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(planned))));
+                LearningMemory memory(planned, LearningMemory::systemClock());
+                memory.open();
+                const PlanSettings settings{memory.today() + (tooShort ? 10 : 30),
+                                            ExamClass::A,
+                                            tooShort ? 10 : 30,
+                                            memory.secondsPerAnswer(),
+                                            memory.retention(),
+                                            memory.todayCounts()};
+                for (auto _ : state) {
+                    const ExamDayPlan plan = examDayPlanOf(outline, readinessRecordOf(memory), settings);
+                    if (tooShort && plan.fits)
+                        state.SkipWithError("ten minutes were enough");
+                    benchmark::DoNotOptimize(plan.passKept);
+                }
+            })
+            ->Unit(benchmark::kMillisecond);
+    }
+    // "今天：复习 …" after an answer: today's share of the plan and its line.
+    benchmark::RegisterBenchmark("TodayLine", [planned](benchmark::State& state) {
+        const QList<QString> codes = codesOf(Bank::read(DataFolder::bankFile(planned)));
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        LearningMemory memory(planned, [&now] { return now; });
+        memory.open();
+        memory.setSetting(Settings::ExamDate, QDate::fromJulianDay(memory.today() + 30).toString(Qt::ISODate));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(todayLine(todayPlanOf(memory, codes)));
+        memory.setSetting(Settings::ExamDate, QString());
+    })->Unit(benchmark::kMillisecond);
+
     // An answer, and the readiness of the page, while the memory model is
     // fitted to the record of 100,000 answers in its thread: the window's
     // work shares the machine with it.
@@ -318,4 +361,9 @@ void printRecordSizeSummary(const RatioReporter& reporter, const QList<qsizetype
                 reporter.medianSeconds("AnswerWhileFitting/iterations:200") * 1e3);
     std::printf("  %-44s %12.1f\n", "readiness while the model is fitted (<= 30)",
                 reporter.medianSeconds("ReadinessWhileFitting/iterations:20") * 1e3);
+    std::printf("  %-44s %12.1f\n", "plan, 30 days out, both chances (<= 50)",
+                reporter.medianSeconds("ExamDayPlan") * 1e3);
+    std::printf("  %-44s %12.1f\n", "plan too short, with its searches",
+                reporter.medianSeconds("ExamDayPlanTooShort") * 1e3);
+    std::printf("  %-44s %12.3f\n", "today's line after an answer (<= 2)", reporter.medianSeconds("TodayLine") * 1e3);
 }
