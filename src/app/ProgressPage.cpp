@@ -16,10 +16,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QToolButton>
 
 namespace {
 
@@ -87,7 +89,7 @@ void ProgressPage::completeSettings()
         const QString text = date == m_ui->deExamDate->minimumDate() ? QString() : date.toString(Qt::ISODate);
         m_controller.run([&memory, text] { memory.setSetting(Settings::ExamDate, text); });
     });
-    connect(m_ui->btClearExamDate, &QPushButton::clicked, this,
+    connect(m_ui->btClearExamDate, &QToolButton::clicked, this,
             [this] { m_ui->deExamDate->setDate(m_ui->deExamDate->minimumDate()); });
     connect(m_ui->cbExamClass, &QComboBox::currentIndexChanged, this, [this, &memory](int index) {
         const QString letter = m_ui->cbExamClass->itemData(index).toString();
@@ -117,6 +119,10 @@ void ProgressPage::fitToFont()
     // the page allows, so that their axes keep their labels.
     m_ui->chartsLayout->setDirection(m_controller.textSize() >= 150 ? QBoxLayout::TopToBottom
                                                                     : QBoxLayout::LeftToRight);
+    // From 150 % the plan's labels stand over their fields, so that the
+    // column stays as narrow as the weakest chapters' list.
+    m_ui->planLayout->setRowWrapPolicy(m_controller.textSize() >= 150 ? QFormLayout::WrapAllRows
+                                                                      : QFormLayout::DontWrapRows);
     // The squares of a few chapters stay in sight beside the charts.
     m_ui->saCoverage->setMinimumHeight(metrics.height() * 8);
 }

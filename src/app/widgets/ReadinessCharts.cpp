@@ -240,13 +240,14 @@ Chart::Content WorkloadView::build() const
     }
     content.marks.append({QPointF(0, double(m_days.constFirst().reviews + m_days.constFirst().newQuestions)),
                           colours.right, Chart::Shape::Diamond});
-    QList<Chart::LegendEntry> legend{{Chart::Key::Bar, colours.known, QStringLiteral("复习")},
-                                     {Chart::Key::Bar, colours.learning, QStringLiteral("新学")},
-                                     {Chart::Key::Mark, colours.right, QStringLiteral("今天"), Chart::Shape::Diamond}};
+    // Two short rows: the chart stands in the page's narrow column.
+    content.legend = {{{Chart::Key::Bar, colours.known, QStringLiteral("复习")},
+                       {Chart::Key::Bar, colours.learning, QStringLiteral("新学")}},
+                      {{Chart::Key::Mark, colours.right, QStringLiteral("今天"), Chart::Shape::Diamond}}};
     if (m_capacity > 0) {
         content.rules.append({double(m_capacity), colours.wrong});
-        legend.append({Chart::Key::Rule, colours.wrong, QStringLiteral("每天 %1 分钟").arg(m_minutesPerDay)});
+        content.legend.last().append(
+            {Chart::Key::Rule, colours.wrong, QStringLiteral("每天 %1 分钟").arg(m_minutesPerDay)});
     }
-    content.legend = {legend};
     return content;
 }
