@@ -345,6 +345,9 @@ private slots:
         QCOMPARE(session->todayPlan().reviews, 2);
         session->setMode(StudyMode::Review);
         QCOMPARE(session->allList().size(), 2);
+        // Answered wrong, S1 stays weak for the day, but is done for today.
+        answer(*session, 1, false);
+        QCOMPARE(session->todayPlan().reviews, 1);
     }
 
     // An import takes the plan's settings the record has not set, and keeps

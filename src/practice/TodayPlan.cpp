@@ -21,6 +21,9 @@ bool isDueForPlan(const LearningMemory& memory, const MemoryRecord& record, qint
         return false;
     if (record.dueDay <= today)
         return true;
+    // Reviewed today already: once a day is all the last week asks.
+    if (record.lastDay >= today)
+        return false;
     const double recall = memory.model().retrievability(double(examDay - record.lastDay), record.stability);
     return DayPlan::weakOnExamDay(today, examDay, recall, memory.retention());
 }

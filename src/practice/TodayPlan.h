@@ -38,7 +38,7 @@ std::optional<qint64> examDayOf(const LearningMemory& memory);
 
 // A question answered before is due today as the plan sees it: the schedule
 // makes it due, or in the last week its recall on the exam day would fall
-// below the target (DayPlan::weakOnExamDay()).
+// below the target (DayPlan::weakOnExamDay()) and it was not answered today.
 bool isDueForPlan(const LearningMemory& memory, const MemoryRecord& record, qint64 today, qint64 examDay);
 
 // Today's share of the plan for the questions with these codes (the bank's,

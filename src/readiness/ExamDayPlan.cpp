@@ -93,7 +93,9 @@ Run run(const Start& start, qint64 examDay, int capacity)
             const Held& each = held.at(i);
             if (each.seen
                 && (each.dueDay <= day
-                    || DayPlan::weakOnExamDay(day, examDay, recallOn(examDay, each, start.model), start.retention)))
+                    || (each.lastDay < day
+                        && DayPlan::weakOnExamDay(day, examDay, recallOn(examDay, each, start.model),
+                                                  start.retention))))
                 due.append(i);
         }
         const int dueCount = int(due.size());
