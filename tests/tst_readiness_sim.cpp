@@ -107,6 +107,7 @@ PlanRun planRunOf(int candidate, double kept14, double kept7, bool passed, doubl
     run.predictions[0] = PlanPrediction{kept14, kept14 / 7, kept14 / 3, candidate % 2 == 0};
     run.predictions[1] = PlanPrediction{kept7, kept7 / 9, kept7 / 5, candidate % 3 == 0};
     run.plan = ExamDayOutcome{1000 + candidate, 683, truePass / 2, truePass, 29.125, passed ? 31 : 27, passed};
+    run.compared = true;
     run.sequential = ExamDayOutcome{1500, 683, 0.01, 0.015625, 20.5, 21, false};
     run.review = ExamDayOutcome{900 + candidate, 400 + candidate, 0.2, 0.25, 26.75, 30, true};
     return run;
@@ -254,6 +255,13 @@ private Q_SLOTS:
         };
         for (const QString& line : lines)
             QVERIFY2(markdown.contains(line), qPrintable(line));
+        // A candidate played by the plan alone counts in the predictions' tables, not in the ways'.
+        PlanRun alone = planRunOf(100, 0.55, 0.65, false);
+        alone.compared = false;
+        const QStringList withAlone = planMarkdownOf(runs + QList<PlanRun>{alone}, params).split(u'\n');
+        QVERIFY(withAlone.contains(QStringLiteral("| 50–60 % | 101 | 55.0% | 49.5% | 40.0%–59.1% | 50.0% | yes |")));
+        for (const QString& line : lines.mid(lines.size() - 3))
+            QVERIFY2(withAlone.contains(line), qPrintable(line));
         // Below the number judged, the band is not.
         runs.removeLast();
         QVERIFY(
@@ -267,7 +275,11 @@ private Q_SLOTS:
     // refused.
     void planRowsRoundTrip()
     {
-        const QList<PlanRun> first{planRunOf(0, 1.0 / 3, 0.1, true, 0.7), planRunOf(1, 0.0, 1.0, false, 1e-9)};
+        PlanRun alone = planRunOf(1, 0.0, 1.0, false, 1e-9);
+        alone.compared = false;
+        alone.sequential = ExamDayOutcome();
+        alone.review = ExamDayOutcome();
+        const QList<PlanRun> first{planRunOf(0, 1.0 / 3, 0.1, true, 0.7), alone};
         const QList<PlanRun> rest{planRunOf(2, 0.123456789012345678, 2.0 / 7, true)};
         QTemporaryDir folder;
         const QString firstPath = writtenTo(folder, QStringLiteral("first.csv"), planCsv(first));
@@ -323,6 +335,12 @@ private Q_SLOTS:
             QVERIFY2(run.predictions[1].kept > run.predictions[1].stopped, which.constData());
         }
         QCOMPARE(simulatePlan(params, work.path(), {}, 1, 1), whole.mid(1));
+        // By the plan alone, as in the whole.
+        const PlanRun alone = simulatePlan(params, work.path(), {}, 0, 1, false).front();
+        QVERIFY(!alone.compared && whole.front().compared);
+        QCOMPARE(alone.plan, whole.front().plan);
+        QCOMPARE(alone.predictions, whole.front().predictions);
+        QCOMPARE(alone.sequential, ExamDayOutcome());
         QCOMPARE(planRunsOf({whole.at(1), whole.at(0)}), whole);
         QList<PlanRun> read;
         readPlanCsv(planCsv(whole), QStringLiteral("whole.csv"), read);

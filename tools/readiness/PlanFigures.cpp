@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ReadinessSim {
 
@@ -212,21 +213,27 @@ QString planMarkdownOf(const QList<PlanRun>& runs, const Params& params)
     }
 
     out += QStringLiteral("\n### The plan's worth\n\n");
-    out += QStringLiteral("The same candidates afresh, with the same minutes a day, studying every day up to the exam "
-                          "date %1 days after the first and sitting the same paper on it. By the plan: 到期复习 with "
-                          "the exam date set. 到期复习 at the defaults: no exam date, %2 new questions a day, a "
-                          "retention of %3. A session of 到期复习 ends early when its list, made again, is empty; "
-                          "顺序练习 goes on in file order where the last session stopped. The interval is Wilson's "
-                          "of 95 %.\n\n")
+    QList<PlanRun> compared;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(compared),
+                 [](const PlanRun& run) { return run.compared; });
+    out += QStringLiteral(
+               "%4 of the %5 candidates afresh, with the same minutes a day, studying every day up to the "
+               "exam date %1 days after the first and sitting the same paper on it. By the plan: 到期复习 with "
+               "the exam date set. 到期复习 at the defaults: no exam date, %2 new questions a day, a "
+               "retention of %3. A session of 到期复习 ends early when its list, made again, is empty; "
+               "顺序练习 goes on in file order where the last session stopped. The interval is Wilson's "
+               "of 95 %.\n\n")
                .arg(params.planExamAfterDays)
                .arg(Settings::NewPerDay.byDefault)
-               .arg(fixed(Settings::Retention.byDefault, 2));
+               .arg(fixed(Settings::Retention.byDefault, 2))
+               .arg(compared.size())
+               .arg(runs.size());
     out += QStringLiteral(
         "| Way of study | Candidates | Mean answers | Questions seen | Passed the mock | 95 % "
         "interval | Mean true pass chance | Mean score |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
-    out += wayRow(QStringLiteral("By the plan"), runs, &PlanRun::plan);
-    out += wayRow(QStringLiteral("顺序练习"), runs, &PlanRun::sequential);
-    out += wayRow(QStringLiteral("到期复习 at the defaults"), runs, &PlanRun::review);
+    out += wayRow(QStringLiteral("By the plan"), compared, &PlanRun::plan);
+    out += wayRow(QStringLiteral("顺序练习"), compared, &PlanRun::sequential);
+    out += wayRow(QStringLiteral("到期复习 at the defaults"), compared, &PlanRun::review);
     return out;
 }
 

@@ -1002,7 +1002,7 @@ Results resultsOf(QList<MockOutcome> mocks, QList<CandidateRun> candidates)
 }
 
 QList<PlanRun> simulatePlan(const Params& params, const QString& workFolder,
-                            const std::function<void(int, int)>& progress, int first, int count)
+                            const std::function<void(int, int)>& progress, int first, int count, bool compare)
 {
     if (!params.hasPlan())
         fail(QStringLiteral("the population has no plan to an exam date"));
@@ -1019,8 +1019,11 @@ QList<PlanRun> simulatePlan(const Params& params, const QString& workFolder,
         run.skill = traits.skill;
         run.minutesPerDay = minutesOf(params, candidate);
         run.plan = toExamDay(world, params, traits, Way::Plan, run, workFolder);
-        run.sequential = toExamDay(world, params, traits, Way::Sequential, run, workFolder);
-        run.review = toExamDay(world, params, traits, Way::Review, run, workFolder);
+        if (compare) {
+            run.compared = true;
+            run.sequential = toExamDay(world, params, traits, Way::Sequential, run, workFolder);
+            run.review = toExamDay(world, params, traits, Way::Review, run, workFolder);
+        }
         runs.append(run);
         if (progress)
             progress(candidate - first + 1, count);

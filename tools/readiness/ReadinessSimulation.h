@@ -178,6 +178,8 @@ struct PlanRun
     int minutesPerDay = 0;
     std::array<PlanPrediction, PredictionLeads.size()> predictions; // by PredictionLeads
     ExamDayOutcome plan;
+    // Played by 顺序练习 and 到期复习 at the defaults too; else those are empty.
+    bool compared = false;
     ExamDayOutcome sequential;
     ExamDayOutcome review;
 
@@ -281,8 +283,11 @@ Results simulate(const Params& params, const QString& workFolder,
 // population's pace, once by the plan, once by "顺序练习" and once by
 // "到期复习" at the defaults, and sits a class A mock on the exam day; on the
 // days PredictionLeads before it, the plan's run takes the prediction first.
-// Throws std::runtime_error, also for a population without a plan.
+// Without `compare`, by the plan alone: a candidate's run by the plan is the
+// same either way. Throws std::runtime_error, also for a population without
+// a plan.
 QList<PlanRun> simulatePlan(const Params& params, const QString& workFolder,
-                            const std::function<void(int done, int of)>& progress = {}, int first = 0, int count = -1);
+                            const std::function<void(int done, int of)>& progress = {}, int first = 0, int count = -1,
+                            bool compare = true);
 
 } // namespace ReadinessSim

@@ -231,6 +231,9 @@ const QList<Column<PlanRun>>& planColumns()
             = {{"plan", &P::plan}, {"sequential", &P::sequential}, {"review", &P::review}};
         for (const auto& way : ways) {
             const QByteArray prefix = QByteArray(way.first) + '_';
+            if (way.second == &P::sequential)
+                list.append(column<P>(
+                    "compared", [](auto& row) -> auto& { return row.compared; }));
             ExamDayOutcome P::*const member = way.second;
             list.append(column<P>(
                 prefix + "answers", [member](auto& row) -> auto& { return (row.*member).answers; }));

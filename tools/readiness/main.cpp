@@ -80,6 +80,8 @@ void runPlan(const QCommandLineParser& parser, const ReadinessSim::Params& param
         if (parser.isSet(option))
             throw std::runtime_error(QStringLiteral("--%1 is not of --plan").arg(option).toStdString());
     }
+    if (fromCsv && parser.isSet(QStringLiteral("plan-only")))
+        throw std::runtime_error("--plan-only plays candidates, --from-csv reads them");
     QList<ReadinessSim::PlanRun> runs;
     if (fromCsv) {
         runs = ReadinessSim::planRunsFromCsv(files);
@@ -92,7 +94,8 @@ void runPlan(const QCommandLineParser& parser, const ReadinessSim::Params& param
                 std::fprintf(stderr, "\r%d / %d candidates, %.0f s", done, of, double(timer.elapsed()) / 1000);
                 std::fflush(stderr);
             },
-            countOption(parser, QStringLiteral("first"), 0, 0), countOption(parser, QStringLiteral("count"), -1));
+            countOption(parser, QStringLiteral("first"), 0, 0), countOption(parser, QStringLiteral("count"), -1),
+            !parser.isSet(QStringLiteral("plan-only")));
         std::fprintf(stderr, "\nsimulated in %.1f s\n", double(timer.elapsed()) / 1000);
         if (parser.isSet(QStringLiteral("csv")))
             ReadinessSim::writeWhole(parser.value(QStringLiteral("csv")), ReadinessSim::planCsv(runs));
@@ -169,6 +172,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("plan"),
          QStringLiteral("Play (or read) the population's study to an exam date by the program's plan, against "
                         "顺序练习 and 到期复习 at the defaults.")},
+        {QStringLiteral("plan-only"),
+         QStringLiteral("With --plan: play the study by the plan alone, without the other ways (about a third of "
+                        "the time); the plan's worth counts the candidates played with them.")},
     });
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("With --from-csv: the CSV files."),
                                  QStringLiteral("[file.csv...]"));
@@ -199,6 +205,8 @@ int main(int argc, char* argv[])
                     QStringLiteral("--%1 plays candidates, --from-csv reads them").arg(option).toStdString());
         }
 
+        if (parser.isSet(QStringLiteral("plan-only")) && !parser.isSet(QStringLiteral("plan")))
+            throw std::runtime_error("--plan-only is of --plan");
         if (parser.isSet(QStringLiteral("plan"))) {
             runPlan(parser, params, fromCsv, files);
             return 0;
