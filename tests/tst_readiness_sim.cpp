@@ -661,6 +661,7 @@ private Q_SLOTS:
         QTest::newRow("half pass") << population("half-pass.json") << false << 600;
         QTest::newRow("most pass") << population("most-pass.json") << true << 600;
         QTest::newRow("the published, to an exam date") << population("plan-few-pass.json") << false << 200;
+        QTest::newRow("spread over the deciles, to an exam date") << population("plan-spread.json") << false << 2000;
     }
     void populations()
     {
