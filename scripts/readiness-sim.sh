@@ -24,6 +24,10 @@
 #   DRILL_READINESS_POPULATION=half-pass bash scripts/readiness-sim.sh --from-csv build/readiness/half-pass/*-from-*.csv
 # With --from-csv first, nothing is played: the figures come from the files
 # given, described by the population's parameters.
+# With --plan among the arguments (a population with a plan to an exam date,
+# e.g. DRILL_READINESS_POPULATION=plan-spread), the run to the exam date is
+# played instead: one CSV of its candidates, plan$part.csv, its tables
+# figures-plan$part.md and its plot plan$part.png.
 # DRILL_READINESS_BUILD=<folder> builds somewhere else than build/release.
 set -euo pipefail
 here=$PWD
@@ -68,8 +72,15 @@ part=""
 if [ -n "$first$count" ]; then
   part="-from-${first:-0}-count-${count:-all}"
 fi
+plan=""
+for arg in "$@"; do
+  if [ "$arg" = --plan ]; then plan=1; fi
+done
 plot=()
-if [ -n "$population" ]; then
+if [ -n "$plan" ]; then
+  docs=()
+  plot=(--plot "$out/plan$part.png")
+elif [ -n "$population" ]; then
   plot=(--plot "$out/calibration$part.png")
 fi
 
@@ -81,15 +92,22 @@ cd "$here"
 
 if [ "${1:-}" = --from-csv ]; then
   shift
+  figures="$out/figures${plan:+-plan}.md"
   QT_QPA_PLATFORM=offscreen "$build/bin/readiness_sim" --from-csv --params "$params" \
-    --markdown "$out/figures.md" ${docs[@]+"${docs[@]}"} ${plot[@]+"${plot[@]}"} "$@"
-  cat "$out/figures.md"
+    --markdown "$figures" ${docs[@]+"${docs[@]}"} ${plot[@]+"${plot[@]}"} "$@"
+  cat "$figures"
   exit 0
 fi
 
 # Each candidate's learning record is written answer by answer: keep them in memory.
 work=$(mktemp -d "${TMPDIR:-/dev/shm}/readiness-sim.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+if [ -n "$plan" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bin/readiness_sim" --params "$params" --work "$work" \
+    --csv "$out/plan$part.csv" --markdown "$out/figures-plan$part.md" ${plot[@]+"${plot[@]}"} "$@"
+  cat "$out/figures-plan$part.md"
+  exit 0
+fi
 QT_QPA_PLATFORM=offscreen "$build/bin/readiness_sim" --params "$params" --work "$work" \
   --csv "$out/mocks$part.csv" --candidate-csv "$out/candidates$part.csv" --markdown "$out/figures$part.md" \
   ${docs[@]+"${docs[@]}"} ${plot[@]+"${plot[@]}"} "$@"

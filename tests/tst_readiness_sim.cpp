@@ -1,6 +1,7 @@
 // The figures of the readiness simulator on cases worked by hand; tiny
 // simulations played twice, in parts and read back from their CSV files.
 #include "Calibration.h"
+#include "PlanFigures.h"
 #include "ReadinessSimulation.h"
 #include "RunCsv.h"
 #include "practice/LearningMemory.h"
@@ -94,6 +95,24 @@ QList<MockOutcome> mocksOf(const QList<MockOutcome>& mocks, int first, int count
     return these;
 }
 
+// A run to the exam date whose predictions and exam day are made by hand:
+// the plan kept at each lead, and whether the plan's mock passed.
+PlanRun planRunOf(int candidate, double kept14, double kept7, bool passed, double truePass = 0.5)
+{
+    PlanRun run;
+    run.candidate = candidate;
+    run.learningRate = 1.0 / 3;
+    run.skill = 0.1 * candidate;
+    run.minutesPerDay = 10 + candidate;
+    run.predictions[0] = PlanPrediction{kept14, kept14 / 7, kept14 / 3, candidate % 2 == 0};
+    run.predictions[1] = PlanPrediction{kept7, kept7 / 9, kept7 / 5, candidate % 3 == 0};
+    run.plan = ExamDayOutcome{1000 + candidate, 683, truePass / 2, truePass, 29.125, passed ? 31 : 27, passed};
+    run.compared = true;
+    run.sequential = ExamDayOutcome{1500, 683, 0.01, 0.015625, 20.5, 21, false};
+    run.review = ExamDayOutcome{900 + candidate, 400 + candidate, 0.2, 0.25, 26.75, 30, true};
+    return run;
+}
+
 // The tables of the mocks, from the first table to where the figures of the candidates' rows begin.
 QString mockTables(const QString& markdown)
 {
@@ -130,6 +149,206 @@ private Q_SLOTS:
         QFETCH(double, expected);
         QVERIFY2(near(ReadinessSim::brierScore(chances, outcomes), expected),
                  qPrintable(QString::number(ReadinessSim::brierScore(chances, outcomes), 'g', 17)));
+    }
+
+    void wilsonInterval_data()
+    {
+        QTest::addColumn<qint64>("successes");
+        QTest::addColumn<qint64>("trials");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("no trials") << qint64(0) << qint64(0) << 0.0 << 1.0;
+        QTest::newRow("none of 10") << qint64(0) << qint64(10) << 0.0 << 0.2775327998628892;
+        QTest::newRow("half of 10") << qint64(5) << qint64(10) << 0.236593090512564 << 0.76340690948743606;
+        QTest::newRow("all of 10") << qint64(10) << qint64(10) << 0.72246720013711074 << 1.0;
+        QTest::newRow("one of one") << qint64(1) << qint64(1) << 0.20654931437723745 << 1.0;
+        QTest::newRow("81 of 263") << qint64(81) << qint64(263) << 0.25528851987827422 << 0.36620957698280004;
+        QTest::newRow("3 of 1000, near the end")
+            << qint64(3) << qint64(1000) << 0.0010207838811386186 << 0.0087830140535031728;
+    }
+    void wilsonInterval()
+    {
+        QFETCH(qint64, successes);
+        QFETCH(qint64, trials);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        const ShareInterval interval = ReadinessSim::wilsonInterval(successes, trials);
+        QVERIFY2(std::abs(interval.low - low) <= 1e-12, qPrintable(QString::number(interval.low, 'g', 17)));
+        QVERIFY2(std::abs(interval.high - high) <= 1e-12, qPrintable(QString::number(interval.high, 'g', 17)));
+    }
+
+    // The deciles of each lead's prediction, judged only within the band.
+    void planDecilesOfHandMadeRuns()
+    {
+        const QList<PlanRun> runs{
+            planRunOf(0, 0.05, 0.30, false, 0.1),   // 7 days before: on the band's lower edge
+            planRunOf(1, 0.35, 0.7999, false, 0.2), // the band's last decile
+            planRunOf(2, 0.36, 0.80, true, 0.6),    // 80 % is past the band
+            planRunOf(3, 0.85, 0.90, false, 0.3),   // 80–90 % and 90–100 %, outside the band
+            planRunOf(4, 0.88, 0.95, false, 0.4),   // with the one before
+        };
+        struct Expected
+        {
+            int index;
+            int count;
+            double meanPredicted;
+            double observed;
+            double meanTrue;
+            bool off;
+        };
+        // 14 days before: 30–40 % holds two, 14.5 points off; 80–90 % is as far off, outside the band.
+        const QList<QList<Expected>> expected{
+            {{0, 1, 0.05, 0.0, 0.1, false}, {3, 2, 0.355, 0.5, 0.4, true}, {8, 2, 0.865, 0.0, 0.35, false}},
+            {{3, 1, 0.30, 0.0, 0.1, false},
+             {7, 1, 0.7999, 0.0, 0.2, false},
+             {8, 1, 0.80, 1.0, 0.6, false},
+             {9, 2, 0.925, 0.0, 0.35, false}},
+        };
+        for (std::size_t lead = 0; lead < PredictionLeads.size(); ++lead) {
+            const QList<Decile> deciles = planDecilesOf(runs, lead, 2, 0.08);
+            QCOMPARE(deciles.size(), 10);
+            int counted = 0;
+            for (const Expected& want : expected.at(qsizetype(lead))) {
+                const Decile& decile = deciles.at(want.index);
+                const QByteArray which = QByteArray::number(qsizetype(lead)) + '/' + QByteArray::number(want.index);
+                QCOMPARE(decile.count, want.count);
+                QVERIFY2(near(decile.meanPredicted, want.meanPredicted), which.constData());
+                QVERIFY2(near(decile.observed, want.observed), which.constData());
+                QVERIFY2(near(decile.meanTrue, want.meanTrue), which.constData());
+                QCOMPARE(decile.off, want.off);
+                counted += decile.count;
+            }
+            QCOMPARE(counted, int(runs.size()));
+        }
+        // The lone mock of the last band decile 7 days before, 80 points off, is judged from one.
+        QVERIFY(planDecilesOf(runs, 1, 1, 0.08).at(7).off);
+        QVERIFY(!planDecilesOf(runs, 1, 1, 0.08).at(8).off);
+    }
+
+    // The tables' verdicts and intervals on a hundred candidates made by
+    // hand: 14 days before they were put at 55 % and 50 passed (5 points
+    // off, within the bound); 7 days before at 65 % (15 points off).
+    void planTables()
+    {
+        QList<PlanRun> runs;
+        for (int candidate = 0; candidate < PlanDecileMinimum; ++candidate)
+            runs.append(planRunOf(candidate, 0.55, 0.65, candidate % 2 == 0));
+        Params params;
+        params.seed = 5;
+        params.planExamAfterDays = 30;
+        params.planMinutesLow = 10;
+        params.planMinutesHigh = 109;
+        params.secondsPerAnswer = 6;
+        const QStringList markdown = planMarkdownOf(runs, params).split(u'\n');
+        const QStringList lines{
+            QStringLiteral("Seed 5; 100 candidates, each to an exam date 30 days after its first day, with 10 to 109 "
+                           "minutes a day (59.5 on the mean) at 6 s an answer; a class A mock on the exam day."),
+            QStringLiteral("| Deciles of 30–80 % of ≥ 100 candidates within ±8 points | met | **missed** |"),
+            QStringLiteral("| Brier score of the prediction (the plan kept) | 0.2525 | 0.2725 |"),
+            QStringLiteral("| Brier score of always saying the share passed (50.0%) | 0.2500 | 0.2500 |"),
+            QStringLiteral("| The plan held every question within the minutes | 50.0% | 34.0% |"),
+            QStringLiteral("| 50–60 % | 100 | 55.0% | 50.0% | 40.4%–59.6% | 50.0% | yes |"),
+            QStringLiteral("| 60–70 % | 100 | 65.0% | 50.0% | 40.4%–59.6% | 50.0% | **no** |"),
+            QStringLiteral("| By the plan | 100 | 1050 | 683 | 50.0% | 40.4%–59.6% | 50.0% | 29.0 |"),
+            QStringLiteral("| 顺序练习 | 100 | 1500 | 683 | 0.0% | 0.0%–3.7% | 1.6% | 21.0 |"),
+            QStringLiteral("| 到期复习 at the defaults | 100 | 950 | 450 | 100.0% | 96.3%–100.0% | 25.0% | 30.0 |"),
+        };
+        for (const QString& line : lines)
+            QVERIFY2(markdown.contains(line), qPrintable(line));
+        // A candidate played by the plan alone counts in the predictions' tables, not in the ways'.
+        PlanRun alone = planRunOf(100, 0.55, 0.65, false);
+        alone.compared = false;
+        const QStringList withAlone = planMarkdownOf(runs + QList<PlanRun>{alone}, params).split(u'\n');
+        QVERIFY(withAlone.contains(QStringLiteral("| 50–60 % | 101 | 55.0% | 49.5% | 40.0%–59.1% | 50.0% | yes |")));
+        for (const QString& line : lines.mid(lines.size() - 3))
+            QVERIFY2(withAlone.contains(line), qPrintable(line));
+        // Below the number judged, the band is not.
+        runs.removeLast();
+        QVERIFY(
+            planMarkdownOf(runs, params)
+                .contains(QStringLiteral("| Deciles of 30–80 % of ≥ 100 candidates within ±8 points | (none judged) "
+                                         "| (none judged) |")));
+    }
+
+    // The rows of runs to an exam date read back to the last digit, the
+    // parts joined in the candidates' order, and rows that do not join are
+    // refused.
+    void planRowsRoundTrip()
+    {
+        PlanRun alone = planRunOf(1, 0.0, 1.0, false, 1e-9);
+        alone.compared = false;
+        alone.sequential = ExamDayOutcome();
+        alone.review = ExamDayOutcome();
+        const QList<PlanRun> first{planRunOf(0, 1.0 / 3, 0.1, true, 0.7), alone};
+        const QList<PlanRun> rest{planRunOf(2, 0.123456789012345678, 2.0 / 7, true)};
+        QTemporaryDir folder;
+        const QString firstPath = writtenTo(folder, QStringLiteral("first.csv"), planCsv(first));
+        const QString restPath = writtenTo(folder, QStringLiteral("rest.csv"), planCsv(rest));
+        QCOMPARE(planRunsFromCsv({restPath, firstPath}), first + rest);
+
+        QList<PlanRun> read;
+        readPlanCsv(planCsv(first).replace('\n', "\r\n"), QStringLiteral("crlf.csv"), read);
+        QCOMPARE(read, first);
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, planRunsFromCsv({firstPath, firstPath}));
+        QByteArray shortRow = planCsv(rest);
+        shortRow.chop(3);
+        QByteArray notBool = planCsv(rest);
+        QVERIFY(notBool.endsWith(",1\n")); // the review's mock passed
+        notBool.replace(notBool.size() - 2, 1, "2");
+        const QList<QByteArray> refused{QByteArray(), mockCsv({mockOf(0.5, true, 0.5, true)}), shortRow + '\n', notBool,
+                                        candidateCsv({CandidateRun()})};
+        for (const QByteArray& text : refused) {
+            QList<PlanRun> runs;
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, readPlanCsv(text, QStringLiteral("refused.csv"), runs));
+        }
+    }
+
+    // Strong candidates with the minutes for the whole bank, to an exam 15
+    // days out, played in a few seconds: the plan brings every question in
+    // by its cut-off a week before, the defaults 30 a day at most; 顺序练习 takes
+    // every day's minutes; each prediction is of its own day; the parts give
+    // the rows of the whole.
+    void planRunsToTheExamDate()
+    {
+        QTemporaryDir work;
+        Params params = Params::read(population("plan-few-pass.json"), QStringLiteral(DRILL_READINESS_CHOICES));
+        params.candidates = 2;
+        params.learningRateMu = 2; // a learning rate of e², for few reviews and wrong answers
+        params.skillAlpha = 8;
+        params.skillBeta = 2;
+        params.planExamAfterDays = 15;
+        params.planMinutesLow = 20;
+        params.planMinutesHigh = 20;
+        const QList<PlanRun> whole = simulatePlan(params, work.path());
+        QCOMPARE(whole.size(), 2);
+        for (const PlanRun& run : whole) {
+            const QByteArray which = QByteArray::number(run.candidate);
+            QCOMPARE(run.minutesPerDay, 20);
+            QCOMPARE(run.plan.seen, params.questions);
+            QVERIFY2(run.review.seen <= 15 * 30, which.constData());
+            QCOMPARE(run.sequential.answers, qint64(15 * 200));
+            QVERIFY2(run.plan.answers < run.sequential.answers, which.constData());
+            QVERIFY2(run.predictions[0] != run.predictions[1], which.constData());
+            // The plan keeps on past the day of each prediction.
+            QVERIFY2(run.predictions[0].kept > run.predictions[0].stopped, which.constData());
+            QVERIFY2(run.predictions[1].kept > run.predictions[1].stopped, which.constData());
+        }
+        QCOMPARE(simulatePlan(params, work.path(), {}, 1, 1), whole.mid(1));
+        // By the plan alone, as in the whole.
+        const PlanRun alone = simulatePlan(params, work.path(), {}, 0, 1, false).front();
+        QVERIFY(!alone.compared && whole.front().compared);
+        QCOMPARE(alone.plan, whole.front().plan);
+        QCOMPARE(alone.predictions, whole.front().predictions);
+        QCOMPARE(alone.sequential, ExamDayOutcome());
+        QCOMPARE(planRunsOf({whole.at(1), whole.at(0)}), whole);
+        QList<PlanRun> read;
+        readPlanCsv(planCsv(whole), QStringLiteral("whole.csv"), read);
+        QCOMPARE(read, whole);
+
+        // A population without a plan, or a range outside it, is refused.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, simulatePlan(smallRun(1), work.path()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, simulatePlan(params, work.path(), {}, 1, 2));
     }
 
     void decileTableOfAHandMadeSet()
@@ -346,6 +565,20 @@ private Q_SLOTS:
         QTest::newRow("a population's memory rule")
             << population("half-pass.json") << false << QByteArray("0.4 * learning_rate * (1.6 - difficulty)")
             << QByteArray("0.5 * learning_rate * (1.6 - difficulty)");
+        QTest::newRow("a plan's leads") << population("plan-few-pass.json") << false << QByteArray("[14, 7]")
+                                        << QByteArray("[14, 6]");
+        QTest::newRow("a plan's minutes below the program's")
+            << population("plan-few-pass.json") << false << QByteArray("\"minutes_per_day_uniform\": [10,")
+            << QByteArray("\"minutes_per_day_uniform\": [5,");
+        QTest::newRow("a plan's minutes the wrong way round")
+            << population("plan-few-pass.json") << false << QByteArray("\"minutes_per_day_uniform\": [10, 45]")
+            << QByteArray("\"minutes_per_day_uniform\": [45, 10]");
+        QTest::newRow("a plan's exam before its first prediction")
+            << population("plan-few-pass.json") << false << QByteArray("\"exam_after_days\": 30")
+            << QByteArray("\"exam_after_days\": 14");
+        QTest::newRow("a plan's way of study")
+            << population("plan-few-pass.json") << false << QByteArray("到期复习 with the exam date set")
+            << QByteArray("到期复习 without the exam date");
         QTest::newRow("a population's first sight")
             << population("half-pass.json") << false << QByteArray("difficulty * guess")
             << QByteArray("(1 - skill) * guess");
@@ -427,6 +660,8 @@ private Q_SLOTS:
         QTest::newRow("few pass") << population("few-pass.json") << false << 600;
         QTest::newRow("half pass") << population("half-pass.json") << false << 600;
         QTest::newRow("most pass") << population("most-pass.json") << true << 600;
+        QTest::newRow("the published, to an exam date") << population("plan-few-pass.json") << false << 200;
+        QTest::newRow("spread over the deciles, to an exam date") << population("plan-spread.json") << false << 2000;
     }
     void populations()
     {

@@ -7,6 +7,8 @@
 #include "practice/ScoreChance.h"
 #include "practice/StudyDay.h"
 #include "practice/StudyList.h"
+#include "practice/TodayPlan.h"
+#include "readiness/ExamDayPlan.h"
 #include "readiness/MockRecordOf.h"
 #include "readiness/Readiness.h"
 
@@ -42,6 +44,13 @@ const char* const AfterRightRule
     = "stability * (1 + 2.2 * learning_rate * (1.1 - difficulty) * (1 - recall_before) + 0.3)";
 const char* const AfterWrongRule = "max(0.2, 0.35 * stability)";
 const char* const FirstSightRule = "first_sight_skill * (1 - difficulty) + difficulty * guess";
+// How a population with a plan studies, as its "plan" group writes it.
+const char* const PlanStudyRule = "every day before the exam, 到期复习 with the exam date set: as many answers as "
+                                  "the day's minutes hold, fewer when the list, made again, is empty";
+const char* const PlanPredictionRule = "on its day at the session hour, before the session";
+const char* const PlanExamDayRule = "no study; a class A mock at the mock hour";
+const char* const PlanComparedRule
+    = "the same candidates afresh, with the same minutes a day: 顺序练习, and 到期复习 at the defaults (no exam date)";
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -110,6 +119,14 @@ enum class Stream : std::uint64_t {
     SequentialAnswers,
     SequentialDrill,
     SequentialPaper,
+    PlanMinutes,
+    PlanAnswers,
+    PlanDrill,
+    PlanPaper, // the exam day's paper, the same in all three ways of study
+    PlanSequentialAnswers,
+    PlanSequentialDrill,
+    PlanReviewAnswers,
+    PlanReviewDrill,
 };
 
 std::mt19937_64 engine(std::uint64_t seed, int candidate, Stream stream)
@@ -150,6 +167,7 @@ struct World
     QList<SimQuestion> questions; // by the bank's distinct codes
     QHash<QByteArray, int> byEntry;
     QHash<QString, int> byCode;
+    QList<QString> codes; // the bank's, each once, as the drill keeps them
     QList<QByteArray> sequential;
 
     explicit World(const Params& params)
@@ -178,6 +196,7 @@ struct World
                 = sim.multiple ? sim.key.left(1) : QString(QChar(u'A' + (sim.key.at(0).unicode() - u'A' + 1) % 4));
             byEntry.insert(sim.entry, int(i));
             byCode.insert(sim.code, int(i));
+            codes.append(sim.code);
             questions.append(sim);
         }
     }
@@ -298,6 +317,53 @@ public:
     LearningMemory& memory() { return m_memory; }
     void tallyReviewsInto(ReviewTally* tally) { m_tally = tally; }
 
+    // The plan to `examDate` with `minutes` a day, set as on the progress
+    // page: "到期复习" follows it from now.
+    void planTo(const QDate& examDate, int minutes)
+    {
+        m_memory.setSettings(Settings::Changes()
+                                 .set(Settings::ExamDate, examDate.toString(Qt::ISODate))
+                                 .set(Settings::ExamClassLetter, QStringLiteral("A"))
+                                 .set(Settings::MinutesPerDay, minutes));
+        checkStore();
+        if (int(m_memory.setting(Settings::MinutesPerDay)) != minutes || !examDayOf(m_memory))
+            fail(QStringLiteral("the plan's settings did not take %1 minutes a day to %2")
+                     .arg(minutes)
+                     .arg(examDate.toString(Qt::ISODate)));
+        m_planned = true;
+    }
+
+    // The chance on the exam day at `atMs`, as the progress page computes it
+    // (ProgressPage::showPlan()).
+    PlanPrediction predict(qint64 atMs)
+    {
+        m_nowMs = atMs;
+        const TodayPlan today = todayPlanOf(m_memory, m_world.codes);
+        if (today.state != TodayPlan::State::Planned)
+            fail(QStringLiteral("no plan runs on the day of a prediction"));
+        const PlanSettings settings{today.examDay,
+                                    examClassOf(m_memory),
+                                    int(m_memory.setting(Settings::MinutesPerDay)),
+                                    m_memory.secondsPerAnswer(),
+                                    m_memory.retention(),
+                                    m_memory.todayCounts()};
+        const ReadinessRecord record = readinessRecordOf(m_memory);
+        const ExamDayPlan plan = examDayPlanOf(m_world.outline, record, settings);
+        PlanPrediction prediction;
+        prediction.kept = plan.passKept;
+        prediction.stopped = plan.passStopped;
+        prediction.fits = plan.fits;
+        prediction.today = readinessOf(m_world.outline, record).classes[std::size_t(ExamClass::A)].passChance;
+        return prediction;
+    }
+
+    // The questions answered at least once.
+    int seen() const
+    {
+        return int(std::count_if(m_memory.memory().cbegin(), m_memory.memory().cend(),
+                                 [](const MemoryRecord& record) { return record.reviews > 0; }));
+    }
+
     // "到期复习" from `startMs` for up to `answers` answers: the list worked
     // through, made again when it runs out, a wrong answer brought back as
     // the drill brings it back; over when a list made again is empty.
@@ -306,12 +372,7 @@ public:
         m_nowMs = startMs;
         int given = 0;
         while (given < answers) {
-            StudyContext context;
-            context.recall = m_memory.recall();
-            context.today = m_memory.today();
-            context.newPerDay = m_memory.newPerDay();
-            context.newToday = m_memory.newToday();
-            QList<QByteArray> list = studyList(*m_world.bank, StudyMode::Review, context, m_drill);
+            QList<QByteArray> list = studyList(*m_world.bank, StudyMode::Review, reviewContext(), m_drill);
             if (list.isEmpty())
                 break;
             for (qsizetype at = 0; at < list.size() && given < answers; ++at, ++given) {
@@ -411,6 +472,32 @@ public:
     }
 
 private:
+    // What "到期复习" makes its list of, as PracticeSession::startPractice()
+    // makes it: while a plan runs, the plan's new questions for today, and
+    // in its last week the questions weak for the exam day due as well.
+    StudyContext reviewContext() const
+    {
+        StudyContext context;
+        context.recall = m_memory.recall();
+        context.today = m_memory.today();
+        context.newPerDay = m_memory.newPerDay();
+        context.newToday = m_memory.newToday();
+        if (!m_planned)
+            return context;
+        const TodayPlan plan = todayPlanOf(m_memory, m_world.codes);
+        if (plan.state != TodayPlan::State::Planned)
+            return context;
+        context.newPerDay = plan.newQuestions;
+        context.newToday = 0;
+        for (const MemoryRecord& record : m_memory.memory()) {
+            const auto found = context.recall.find(record.code);
+            if (found != context.recall.end() && found->dueDay > context.today
+                && isDueForPlan(m_memory, record, context.today, plan.examDay))
+                found->dueDay = context.today;
+        }
+        return context;
+    }
+
     // The memory model is fitted to the answers when a fit is due, as the
     // program does every LearningMemory::FitEvery answers; but here at the
     // end of the session and waited for, so that it reads the record as the
@@ -470,6 +557,7 @@ private:
     std::mt19937_64 m_papers;
     qsizetype m_sequentialAt = 0;
     ReviewTally* m_tally = nullptr;
+    bool m_planned = false;
 };
 
 std::unique_ptr<QTemporaryDir> folderIn(const QString& workFolder)
@@ -542,6 +630,69 @@ ComparisonOutcome comparisonRun(const World& world, const Params& params, const 
     outcome.score = mock.score;
     outcome.passed = mock.passed;
     return outcome;
+}
+
+// How a candidate of a population with a plan studies to the exam date.
+enum class Way {
+    Plan,       // "到期复习" with the exam date set
+    Sequential, // "顺序练习"
+    Review,     // "到期复习" at the defaults
+};
+
+// A candidate's whole minutes a day, the same in every way of study.
+int minutesOf(const Params& params, int candidate)
+{
+    std::mt19937_64 random = engine(params.seed, candidate, Stream::PlanMinutes);
+    return std::uniform_int_distribution<int>(params.planMinutesLow, params.planMinutesHigh)(random);
+}
+
+// Every day before the exam a session at the session hour of the answers
+// the day's minutes hold (by the plan, the predictions of the day taken
+// first); on the exam day no study, and the mock at the mock hour.
+ExamDayOutcome toExamDay(const World& world, const Params& params, const Traits& traits, Way way, PlanRun& run,
+                         const QString& workFolder)
+{
+    const int candidate = run.candidate;
+    const std::unique_ptr<QTemporaryDir> folder = folderIn(workFolder);
+    const Stream answers = way == Way::Plan ? Stream::PlanAnswers
+        : way == Way::Sequential            ? Stream::PlanSequentialAnswers
+                                            : Stream::PlanReviewAnswers;
+    const Stream drilled = way == Way::Plan ? Stream::PlanDrill
+        : way == Way::Sequential            ? Stream::PlanSequentialDrill
+                                            : Stream::PlanReviewDrill;
+    Drill drill(world, params, traits, folder->path(), engine(params.seed, candidate, answers),
+                engine(params.seed, candidate, drilled), engine(params.seed, candidate, Stream::PlanPaper));
+    const int examDay = params.planExamAfterDays;
+    if (way == Way::Plan)
+        drill.planTo(params.firstDay.addDays(examDay), run.minutesPerDay);
+    const int perDay = answersIn(params, run.minutesPerDay);
+    ExamDayOutcome outcome;
+    for (int day = 0; day < examDay; ++day) {
+        const qint64 start = timeOf(params, day, params.sessionHour);
+        for (std::size_t lead = 0; way == Way::Plan && lead < PredictionLeads.size(); ++lead) {
+            if (examDay - day == PredictionLeads.at(lead))
+                run.predictions[lead] = drill.predict(start);
+        }
+        outcome.answers
+            += way == Way::Sequential ? drill.sequentialSession(start, perDay) : drill.reviewSession(start, perDay);
+    }
+    outcome.seen = drill.seen();
+    const MockOutcome mock = drill.mock(timeOf(params, examDay, params.mockHour));
+    outcome.predicted = mock.predicted;
+    outcome.truePass = mock.truePass;
+    outcome.trueMean = mock.trueMean;
+    outcome.score = mock.score;
+    outcome.passed = mock.passed;
+    return outcome;
+}
+
+void checkRange(const Params& params, int first, int count)
+{
+    if (first < 0 || count < 0 || first > params.candidates - count)
+        fail(QStringLiteral("candidates %1 … %2 are not all of the %3")
+                 .arg(first)
+                 .arg(qint64(first) + count - 1)
+                 .arg(params.candidates));
 }
 
 } // namespace
@@ -633,6 +784,34 @@ void readChoices(const QString& path, Params& params)
                               "questions are left"));
 }
 
+// The "plan" group of a population that studies to an exam date.
+void readPlan(const QJsonObject& json, Params& params)
+{
+    const QString plan = QStringLiteral("plan");
+    params.planExamAfterDays = whole(json, plan, QStringLiteral("exam_after_days"));
+    expectText(json, plan, QStringLiteral("exam_class"), QStringLiteral("A"));
+    const auto [low, high] = pairOf(json, plan, QStringLiteral("minutes_per_day_uniform"));
+    // The minutes the program's setting takes.
+    if (low != std::floor(low) || high != std::floor(high) || low < Settings::MinutesPerDay.least || high < low
+        || high > Settings::MinutesPerDay.most)
+        fail(QStringLiteral("plan.minutes_per_day_uniform are not whole minutes from %1 to %2, the lower first")
+                 .arg(Settings::MinutesPerDay.least)
+                 .arg(Settings::MinutesPerDay.most));
+    params.planMinutesLow = int(low);
+    params.planMinutesHigh = int(high);
+    QJsonArray leads;
+    for (const int lead : PredictionLeads)
+        leads.append(lead);
+    if (field(json, plan, QStringLiteral("predictions_days_before")).toArray() != leads)
+        fail(QStringLiteral("plan.predictions_days_before are not those of the simulator, 14 and 7"));
+    if (params.planExamAfterDays <= *std::max_element(PredictionLeads.begin(), PredictionLeads.end()))
+        fail(QStringLiteral("plan.exam_after_days leaves no day for the earliest prediction"));
+    expectText(json, plan, QStringLiteral("study"), QString::fromUtf8(PlanStudyRule));
+    expectText(json, plan, QStringLiteral("predictions_taken"), QString::fromUtf8(PlanPredictionRule));
+    expectText(json, plan, QStringLiteral("exam_day"), QString::fromUtf8(PlanExamDayRule));
+    expectText(json, plan, QStringLiteral("compared_with"), QString::fromUtf8(PlanComparedRule));
+}
+
 } // namespace
 
 Params Params::read(const QString& path, const QString& choicesPath)
@@ -717,6 +896,8 @@ Params Params::read(const QString& path, const QString& choicesPath)
     if (params.questions < 1 || params.secondsPerAnswer <= 0 || params.mockEveryDays < 1
         || params.sessionMinutesLow > params.sessionMinutesHigh)
         fail(QStringLiteral("the parameters hold a count or a time that cannot be"));
+    if (json.contains(QStringLiteral("plan")))
+        readPlan(json, params);
     readChoices(choicesPath.isEmpty() ? QFileInfo(path).dir().filePath(QStringLiteral("simulator_choices.json"))
                                       : choicesPath,
                 params);
@@ -752,11 +933,7 @@ Results simulate(const Params& params, const QString& workFolder, const std::fun
 {
     if (count < 0)
         count = params.candidates - first;
-    if (first < 0 || count < 0 || first > params.candidates - count)
-        fail(QStringLiteral("candidates %1 … %2 are not all of the %3")
-                 .arg(first)
-                 .arg(qint64(first) + count - 1)
-                 .arg(params.candidates));
+    checkRange(params, first, count);
     const World world(params);
     QList<MockOutcome> mocks;
     QList<CandidateRun> runs;
@@ -822,6 +999,46 @@ Results resultsOf(QList<MockOutcome> mocks, QList<CandidateRun> candidates)
     results.mocks = std::move(mocks);
     results.candidates = std::move(candidates);
     return results;
+}
+
+QList<PlanRun> simulatePlan(const Params& params, const QString& workFolder,
+                            const std::function<void(int, int)>& progress, int first, int count, bool compare)
+{
+    if (!params.hasPlan())
+        fail(QStringLiteral("the population has no plan to an exam date"));
+    if (count < 0)
+        count = params.candidates - first;
+    checkRange(params, first, count);
+    const World world(params);
+    QList<PlanRun> runs;
+    for (int candidate = first; candidate < first + count; ++candidate) {
+        const Traits traits = traitsOf(params, candidate);
+        PlanRun run;
+        run.candidate = candidate;
+        run.learningRate = traits.learningRate;
+        run.skill = traits.skill;
+        run.minutesPerDay = minutesOf(params, candidate);
+        run.plan = toExamDay(world, params, traits, Way::Plan, run, workFolder);
+        if (compare) {
+            run.compared = true;
+            run.sequential = toExamDay(world, params, traits, Way::Sequential, run, workFolder);
+            run.review = toExamDay(world, params, traits, Way::Review, run, workFolder);
+        }
+        runs.append(run);
+        if (progress)
+            progress(candidate - first + 1, count);
+    }
+    return runs;
+}
+
+QList<PlanRun> planRunsOf(QList<PlanRun> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const PlanRun& a, const PlanRun& b) { return a.candidate < b.candidate; });
+    for (qsizetype i = 1; i < runs.size(); ++i) {
+        if (runs.at(i - 1).candidate == runs.at(i).candidate)
+            fail(QStringLiteral("candidate %1 comes twice").arg(runs.at(i).candidate));
+    }
+    return runs;
 }
 
 } // namespace ReadinessSim

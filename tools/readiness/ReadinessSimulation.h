@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -66,10 +67,19 @@ struct Params
     int comparisonSessions = 0;
     double comparisonSessionMinutes = 0;
 
+    // Of the "plan" group, in a population that studies to an exam date:
+    // the exam this many days after the first day (0 for no plan), and the
+    // minutes a day, whole, drawn for each candidate from low … high.
+    int planExamAfterDays = 0;
+    int planMinutesLow = 0;
+    int planMinutesHigh = 0;
+
     // Of simulator_choices.json: when the simulated evenings are, in local time.
     QDate firstDay;
     int sessionHour = 0;
     int mockHour = 0;
+
+    bool hasPlan() const { return planExamAfterDays > 0; }
 
     int newPerDay() const;
     // New per day in the comparison: the least that brings in the whole bank
@@ -127,6 +137,58 @@ struct ComparisonOutcome
 
     friend bool operator==(const ComparisonOutcome&, const ComparisonOutcome&) = default;
 };
+
+// The days before the exam on which the chance on the exam day is predicted.
+inline constexpr std::array<int, 2> PredictionLeads{14, 7};
+
+// The chance on the exam day as the plan's page gives it, some days before
+// the exam: examDayPlanOf(...) for class A, taken before that day's study.
+struct PlanPrediction
+{
+    double kept = 0;    // passKept: the plan kept to the exam
+    double stopped = 0; // passStopped: study stopped that day
+    double today = 0;   // readinessOf's class A pass chance that day
+    bool fits = false;  // the plan held every question within the minutes
+
+    friend bool operator==(const PlanPrediction&, const PlanPrediction&) = default;
+};
+
+// One way of study to the exam date, and the class A mock of the exam day.
+struct ExamDayOutcome
+{
+    qint64 answers = 0;   // given in the study days
+    int seen = 0;         // questions answered at least once by the exam day
+    double predicted = 0; // readinessOf's pass chance just before the mock
+    double truePass = 0;
+    double trueMean = 0;
+    int score = 0;
+    bool passed = false;
+
+    friend bool operator==(const ExamDayOutcome&, const ExamDayOutcome&) = default;
+};
+
+// One candidate studying to an exam date, three times afresh with the same
+// minutes a day: by the plan ("到期复习" with the exam date set), by
+// "顺序练习", and by "到期复习" at the program's defaults.
+struct PlanRun
+{
+    int candidate = 0;
+    double learningRate = 0;
+    double skill = 0;
+    int minutesPerDay = 0;
+    std::array<PlanPrediction, PredictionLeads.size()> predictions; // by PredictionLeads
+    ExamDayOutcome plan;
+    // Played by 顺序练习 and 到期复习 at the defaults too; else those are empty.
+    bool compared = false;
+    ExamDayOutcome sequential;
+    ExamDayOutcome review;
+
+    friend bool operator==(const PlanRun&, const PlanRun&) = default;
+};
+
+// The runs in the order of their candidates; throws std::runtime_error when
+// a candidate comes twice.
+QList<PlanRun> planRunsOf(QList<PlanRun> runs);
 
 // Each question's chance of a right answer at the mocks, the program's and
 // the simulated candidate's, summed over the questions of one group: those
@@ -214,5 +276,18 @@ QByteArray bankText(int questions, double multipleShare);
 // population.
 Results simulate(const Params& params, const QString& workFolder,
                  const std::function<void(int done, int of)>& progress = {}, int first = 0, int count = -1);
+
+// Plays candidates `first` … `first + count - 1` of a population with a
+// plan (Params::hasPlan()) as simulate() plays them: each studies every day
+// up to the exam, as many answers as its minutes a day hold at the
+// population's pace, once by the plan, once by "顺序练习" and once by
+// "到期复习" at the defaults, and sits a class A mock on the exam day; on the
+// days PredictionLeads before it, the plan's run takes the prediction first.
+// Without `compare`, by the plan alone: a candidate's run by the plan is the
+// same either way. Throws std::runtime_error, also for a population without
+// a plan.
+QList<PlanRun> simulatePlan(const Params& params, const QString& workFolder,
+                            const std::function<void(int done, int of)>& progress = {}, int first = 0, int count = -1,
+                            bool compare = true);
 
 } // namespace ReadinessSim

@@ -202,6 +202,59 @@ const QList<Column<CandidateRun>>& candidateColumns()
     return columns;
 }
 
+const QList<Column<PlanRun>>& planColumns()
+{
+    using P = PlanRun;
+    static const QList<Column<P>> columns = [] {
+        QList<Column<P>> list{
+            column<P>(
+                "candidate", [](auto& row) -> auto& { return row.candidate; }),
+            column<P>(
+                "learning_rate", [](auto& row) -> auto& { return row.learningRate; }),
+            column<P>(
+                "first_sight_skill", [](auto& row) -> auto& { return row.skill; }),
+            column<P>(
+                "minutes_per_day", [](auto& row) -> auto& { return row.minutesPerDay; }),
+        };
+        for (std::size_t lead = 0; lead < PredictionLeads.size(); ++lead) {
+            const QByteArray prefix = "days_before_" + QByteArray::number(PredictionLeads.at(lead)) + '_';
+            list.append(column<P>(
+                prefix + "kept", [lead](auto& row) -> auto& { return row.predictions[lead].kept; }));
+            list.append(column<P>(
+                prefix + "stopped", [lead](auto& row) -> auto& { return row.predictions[lead].stopped; }));
+            list.append(column<P>(
+                prefix + "today", [lead](auto& row) -> auto& { return row.predictions[lead].today; }));
+            list.append(column<P>(
+                prefix + "fits", [lead](auto& row) -> auto& { return row.predictions[lead].fits; }));
+        }
+        const std::pair<const char*, ExamDayOutcome P::*> ways[]
+            = {{"plan", &P::plan}, {"sequential", &P::sequential}, {"review", &P::review}};
+        for (const auto& way : ways) {
+            const QByteArray prefix = QByteArray(way.first) + '_';
+            if (way.second == &P::sequential)
+                list.append(column<P>(
+                    "compared", [](auto& row) -> auto& { return row.compared; }));
+            ExamDayOutcome P::*const member = way.second;
+            list.append(column<P>(
+                prefix + "answers", [member](auto& row) -> auto& { return (row.*member).answers; }));
+            list.append(column<P>(
+                prefix + "seen", [member](auto& row) -> auto& { return (row.*member).seen; }));
+            list.append(column<P>(
+                prefix + "predicted", [member](auto& row) -> auto& { return (row.*member).predicted; }));
+            list.append(column<P>(
+                prefix + "true_pass", [member](auto& row) -> auto& { return (row.*member).truePass; }));
+            list.append(column<P>(
+                prefix + "true_mean", [member](auto& row) -> auto& { return (row.*member).trueMean; }));
+            list.append(column<P>(
+                prefix + "score", [member](auto& row) -> auto& { return (row.*member).score; }));
+            list.append(column<P>(
+                prefix + "passed", [member](auto& row) -> auto& { return (row.*member).passed; }));
+        }
+        return list;
+    }();
+    return columns;
+}
+
 template <typename Row>
 QByteArray headerOf(const QList<Column<Row>>& columns)
 {
@@ -241,6 +294,29 @@ Row rowOf(const QList<Column<Row>>& columns, const QByteArray& line, const QStri
     return row;
 }
 
+// The lines of a file, without the line ends and the empty lines at its end.
+QByteArrayList linesOf(const QByteArray& text, const QString& name)
+{
+    QByteArrayList lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        fail(name + QStringLiteral(" is empty"));
+    return lines;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
 } // namespace
 
 QByteArray mockCsv(const QList<MockOutcome>& mocks)
@@ -255,15 +331,7 @@ QByteArray candidateCsv(const QList<CandidateRun>& candidates)
 
 void readCsv(const QByteArray& text, const QString& name, QList<MockOutcome>& mocks, QList<CandidateRun>& candidates)
 {
-    QByteArrayList lines = text.split('\n');
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    while (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty())
-        fail(name + QStringLiteral(" is empty"));
+    const QByteArrayList lines = linesOf(text, name);
     const bool ofMocks = lines.front() == headerOf(mockColumns());
     const bool ofFormerMocks = lines.front() == headerOf(formerMockColumns());
     if (!ofMocks && !ofFormerMocks && lines.front() != headerOf(candidateColumns()))
@@ -283,17 +351,35 @@ Results resultsFromCsv(const QStringList& paths)
 {
     QList<MockOutcome> mocks;
     QList<CandidateRun> candidates;
-    for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        readCsv(file.readAll(), path, mocks, candidates);
-    }
+    for (const QString& path : paths)
+        readCsv(readAll(path), path, mocks, candidates);
     for (CandidateRun& run : candidates) {
         for (ComparisonOutcome* outcome : {&run.review, &run.reviewFull, &run.sequential})
             outcome->candidate = run.candidate;
     }
     return resultsOf(std::move(mocks), std::move(candidates));
+}
+
+QByteArray planCsv(const QList<PlanRun>& runs)
+{
+    return csvOf(planColumns(), runs);
+}
+
+void readPlanCsv(const QByteArray& text, const QString& name, QList<PlanRun>& runs)
+{
+    const QByteArrayList lines = linesOf(text, name);
+    if (lines.front() != headerOf(planColumns()))
+        fail(name + QStringLiteral(" is no CSV of readiness_sim's runs to an exam date (its header differs)"));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        runs.append(rowOf(planColumns(), lines.at(i), QStringLiteral("%1, line %2").arg(name).arg(i + 1)));
+}
+
+QList<PlanRun> planRunsFromCsv(const QStringList& paths)
+{
+    QList<PlanRun> runs;
+    for (const QString& path : paths)
+        readPlanCsv(readAll(path), path, runs);
+    return planRunsOf(std::move(runs));
 }
 
 void writeWhole(const QString& path, const QByteArray& bytes)

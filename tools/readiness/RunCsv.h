@@ -26,6 +26,15 @@ void readCsv(const QByteArray& text, const QString& name, QList<MockOutcome>& mo
 // The files' rows joined, by resultsOf.
 Results resultsFromCsv(const QStringList& paths);
 
+// The runs to an exam date of a population with a plan, one row a
+// candidate: its predictions and the exam day's mock of each way of study.
+QByteArray planCsv(const QList<PlanRun>& runs);
+// Adds the rows of one such file; throws std::runtime_error naming `name`
+// and the line when its header is another or a row does not read.
+void readPlanCsv(const QByteArray& text, const QString& name, QList<PlanRun>& runs);
+// The files' rows joined, by planRunsOf.
+QList<PlanRun> planRunsFromCsv(const QStringList& paths);
+
 // Writes beside `path` and renames it over `path` when complete, so that a
 // reader never sees half a file; throws std::runtime_error.
 void writeWhole(const QString& path, const QByteArray& bytes);

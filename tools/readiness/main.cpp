@@ -9,8 +9,14 @@
 // stands between the figure marks of a Markdown file with them. --first and
 // --count play part of the population; --from-csv computes the figures from
 // the CSV files of such parts instead of playing.
+//   readiness_sim --plan --params POPULATION [--first N] [--count N] [--csv FILE] ...
+//   readiness_sim --plan --from-csv --params POPULATION FILE.csv...
+// --plan plays a population with a plan to an exam date instead: the chance
+// on the exam day predicted before it, and the plan against the other ways
+// of study; --csv then writes one row a candidate.
 #include "Calibration.h"
 #include "CalibrationPlot.h"
+#include "PlanFigures.h"
 #include "ReadinessSimulation.h"
 #include "RunCsv.h"
 
@@ -62,6 +68,67 @@ int countOption(const QCommandLineParser& parser, const QString& name, int byDef
     return value;
 }
 
+// The figures of a population's study to an exam date: played, or read from
+// the CSV files of its parts.
+void runPlan(const QCommandLineParser& parser, const ReadinessSim::Params& params, bool fromCsv,
+             const QStringList& files)
+{
+    if (!params.hasPlan())
+        throw std::runtime_error("--plan needs a population with a plan to an exam date");
+    for (const QString& option :
+         {QStringLiteral("days"), QStringLiteral("sessions"), QStringLiteral("candidate-csv")}) {
+        if (parser.isSet(option))
+            throw std::runtime_error(QStringLiteral("--%1 is not of --plan").arg(option).toStdString());
+    }
+    if (fromCsv && parser.isSet(QStringLiteral("plan-only")))
+        throw std::runtime_error("--plan-only plays candidates, --from-csv reads them");
+    QList<ReadinessSim::PlanRun> runs;
+    if (fromCsv) {
+        runs = ReadinessSim::planRunsFromCsv(files);
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        runs = ReadinessSim::simulatePlan(
+            params, parser.value(QStringLiteral("work")),
+            [&timer](int done, int of) {
+                std::fprintf(stderr, "\r%d / %d candidates, %.0f s", done, of, double(timer.elapsed()) / 1000);
+                std::fflush(stderr);
+            },
+            countOption(parser, QStringLiteral("first"), 0, 0), countOption(parser, QStringLiteral("count"), -1),
+            !parser.isSet(QStringLiteral("plan-only")));
+        std::fprintf(stderr, "\nsimulated in %.1f s\n", double(timer.elapsed()) / 1000);
+        if (parser.isSet(QStringLiteral("csv")))
+            ReadinessSim::writeWhole(parser.value(QStringLiteral("csv")), ReadinessSim::planCsv(runs));
+    }
+    const QString markdown = ReadinessSim::planMarkdownOf(runs, params);
+    if (parser.isSet(QStringLiteral("markdown")))
+        writeText(parser.value(QStringLiteral("markdown")), markdown);
+    else
+        std::fputs(markdown.toUtf8().constData(), stdout);
+    if (parser.isSet(QStringLiteral("doc")))
+        replaceFigures(parser.value(QStringLiteral("doc")), markdown);
+    if (parser.isSet(QStringLiteral("plot"))) {
+        const QString path = parser.value(QStringLiteral("plot"));
+        const QColor colours[] = {QColor(40, 90, 170), QColor(230, 130, 20)};
+        QList<ReadinessSim::PlotSeries> series;
+        for (std::size_t lead = 0; lead < ReadinessSim::PredictionLeads.size(); ++lead)
+            series.append({ReadinessSim::planDecilesOf(runs, lead),
+                           QStringLiteral("%1 days before the exam").arg(ReadinessSim::PredictionLeads.at(lead)),
+                           colours[lead % std::size(colours)]});
+        const QImage plot = ReadinessSim::seriesPlot(
+            series, QStringLiteral("The chance on the exam day if the plan is kept, %1 candidates").arg(runs.size()),
+            ReadinessSim::PlanDecileTolerance,
+            QStringLiteral("Dashed: perfect calibration. Green: within ±%1 points. Red rim: a decile of %2–%3 % "
+                           "of ≥ %4 candidates outside it.")
+                .arg(qRound(100 * ReadinessSim::PlanDecileTolerance))
+                .arg(qRound(100 * ReadinessSim::BandLow))
+                .arg(qRound(100 * ReadinessSim::BandHigh))
+                .arg(ReadinessSim::PlanDecileMinimum));
+        if (!plot.save(path, "PNG"))
+            throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -102,6 +169,12 @@ int main(int argc, char* argv[])
         {QStringLiteral("plot"), QStringLiteral("Draw the calibration plot here (PNG)."), QStringLiteral("file")},
         {QStringLiteral("doc"), QStringLiteral("Put the tables between the figure marks of this Markdown file."),
          QStringLiteral("file")},
+        {QStringLiteral("plan"),
+         QStringLiteral("Play (or read) the population's study to an exam date by the program's plan, against "
+                        "顺序练习 and 到期复习 at the defaults.")},
+        {QStringLiteral("plan-only"),
+         QStringLiteral("With --plan: play the study by the plan alone, without the other ways (about a third of "
+                        "the time); the plan's worth counts the candidates played with them.")},
     });
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("With --from-csv: the CSV files."),
                                  QStringLiteral("[file.csv...]"));
@@ -130,6 +203,13 @@ int main(int argc, char* argv[])
             if (fromCsv && parser.isSet(option))
                 throw std::runtime_error(
                     QStringLiteral("--%1 plays candidates, --from-csv reads them").arg(option).toStdString());
+        }
+
+        if (parser.isSet(QStringLiteral("plan-only")) && !parser.isSet(QStringLiteral("plan")))
+            throw std::runtime_error("--plan-only is of --plan");
+        if (parser.isSet(QStringLiteral("plan"))) {
+            runPlan(parser, params, fromCsv, files);
+            return 0;
         }
 
         ReadinessSim::Results results;
