@@ -256,7 +256,7 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
                 const PlanSettings settings{memory.today() + (tooShort ? 10 : 30),
                                             ExamClass::A,
                                             tooShort ? 10 : 30,
-                                            memory.secondsPerAnswer(),
+                                            memory.secondsPerQuestion(),
                                             memory.retention(),
                                             memory.todayCounts()};
                 for (auto _ : state) {

@@ -121,8 +121,8 @@ private slots:
 
     void minutesAndAnswers()
     {
-        QCOMPARE(DayPlan::answersIn(30, 8), 225);
-        QCOMPARE(DayPlan::answersIn(10, 7), 85);
+        QCOMPARE(DayPlan::questionsIn(30, 8), 225);
+        QCOMPARE(DayPlan::questionsIn(10, 7), 85);
         QCOMPARE(DayPlan::minutesOf(225, 8), 30);
         QCOMPARE(DayPlan::minutesOf(226, 8), 31);
         QCOMPARE(DayPlan::minutesOf(0, 8), 0);
@@ -153,11 +153,14 @@ private slots:
         QFETCH(double, seconds);
         AnswerPace pace;
         for (const qint64 duration : durations)
-            pace.add(duration);
+            pace.add(duration, true);
         QVERIFY2(qAbs(pace.secondsPerAnswer() - seconds) < 1e-9, qPrintable(QString::number(pace.secondsPerAnswer())));
     }
 
-    // The pace and today's counts are read from the record at a restart.
+    // The pace and today's counts are read from the record at a restart; a
+    // question answered again the same day (the drill brings a wrong answer
+    // back) makes a day's question take longer, one answered on another day
+    // does not.
     void paceAndTodayKeptAcrossARestart()
     {
         writeBank(layoutBank(100, 0));
@@ -173,12 +176,17 @@ private slots:
             answer(*session, 61, true, 12000); // again: still one new question
             QCOMPARE(session->learningMemory().todayCounts().firstSeen, 1);
             QCOMPARE(session->learningMemory().todayCounts().reviewed, 1);
+            QCOMPARE(session->learningMemory().secondsPerQuestion(), 12.05 * 63 / 62);
         }
         auto session = startedSession();
         const LearningMemory& memory = session->learningMemory();
         QCOMPARE(memory.todayCounts().firstSeen, 1);
         QCOMPARE(memory.todayCounts().reviewed, 1);
         QVERIFY(qAbs(memory.secondsPerAnswer() - 12.05) < 1e-9);
+        QCOMPARE(memory.secondsPerQuestion(), 12.05 * 63 / 62);
+        m_now += 12000;
+        answer(*session, 61, false, 12000); // a third time today, after the restart
+        QCOMPARE(memory.secondsPerQuestion(), 12.05 * 64 / 62);
         m_now = morning(2);
         QCOMPARE(memory.todayCounts().firstSeen, 0);
     }
@@ -306,7 +314,7 @@ private slots:
         // What the minutes hold is learnt; the rest waits past the cut-off.
         QVERIFY(newOf(plan.days) < 360);
         for (const PlanDay& day : plan.days)
-            QVERIFY(day.reviews + day.newQuestions <= DayPlan::answersIn(10, AnswerPace::DefaultSeconds));
+            QVERIFY(day.reviews + day.newQuestions <= DayPlan::questionsIn(10, AnswerPace::DefaultSeconds));
     }
 
     // In the last week a question the schedule leaves for later, but whose

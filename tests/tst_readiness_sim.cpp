@@ -318,16 +318,16 @@ private Q_SLOTS:
         params.skillAlpha = 8;
         params.skillBeta = 2;
         params.planExamAfterDays = 15;
-        params.planMinutesLow = 20;
-        params.planMinutesHigh = 20;
+        params.planMinutesLow = 30;
+        params.planMinutesHigh = 30;
         const QList<PlanRun> whole = simulatePlan(params, work.path());
         QCOMPARE(whole.size(), 2);
         for (const PlanRun& run : whole) {
             const QByteArray which = QByteArray::number(run.candidate);
-            QCOMPARE(run.minutesPerDay, 20);
+            QCOMPARE(run.minutesPerDay, 30);
             QCOMPARE(run.plan.seen, params.questions);
             QVERIFY2(run.review.seen <= 15 * 30, which.constData());
-            QCOMPARE(run.sequential.answers, qint64(15 * 200));
+            QCOMPARE(run.sequential.answers, qint64(15 * 300));
             QVERIFY2(run.plan.answers < run.sequential.answers, which.constData());
             QVERIFY2(run.predictions[0] != run.predictions[1], which.constData());
             // The plan keeps on past the day of each prediction.

@@ -220,7 +220,7 @@ void ProgressPage::showPlan(const LearningMemory& memory)
     ExamDayPlan plan;
     const int minutes = int(memory.setting(Settings::MinutesPerDay));
     if (planned) {
-        const PlanSettings settings{today.examDay,      examClassOf(memory), minutes, memory.secondsPerAnswer(),
+        const PlanSettings settings{today.examDay,      examClassOf(memory), minutes, memory.secondsPerQuestion(),
                                     memory.retention(), memory.todayCounts()};
         plan = examDayPlanOf(m_outline, readinessRecordOf(memory), settings);
         m_ui->lbPlanChance->setText(examDayChanceLine(plan, today.examDay, settings.examClass));
@@ -230,7 +230,7 @@ void ProgressPage::showPlan(const LearningMemory& memory)
     m_ui->lbPlanChance->setVisible(!m_ui->lbPlanChance->text().isEmpty());
     m_ui->lbPlanShort->setText(planned ? planShortLine(plan, minutes) : QString());
     m_ui->lbPlanShort->setVisible(!m_ui->lbPlanShort->text().isEmpty());
-    m_ui->chWorkload->setPlan(plan.days, DayPlan::answersIn(minutes, memory.secondsPerAnswer()), minutes);
+    m_ui->chWorkload->setPlan(plan.days, DayPlan::questionsIn(minutes, memory.secondsPerQuestion()), minutes);
     m_ui->chWorkload->setAccessibleDescription(workloadDescription(plan.days));
     m_ui->chWorkload->setVisible(planned);
 }

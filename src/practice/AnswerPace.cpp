@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-void AnswerPace::reset(const QList<QPair<qint64, qint64>>& countsBySteps)
+void AnswerPace::reset(const QList<QPair<qint64, qint64>>& countsBySteps, qint64 questionDays)
 {
     m_counts.fill(0);
     m_answers = 0;
+    m_questionDays = std::max<qint64>(questionDays, 0);
     for (const auto& [step, count] : countsBySteps) {
         if (count <= 0)
             continue;
@@ -14,13 +15,22 @@ void AnswerPace::reset(const QList<QPair<qint64, qint64>>& countsBySteps)
     }
 }
 
-void AnswerPace::add(qint64 durationMs)
+void AnswerPace::add(qint64 durationMs, bool firstThatDay)
 {
     // An answer without a time (given before times were kept) says nothing of the pace.
     if (durationMs <= 0)
         return;
     ++m_counts[std::size_t(stepOf(durationMs))];
     ++m_answers;
+    if (firstThatDay)
+        ++m_questionDays;
+}
+
+double AnswerPace::answersPerQuestion() const
+{
+    if (m_answers < AnswersForOwnPace || m_questionDays <= 0)
+        return 1;
+    return std::max(1.0, double(m_answers) / double(m_questionDays));
 }
 
 double AnswerPace::secondsPerAnswer() const

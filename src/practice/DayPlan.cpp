@@ -20,14 +20,14 @@ int newQuota(qint64 day, qint64 lastNew, int unseen)
     return int((unseen + days - 1) / days);
 }
 
-int answersIn(int minutes, double secondsPerAnswer)
+int questionsIn(int minutes, double secondsPerQuestion)
 {
-    return std::max(1, int(std::floor(minutes * 60.0 / std::max(secondsPerAnswer, 0.1))));
+    return std::max(1, int(std::floor(minutes * 60.0 / std::max(secondsPerQuestion, 0.1))));
 }
 
-int minutesOf(int answers, double secondsPerAnswer)
+int minutesOf(int questions, double secondsPerQuestion)
 {
-    return int(std::ceil(std::max(answers, 0) * secondsPerAnswer / 60.0 - 1e-9));
+    return int(std::ceil(std::max(questions, 0) * secondsPerQuestion / 60.0 - 1e-9));
 }
 
 Split split(int due, int quota, int capacity)

@@ -38,11 +38,11 @@ inline bool weakOnExamDay(qint64 day, qint64 examDay, double recallOnExamDay, do
     return isLastWeek(day, examDay) && recallOnExamDay < target;
 }
 
-// The answers `minutes` hold at `secondsPerAnswer` each; at least one.
-int answersIn(int minutes, double secondsPerAnswer);
+// The questions `minutes` hold at `secondsPerQuestion` each; at least one.
+int questionsIn(int minutes, double secondsPerQuestion);
 
-// The minutes `answers` take, rounded up.
-int minutesOf(int answers, double secondsPerAnswer);
+// The minutes `questions` take, rounded up.
+int minutesOf(int questions, double secondsPerQuestion);
 
 struct Split
 {
@@ -50,7 +50,7 @@ struct Split
     int newQuestions = 0;
 };
 // A day's share of `due` reviews and `quota` new questions within `capacity`
-// answers: reviews first.
+// questions: reviews first.
 Split split(int due, int quota, int capacity);
 
 } // namespace DayPlan

@@ -297,6 +297,7 @@ void LearningMemory::answerNow(const QString& code, bool correct, qint64 atMs)
         m_tallyDay = day;
         m_firstSeenOnTallyDay.clear();
         m_reviewedOnTallyDay.clear();
+        m_practisedOnTallyDay.clear();
     }
     if (before.reviews == 0)
         m_firstSeenOnTallyDay.insert(code);
@@ -319,7 +320,11 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     const bool isNew = m_memory.value(code).reviews == 0;
     answerNow(code, correct, at);
     m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
-    m_pace.add(durationMs);
+    if (durationMs > 0 && mode != AnswerMode::Exam) {
+        const bool firstToday = !m_practisedOnTallyDay.contains(code);
+        m_practisedOnTallyDay.insert(code);
+        m_pace.add(durationMs, firstToday);
+    }
     ++m_revision;
     if (isNew && mode == AnswerMode::Review)
         noteNewToday(StudyDay::of(at));
@@ -407,14 +412,21 @@ QList<MockRecord> LearningMemory::mocks() const
 
 void LearningMemory::countAnswersKept()
 {
-    m_pace.reset(m_store.answerTimes());
     m_tallyDay = today();
+    // Days as they start today (the local offset of today for every day).
+    const qint64 todayStartMs = StudyDay::startMs(m_tallyDay);
+    const qint64 dayStartMs = ((todayStartMs % StudyDay::DayMs) + StudyDay::DayMs) % StudyDay::DayMs;
+    m_pace.reset(m_store.answerTimes(), m_store.practisedQuestionDays(dayStartMs));
     m_firstSeenOnTallyDay.clear();
     m_reviewedOnTallyDay.clear();
+    m_practisedOnTallyDay.clear();
     // A question answered as often today as ever was first seen today.
     QHash<QString, int> answeredToday;
-    for (const QString& code : m_store.codesAnsweredSince(StudyDay::startMs(m_tallyDay)))
-        ++answeredToday[code];
+    for (const ProgressStore::AnsweredCode& answer : m_store.codesAnsweredSince(todayStartMs)) {
+        ++answeredToday[answer.code];
+        if (answer.timedPractice)
+            m_practisedOnTallyDay.insert(answer.code);
+    }
     for (auto it = answeredToday.cbegin(); it != answeredToday.cend(); ++it) {
         if (m_memory.value(it.key()).reviews <= it.value())
             m_firstSeenOnTallyDay.insert(it.key());

@@ -126,6 +126,8 @@ public:
     TodayCounts todayCounts() const;
     // The candidate's median time per answer, in seconds (AnswerPace).
     double secondsPerAnswer() const { return m_pace.secondsPerAnswer(); }
+    // The time a question studied on a day takes, wrong answers brought back included.
+    double secondsPerQuestion() const { return m_pace.secondsPerQuestion(); }
 
     // The candidate's first answers to questions: how many, how many right.
     struct FirstSight
@@ -263,6 +265,7 @@ private:
     qint64 m_tallyDay = -1;
     QSet<QString> m_firstSeenOnTallyDay;
     QSet<QString> m_reviewedOnTallyDay;
+    QSet<QString> m_practisedOnTallyDay; // with an answer AnswerPace counts
     QList<ExamResultRecord> m_examResults;
 
     // Waiting to be written.

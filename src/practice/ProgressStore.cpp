@@ -9,6 +9,7 @@
 #include "practice/ProgressMerge.h"
 #include "practice/ProgressSchema.h"
 #include "practice/SqliteCalls.h"
+#include "practice/StudyDay.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1149,18 +1150,37 @@ QList<QPair<qint64, qint64>> ProgressStore::answerTimes() const
     return counts;
 }
 
-QList<QString> ProgressStore::codesAnsweredSince(qint64 fromMs) const
+qint64 ProgressStore::practisedQuestionDays(qint64 dayStartMs) const
 {
-    QList<QString> codes;
+    if (!m_connection)
+        return 0;
+    QSqlQuery query = m_connection->prepared(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM answers WHERE duration_ms > 0 AND mode <> ?"
+                       " GROUP BY code, (answered_at - ?) / ?)"),
+        path());
+    query.setForwardOnly(true);
+    query.bindValue(0, modeText(AnswerMode::Exam));
+    query.bindValue(1, dayStartMs);
+    query.bindValue(2, StudyDay::DayMs);
+    m_connection->run(query, FileAction::Read, path());
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+QList<ProgressStore::AnsweredCode> ProgressStore::codesAnsweredSince(qint64 fromMs) const
+{
+    QList<AnsweredCode> codes;
     if (!m_connection)
         return codes;
     QSqlQuery query = m_connection->prepared(
-        QStringLiteral("SELECT code FROM answers WHERE answered_at >= ? ORDER BY answered_at, id"), path());
+        QStringLiteral("SELECT code, duration_ms > 0 AND mode <> ? FROM answers WHERE answered_at >= ?"
+                       " ORDER BY answered_at, id"),
+        path());
     query.setForwardOnly(true);
-    query.bindValue(0, fromMs);
+    query.bindValue(0, modeText(AnswerMode::Exam));
+    query.bindValue(1, fromMs);
     m_connection->run(query, FileAction::Read, path());
     while (query.next())
-        codes.append(query.value(0).toString());
+        codes.append(AnsweredCode{query.value(0).toString(), query.value(1).toBool()});
     return codes;
 }
 

@@ -257,8 +257,16 @@ public:
     QList<MockRecord> mocksWithoutQuestions() const; // oldest first
     // How many practice answers took each step of AnswerPace, as (step, count).
     QList<QPair<qint64, qint64>> answerTimes() const;
-    // The codes of the answers given at `fromMs` or later, oldest first.
-    QList<QString> codesAnsweredSince(qint64 fromMs) const;
+    // How many (question, day) pairs those answers fall on, a day starting
+    // `dayStartMs` after midnight UTC (a study day's start at the offset of now).
+    qint64 practisedQuestionDays(qint64 dayStartMs) const;
+    struct AnsweredCode
+    {
+        QString code;
+        bool timedPractice = false; // counted by answerTimes()
+    };
+    // The answers given at `fromMs` or later, oldest first.
+    QList<AnsweredCode> codesAnsweredSince(qint64 fromMs) const;
     QList<ExamResultRecord> examResults() const;     // by the exam's date, then as stored
     // The last `count` answers to one question, newest first.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;

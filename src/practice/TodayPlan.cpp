@@ -67,8 +67,8 @@ TodayPlan todayPlanOf(const LearningMemory& memory, const QList<QString>& codes)
     }
     // The day as it stood at its start: what was answered today was unseen or due then.
     const LearningMemory::TodayCounts done = memory.todayCounts();
-    const double seconds = memory.secondsPerAnswer();
-    const int capacity = DayPlan::answersIn(int(memory.setting(Settings::MinutesPerDay)), seconds);
+    const double seconds = memory.secondsPerQuestion();
+    const int capacity = DayPlan::questionsIn(int(memory.setting(Settings::MinutesPerDay)), seconds);
     const int quota = DayPlan::newQuota(today, lastNew, unseen + done.firstSeen);
     const DayPlan::Split day = DayPlan::split(due + done.reviewed, quota, capacity);
     plan.dayNew = day.newQuestions;

@@ -214,7 +214,7 @@ ExamDayPlan examDayPlanOf(const ReadinessOutline& outline, const ReadinessRecord
                     found->lastDay, found->dueDay,    found->lastCorrect ? 1.0 : 0.0};
     }
 
-    const int capacity = DayPlan::answersIn(settings.minutesPerDay, settings.secondsPerAnswer);
+    const int capacity = DayPlan::questionsIn(settings.minutesPerDay, settings.secondsPerQuestion);
     const Run kept = run(start, settings.examDay, capacity);
     plan.days = kept.days;
     plan.fits = kept.fits;
@@ -222,7 +222,7 @@ ExamDayPlan examDayPlanOf(const ReadinessOutline& outline, const ReadinessRecord
         constexpr qint64 WholeDay = 24 * 60;
         plan.neededMinutes = int(
             leastFitting(settings.minutesPerDay + 1, WholeDay, [&](qint64 minutes) {
-                return run(start, settings.examDay, DayPlan::answersIn(int(minutes), settings.secondsPerAnswer)).fits;
+                return run(start, settings.examDay, DayPlan::questionsIn(int(minutes), settings.secondsPerQuestion)).fits;
             }).value_or(0));
         plan.reachableDay = leastFitting(settings.examDay + 1, settings.examDay + LatestPostponement,
                                          [&](qint64 examDay) { return run(start, examDay, capacity).fits; });

@@ -23,7 +23,7 @@ struct PlanSettings
     qint64 examDay = 0;
     ExamClass examClass = ExamClass::A;
     int minutesPerDay = 30;
-    double secondsPerAnswer = 8;
+    double secondsPerQuestion = 8; // a question studied on a day, answers brought back included
     double retention = 0.9;
     // What was answered today before the plan was drawn.
     LearningMemory::TodayCounts doneToday;

@@ -344,7 +344,7 @@ public:
         const PlanSettings settings{today.examDay,
                                     examClassOf(m_memory),
                                     int(m_memory.setting(Settings::MinutesPerDay)),
-                                    m_memory.secondsPerAnswer(),
+                                    m_memory.secondsPerQuestion(),
                                     m_memory.retention(),
                                     m_memory.todayCounts()};
         const ReadinessRecord record = readinessRecordOf(m_memory);
