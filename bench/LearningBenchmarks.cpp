@@ -253,12 +253,9 @@ void registerRecordSizeBenchmarks(const BenchBank& national, const QList<qsizety
                 const ReadinessOutline outline(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(planned))));
                 LearningMemory memory(planned, LearningMemory::systemClock());
                 memory.open();
-                const PlanSettings settings{memory.today() + (tooShort ? 10 : 30),
-                                            ExamClass::A,
-                                            tooShort ? 10 : 30,
-                                            memory.secondsPerQuestion(),
-                                            memory.retention(),
-                                            memory.todayCounts()};
+                const PlanSettings settings{
+                    memory.today() + (tooShort ? 10 : 30), ExamClass::A,       tooShort ? 10 : 30,
+                    memory.secondsPerQuestion(),           memory.retention(), memory.todayCounts()};
                 for (auto _ : state) {
                     const ExamDayPlan plan = examDayPlanOf(outline, readinessRecordOf(memory), settings);
                     if (tooShort && plan.fits)

@@ -220,10 +220,11 @@ ExamDayPlan examDayPlanOf(const ReadinessOutline& outline, const ReadinessRecord
     plan.fits = kept.fits;
     if (!plan.fits) {
         constexpr qint64 WholeDay = 24 * 60;
-        plan.neededMinutes = int(
-            leastFitting(settings.minutesPerDay + 1, WholeDay, [&](qint64 minutes) {
-                return run(start, settings.examDay, DayPlan::questionsIn(int(minutes), settings.secondsPerQuestion)).fits;
-            }).value_or(0));
+        plan.neededMinutes = int(leastFitting(settings.minutesPerDay + 1, WholeDay, [&](qint64 minutes) {
+                                     return run(start, settings.examDay,
+                                                DayPlan::questionsIn(int(minutes), settings.secondsPerQuestion))
+                                         .fits;
+                                 }).value_or(0));
         plan.reachableDay = leastFitting(settings.examDay + 1, settings.examDay + LatestPostponement,
                                          [&](qint64 examDay) { return run(start, examDay, capacity).fits; });
     }
