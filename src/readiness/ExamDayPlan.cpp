@@ -8,15 +8,18 @@
 
 namespace {
 
-// A question's memory as the plan carries it forward.
+// A question's memory as the plan carries it forward: as it stands after its
+// last answer right and after it wrong, with the chance that it was right.
+// Kept apart, for a memory averaged over the two would be recalled better
+// on a later day than the two are on the mean.
 struct Held
 {
     bool seen = false;
-    double stability = 0;
-    double difficulty = 0;
+    double lastRight = 0; // the chance that its last answer was right
+    Fsrs::MemoryState ifRight;
+    Fsrs::MemoryState ifWrong;
     qint64 lastDay = 0;
     qint64 dueDay = 0;
-    double lastRight = 0; // the chance that its last answer was right
 };
 
 // What every run of the plan starts from.
@@ -39,36 +42,59 @@ struct Run
     bool fits = true;
 };
 
-// The memory after one more answer on `day`, as the model expects it: a
-// right and a wrong answer, weighed by their chances.
+// The memory after one more answer on `day`, as the model expects it: the
+// memories after a right and after a wrong answer, each from both memories
+// before, weighed by their chances.
 Held answered(const Held& before, qint64 day, const Start& start)
 {
-    Fsrs::MemoryState right;
-    Fsrs::MemoryState wrong;
-    double chance = start.firstRight;
-    if (!before.seen) {
-        right = start.model.initial(Fsrs::Rating::Good);
-        wrong = start.model.initial(Fsrs::Rating::Again);
-    } else {
-        const double elapsed = double(std::max<qint64>(day - before.lastDay, 0));
-        chance = start.model.retrievability(elapsed, before.stability);
-        const Fsrs::MemoryState state{before.stability, before.difficulty};
-        right = start.model.next(state, elapsed, Fsrs::Rating::Good);
-        wrong = start.model.next(state, elapsed, Fsrs::Rating::Again);
-    }
     Held after;
     after.seen = true;
-    after.stability = chance * right.stability + (1 - chance) * wrong.stability;
-    after.difficulty = chance * right.difficulty + (1 - chance) * wrong.difficulty;
     after.lastDay = day;
-    after.dueDay = day + start.model.nextIntervalDays(after.stability, start.retention);
-    after.lastRight = chance;
+    if (!before.seen) {
+        after.lastRight = start.firstRight;
+        after.ifRight = start.model.initial(Fsrs::Rating::Good);
+        after.ifWrong = start.model.initial(Fsrs::Rating::Again);
+    } else {
+        const double elapsed = double(std::max<qint64>(day - before.lastDay, 0));
+        double rightWeight = 0;
+        double wrongWeight = 0;
+        Fsrs::MemoryState right{0, 0};
+        Fsrs::MemoryState wrong{0, 0};
+        auto from = [&](const Fsrs::MemoryState& state, double weight) {
+            if (weight <= 0)
+                return;
+            const double chance = start.model.retrievability(elapsed, state.stability);
+            const Fsrs::MemoryState good = start.model.next(state, elapsed, Fsrs::Rating::Good);
+            const Fsrs::MemoryState again = start.model.next(state, elapsed, Fsrs::Rating::Again);
+            rightWeight += weight * chance;
+            right.stability += weight * chance * good.stability;
+            right.difficulty += weight * chance * good.difficulty;
+            wrongWeight += weight * (1 - chance);
+            wrong.stability += weight * (1 - chance) * again.stability;
+            wrong.difficulty += weight * (1 - chance) * again.difficulty;
+        };
+        from(before.ifRight, before.lastRight);
+        from(before.ifWrong, 1 - before.lastRight);
+        after.lastRight = rightWeight / (rightWeight + wrongWeight);
+        after.ifRight = rightWeight > 0
+            ? Fsrs::MemoryState{right.stability / rightWeight, right.difficulty / rightWeight}
+            : start.model.next(before.ifRight, elapsed, Fsrs::Rating::Good);
+        after.ifWrong = wrongWeight > 0
+            ? Fsrs::MemoryState{wrong.stability / wrongWeight, wrong.difficulty / wrongWeight}
+            : start.model.next(before.ifWrong, elapsed, Fsrs::Rating::Again);
+    }
+    // The review comes as the schedule spaces the expected memory.
+    const double stability
+        = after.lastRight * after.ifRight.stability + (1 - after.lastRight) * after.ifWrong.stability;
+    after.dueDay = day + start.model.nextIntervalDays(stability, start.retention);
     return after;
 }
 
 double recallOn(qint64 day, const Held& held, const Fsrs::Model& model)
 {
-    return model.retrievability(double(std::max<qint64>(day - held.lastDay, 0)), held.stability);
+    const double elapsed = double(std::max<qint64>(day - held.lastDay, 0));
+    return held.lastRight * model.retrievability(elapsed, held.ifRight.stability)
+         + (1 - held.lastRight) * model.retrievability(elapsed, held.ifWrong.stability);
 }
 
 // The plan from today to the eve of `examDay` with `capacity` answers a day.
@@ -158,8 +184,13 @@ QList<double> chancesOn(qint64 examDay, const QList<Held>& held, const Start& st
             continue;
         }
         const double elapsed = double(std::max<qint64>(examDay - each.lastDay, 0));
-        chances.append(seenChance(finishedCalibration, start.model.retrievability(elapsed, each.stability), elapsed,
-                                  each.lastRight, start.outline.questions().at(i).multiple));
+        const bool multiple = start.outline.questions().at(i).multiple;
+        chances.append(each.lastRight
+                           * seenChance(finishedCalibration, start.model.retrievability(elapsed, each.ifRight.stability),
+                                        elapsed, 1, multiple)
+                       + (1 - each.lastRight)
+                           * seenChance(finishedCalibration, start.model.retrievability(elapsed, each.ifWrong.stability),
+                                        elapsed, 0, multiple));
     }
     return chances;
 }
@@ -210,8 +241,8 @@ ExamDayPlan examDayPlanOf(const ReadinessOutline& outline, const ReadinessRecord
         const auto found = record.memory.constFind(question.code);
         if (found == record.memory.cend() || found->reviews == 0)
             continue;
-        held = Held{true,           found->stability, found->difficulty,
-                    found->lastDay, found->dueDay,    found->lastCorrect ? 1.0 : 0.0};
+        const Fsrs::MemoryState state{found->stability, found->difficulty};
+        held = Held{true, found->lastCorrect ? 1.0 : 0.0, state, state, found->lastDay, found->dueDay};
     }
 
     const int capacity = DayPlan::questionsIn(settings.minutesPerDay, settings.secondsPerQuestion);
