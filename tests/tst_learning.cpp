@@ -270,6 +270,7 @@ private Q_SLOTS:
         QTest::newRow("no such chapter") << StudyMode::Chapter << QStringLiteral("7") << QStringList{};
         QTest::newRow("multiple answers") << StudyMode::Multiple << QString() << QStringList{"M2", "M5"};
         QTest::newRow("favourites in bank order") << StudyMode::Favourites << QString() << QStringList{"M2", "S6"};
+        QTest::newRow("noted in bank order") << StudyMode::Noted << QString() << QStringList{"S1", "M5"};
     }
     void listOfEachMode()
     {
@@ -280,6 +281,7 @@ private Q_SLOTS:
         StudyContext context;
         context.chapter = chapter;
         context.favourites = {QStringLiteral("S6"), QStringLiteral("M2"), QStringLiteral("gone")};
+        context.noted = {QStringLiteral("M5"), QStringLiteral("gone"), QStringLiteral("S1")};
         std::mt19937_64 random(1);
         QCOMPARE(codesOf(studyList(*TestFiles::bankIn(dataFolder()), mode, context, random)), expected);
     }
@@ -583,6 +585,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("multiple") << StudyMode::Multiple << QStringLiteral("题库中没有多选题");
         QTest::newRow("favourites") << StudyMode::Favourites << QStringLiteral("没有收藏的题目");
+        QTest::newRow("noted") << StudyMode::Noted << QStringLiteral("还没有写笔记的题目");
         QTest::newRow("review") << StudyMode::Review << QStringLiteral("今天没有到期的题目，可以学习新题");
     }
     void emptyListsSaySo()
@@ -718,7 +721,8 @@ private Q_SLOTS:
             }
             const bool second = behind == Behind::CalibrationOfTheSecondVersion;
             execSql(storePath(),
-                    QStringLiteral("DROP TABLE exams;"
+                    QStringLiteral("DROP TABLE notes;"
+                                   "DROP TABLE exams;"
                                    "ALTER TABLE mocks DROP COLUMN expected_mean;"
                                    "ALTER TABLE mocks DROP COLUMN expected_variance;"
                                    "ALTER TABLE mocks DROP COLUMN expected_slope;"

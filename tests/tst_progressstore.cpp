@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(store.examResults(), expected);
     }
 
-    // A file of the version before the exams' results: everything it held
+    // A file of the version before the exams' results and the notes: everything it held
     // is there after the upgrade, its memory still agrees with its answers,
     // and results can be kept.
     void versionFourFileUpgraded()
@@ -398,19 +398,23 @@ private slots:
             mocksBefore = store.mocks();
             QVERIFY(store.memoryAgrees());
         }
-        RawDatabase(storePath()).exec(QStringLiteral("DROP TABLE exams; PRAGMA user_version = 4"));
+        RawDatabase(storePath()).exec(QStringLiteral("DROP TABLE notes; DROP TABLE exams; PRAGMA user_version = 4"));
 
         ProgressStore store(dataFolder());
         QString notice;
         QCOMPARE(store.open(&notice), StoreOpening::Opened);
         QCOMPARE(notice, QString());
-        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QStringLiteral("5"));
+        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QStringLiteral("6"));
         QCOMPARE(contentOf(store), before);
         QCOMPARE(store.mocks(), mocksBefore);
         QVERIFY(store.memoryAgrees());
         QVERIFY(store.examResults().isEmpty());
         store.addExamResults({examOf("A", 2460000, std::nullopt, true)});
         QCOMPARE(store.examResults(), QList<ExamResultRecord>{examOf("A", 2460000, std::nullopt, true)});
+        QVERIFY(store.notes().isEmpty());
+        const NoteRecord note{QStringLiteral("Q1"), QStringLiteral("记住：单位是瓦"), 7000};
+        store.setNotes({note});
+        QCOMPARE(store.notes(), (QHash<QString, NoteRecord>{{note.code, note}}));
     }
 
     void versionZeroFileUpgraded_data()
@@ -443,7 +447,7 @@ private slots:
         QCOMPARE(raw.value("PRAGMA user_version"), QString::number(ProgressStore::SchemaVersion));
         QCOMPARE(raw.value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table'"
                            " ORDER BY name)"),
-                 QStringLiteral("answers,calibration,exams,favourites,memory,mock_questions,mocks,record_state,"
+                 QStringLiteral("answers,calibration,exams,favourites,memory,mock_questions,mocks,notes,record_state,"
                                 "settings"));
         QCOMPARE(raw.value("SELECT code FROM answers"), QStringLiteral("Q1"));
     }

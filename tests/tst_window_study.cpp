@@ -103,7 +103,9 @@ private Q_SLOTS:
         QStringList names;
         for (int i = 0; i < modes->count(); ++i)
             names.append(modes->itemText(i));
-        QCOMPARE(names, (QStringList{"顺序练习", "随机练习", "章节练习", "到期复习", "多选题专项", "收藏题目"}));
+        QCOMPARE(
+            names,
+            (QStringList{"顺序练习", "随机练习", "章节练习", "到期复习", "多选题专项", "收藏题目", "有笔记的题目"}));
         QCOMPARE(modes->currentText(), QStringLiteral("顺序练习"));
         QVERIFY(!w.isEnabled("cbChapter"));
 

@@ -20,19 +20,33 @@ BankSearch::BankSearch(std::shared_ptr<const Bank> bank)
     }
 }
 
-BankSearch::Result BankSearch::find(const QString& typed, qsizetype most) const
+BankSearch::Result BankSearch::find(const QString& typed, const QSet<QString>& notesHolding, qsizetype most) const
 {
     Result result;
     const QString part = typed.trimmed();
     if (part.isEmpty())
         return result;
     for (const Item& item : m_items) {
-        if (!item.code.contains(part, Qt::CaseInsensitive) && !item.text.contains(part, Qt::CaseInsensitive))
+        const bool inNote = notesHolding.contains(item.code);
+        if (!inNote && !item.code.contains(part, Qt::CaseInsensitive) && !item.text.contains(part, Qt::CaseInsensitive))
             continue;
         if (result.hits.size() < most)
-            result.hits.append(Hit{item.entry, item.code, item.question});
+            result.hits.append(Hit{item.entry, item.code, item.question, inNote});
         else
             ++result.more;
     }
     return result;
+}
+
+QSet<QString> BankSearch::notesHolding(const QString& typed, const QHash<QString, QString>& notes)
+{
+    QSet<QString> codes;
+    const QString part = typed.trimmed();
+    if (part.isEmpty())
+        return codes;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        if (it.value().contains(part, Qt::CaseInsensitive))
+            codes.insert(it.key());
+    }
+    return codes;
 }

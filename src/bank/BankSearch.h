@@ -3,14 +3,16 @@
 #include "bank/Bank.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 
 // Finds the questions of a bank by their code, ignoring ASCII letter case, or
-// by text in their question or answers. The bank's questions are decoded once,
-// when the search is made.
+// by text in their question or answers, or in the candidate's notes on them.
+// The bank's questions are decoded once, when the search is made.
 class BankSearch
 {
 public:
@@ -21,6 +23,7 @@ public:
         QByteArray entry; // "[I]" and the code, as the bank holds it
         QString code;
         QString question;
+        bool inNote = false; // the note on it holds the text
     };
     struct Result
     {
@@ -28,8 +31,11 @@ public:
         qsizetype more = 0; // hits beyond those
     };
     // Every question whose code holds `typed` or whose question or answers
-    // do; none for text of blanks only.
-    Result find(const QString& typed, qsizetype most = 200) const;
+    // do, or whose code is among `notesHolding`, those of the notes that hold
+    // it (notesHolding()); none for text of blanks only.
+    Result find(const QString& typed, const QSet<QString>& notesHolding = {}, qsizetype most = 200) const;
+    // The codes of the notes, given by code, that hold `typed` as find() matches text.
+    static QSet<QString> notesHolding(const QString& typed, const QHash<QString, QString>& notes);
 
     const std::shared_ptr<const Bank>& bank() const { return m_bank; }
 

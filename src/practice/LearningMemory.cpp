@@ -55,6 +55,7 @@ void LearningMemory::open()
         for (const CalibrationRecord& group : m_store.calibration())
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
+        m_notes = noteTexts(m_store.notes());
         m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
         m_examResults = m_store.examResults();
         m_settings = m_store.settings();
@@ -470,6 +471,29 @@ void LearningMemory::setFavourite(const QString& code, bool favourite)
     flush();
 }
 
+QHash<QString, QString> LearningMemory::noteTexts(const QHash<QString, NoteRecord>& notes)
+{
+    QHash<QString, QString> texts;
+    texts.reserve(notes.size());
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        texts.insert(it.key(), it.value().text);
+    return texts;
+}
+
+void LearningMemory::setNote(const QString& code, const QString& text)
+{
+    if (note(code) == text)
+        return;
+    const NoteRecord record{code, text, now()};
+    if (text.isEmpty())
+        m_notes.remove(code);
+    else
+        m_notes.insert(code, text);
+    m_pendingNotes.insert(code, record);
+    ++m_revision;
+    flush();
+}
+
 void LearningMemory::setSettings(const Settings::Changes& changes)
 {
     bool changed = false;
@@ -553,7 +577,7 @@ bool LearningMemory::flush()
     noteStoreNotice();
     const bool pending = !m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty() || !m_pendingCalibration.isEmpty()
         || !m_pendingFavourites.isEmpty() || !m_pendingSettings.isEmpty() || !m_pendingMocks.isEmpty()
-        || !m_pendingExamResults.isEmpty();
+        || !m_pendingExamResults.isEmpty() || !m_pendingNotes.isEmpty();
     if (!pending && !m_needsRebuild)
         return true;
     if (!m_store.isUsable())
@@ -577,6 +601,8 @@ bool LearningMemory::flush()
         m_pendingFavourites.clear();
         m_store.addExamResults(m_pendingExamResults);
         m_pendingExamResults.clear();
+        m_store.setNotes(m_pendingNotes.values());
+        m_pendingNotes.clear();
         if (!m_pendingSettings.isEmpty())
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
@@ -606,7 +632,7 @@ qsizetype LearningMemory::waitingAnswers() const
     qsizetype waiting = m_pendingAnswers.size();
     for (const MockAnswers& mock : m_pendingMocks)
         waiting += std::max<qsizetype>(mock.answers.size(), 1);
-    return waiting + m_pendingExamResults.size();
+    return waiting + m_pendingExamResults.size() + m_pendingNotes.size();
 }
 
 bool LearningMemory::retryWaiting()
@@ -641,7 +667,8 @@ void LearningMemory::exportWaiting(const QString& path) const
         if (it.value())
             favourites.insert(it.key());
     }
-    ProgressStore::exportRecords(path, m_pendingAnswers, m_pendingMocks, favourites, m_pendingExamResults);
+    ProgressStore::exportRecords(path, m_pendingAnswers, m_pendingMocks, favourites, m_pendingExamResults,
+                                 m_pendingNotes.values());
 }
 
 // A file found broken before the first write was renamed aside; what was
@@ -687,6 +714,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
     m_needsRebuild = false;
     ++m_revision;
     m_favourites = m_store.favourites();
+    m_notes = noteTexts(m_store.notes());
     m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
     m_settings = m_store.settings();
     countAnswersKept();

@@ -154,6 +154,13 @@ public:
     const QSet<QString>& favourites() const { return m_favourites; }
     void setFavourite(const QString& code, bool favourite);
 
+    // The candidate's notes, by code; a question without one has none here.
+    const QHash<QString, QString>& notes() const { return m_notes; }
+    QString note(const QString& code) const { return m_notes.value(code); }
+    // Keeps the note as typed (empty removes it), written at once or, when
+    // the record cannot be written now, as soon as it can.
+    void setNote(const QString& code, const QString& text);
+
     // A setting of the table in Settings.h, as kept or its default.
     template <typename Key>
     auto setting(const Key& key) const
@@ -184,7 +191,7 @@ public:
     Totals totals(const QList<QString>& codes) const;
 
     // Answers given, and those of handed-in mocks, that could not be written
-    // yet, a mock without answers and an exam's result counting as one:
+    // yet, a mock without answers, an exam's result and a note counting as one:
     // they are written with the next write that succeeds.
     qsizetype waitingAnswers() const;
     // Why the last write failed, while answers wait.
@@ -237,6 +244,7 @@ private:
     void noteNewToday(qint64 day);
     // The pace and today's questions, from the answers kept.
     void countAnswersKept();
+    static QHash<QString, QString> noteTexts(const QHash<QString, NoteRecord>& notes);
     // Every question's next review from its memory and the rate now.
     void reschedule();
     Recompute recomputer() const;
@@ -276,6 +284,8 @@ private:
     QHash<QString, QString> m_pendingSettings;
     QList<MockAnswers> m_pendingMocks;
     QList<ExamResultRecord> m_pendingExamResults;
+    QHash<QString, QString> m_notes; // the texts by code
+    QHash<QString, NoteRecord> m_pendingNotes;
     bool m_needsRebuild = false;
 
     // The fit running, and the answers given since it read the record.

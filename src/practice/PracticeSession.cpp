@@ -214,7 +214,7 @@ BankSearch::Result PracticeSession::search(const QString& typed)
 {
     if (!m_search || m_search->bank() != m_bank)
         m_search = std::make_unique<BankSearch>(m_bank);
-    return m_search->find(typed);
+    return m_search->find(typed, BankSearch::notesHolding(typed, m_memory->notes()));
 }
 
 void PracticeSession::showSearchHit(const QByteArray& entry)
@@ -312,6 +312,9 @@ void PracticeSession::startPractice(BankSource source)
     StudyContext context;
     context.chapter = m_chapter;
     context.favourites = m_memory->favourites();
+    const QHash<QString, QString>& notes = m_memory->notes();
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        context.noted.insert(it.key());
     if (m_mode == StudyMode::Review) {
         context.recall = m_memory->recall();
         context.today = m_memory->today();

@@ -1,6 +1,7 @@
 #include "practice/ProgressMerge.h"
 
 #include "files/IoError.h"
+#include "practice/NoteJoin.h"
 #include "practice/Settings.h"
 #include "practice/SqliteCalls.h"
 
@@ -78,6 +79,7 @@ const std::vector<Table>& tablesRead()
           {"chapter", "TEXT"}}},
         {"favourites", {{"code", "TEXT"}}},
         {"exams", {{"exam_class", "TEXT"}, {"exam_day", "INTEGER"}, {"score", "INTEGER"}, {"passed", "INTEGER"}}, true},
+        {"notes", {{"code", "TEXT"}, {"text", "TEXT"}, {"changed_at", "INTEGER"}}, true},
     };
     return tables;
 }
@@ -136,13 +138,13 @@ public:
         return true;
     }
 
-    bool text(int column, QString* value) const
+    bool text(int column, QString* value, int maxBytes = MaxTextBytes) const
     {
         if (sqlite3_column_type(m_statement, m_first + column) != SQLITE_TEXT)
             return false;
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, m_first + column));
         const int size = sqlite3_column_bytes(m_statement, m_first + column);
-        if (!bytes || size > MaxTextBytes)
+        if (!bytes || size > maxBytes)
             return false;
         *value = QString::fromUtf8(bytes, size);
         return true;
@@ -260,6 +262,29 @@ public:
         if (step != SQLITE_DONE)
             fail(step);
         return std::nullopt;
+    }
+
+    // Runs it with `values` bound in order; the first `columns` of its first
+    // row, each text or integer as stored.
+    std::optional<QVariantList> firstRow(const QVariantList& values, int columns)
+    {
+        bindAll(values);
+        sqlite3_stmt* statement = m_statement.get();
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE)
+            return std::nullopt;
+        if (step != SQLITE_ROW)
+            fail(step);
+        QVariantList row;
+        for (int column = 0; column < columns; ++column) {
+            if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                row.append(QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column)));
+            } else {
+                row.append(qint64(sqlite3_column_int64(statement, column)));
+            }
+        }
+        return row;
     }
 
     qint64 lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
@@ -502,7 +527,7 @@ struct Merging
 
     void countRows()
     {
-        for (const char* table : {"answers", "mocks", "mock_questions", "favourites", "exams"}) {
+        for (const char* table : {"answers", "mocks", "mock_questions", "favourites", "exams", "notes"}) {
             qint64 rows = 0;
             const QByteArray sql = QByteArrayLiteral("SELECT count(*) FROM ") + table;
             // A damaged table counts what it can; the progress only guides the eye.
@@ -684,6 +709,32 @@ struct Merging
         });
     }
 
+    // A note the target has not is added; two that differ are joined (NoteJoin).
+    void mergeNotes()
+    {
+        const Statement exists(source, "SELECT code FROM notes LIMIT 0");
+        if (exists.code() != SQLITE_OK)
+            return;
+        TargetStatement find(target, targetPath, "SELECT text, changed_at FROM notes WHERE code = ?");
+        TargetStatement keep(target, targetPath,
+                             "INSERT OR REPLACE INTO notes(code, text, changed_at) VALUES(?, ?, ?)");
+        reader.read("notes", "code, text, changed_at", "", [&](const Row& row) {
+            rowRead();
+            NoteRecord imported;
+            if (!row.nonEmptyText(0, &imported.code) || !row.text(1, &imported.text, MaxValueBytes)
+                || !row.integer(2, 0, INT64_MAX, &imported.changedAtMs))
+                return;
+            std::optional<NoteRecord> kept;
+            if (const std::optional<QVariantList> found = find.firstRow({imported.code}, 2))
+                kept = NoteRecord{imported.code, found->at(0).toString(), found->at(1).toLongLong()};
+            const std::optional<NoteRecord> note = NoteJoin::joined(kept ? &*kept : nullptr, imported);
+            if (!note)
+                return;
+            keep.run({note->code, note->text, note->changedAtMs});
+            ++merged.notes;
+        });
+    }
+
     // The source's settings that the target has not set; all of them, or
     // only those of the plan to the exam (which belong to the candidate,
     // not to a computer).
@@ -769,6 +820,7 @@ ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlData
         merging.mergeAnswers();
         merging.mergeFavourites();
         merging.mergeExamResults();
+        merging.mergeNotes();
         merging.mergeSettings(options.withSettings);
         merging.merged.lostRows = int(std::min<qint64>(merging.reader.passedRows(), INT_MAX));
         if (options.beforeCommit)

@@ -88,6 +88,12 @@ const std::vector<Step>& steps()
              "CREATE TABLE exams(id INTEGER PRIMARY KEY, exam_class TEXT NOT NULL, exam_day INTEGER NOT NULL,"
              " score INTEGER, passed INTEGER NOT NULL)",
          }},
+        // The candidate's own notes, one per question, as typed; when each
+        // was last changed, in milliseconds since 1970, UTC.
+        {6,
+         {
+             "CREATE TABLE notes(code TEXT PRIMARY KEY, text TEXT NOT NULL, changed_at INTEGER NOT NULL)",
+         }},
     };
     return all;
 }

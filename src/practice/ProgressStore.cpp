@@ -805,6 +805,28 @@ void ProgressStore::setFavourite(const QString& code, bool favourite)
     });
 }
 
+void ProgressStore::setNotes(const QList<NoteRecord>& notes)
+{
+    if (notes.isEmpty())
+        return;
+    inTransaction([&](Connection& connection) {
+        QSqlQuery keep = connection.prepared(
+            QStringLiteral("INSERT OR REPLACE INTO notes(code, text, changed_at) VALUES(?, ?, ?)"), path());
+        QSqlQuery remove = connection.prepared(QStringLiteral("DELETE FROM notes WHERE code = ?"), path());
+        for (const NoteRecord& note : notes) {
+            if (note.text.isEmpty()) {
+                remove.bindValue(0, note.code);
+                connection.run(remove, FileAction::Write, path());
+                continue;
+            }
+            keep.bindValue(0, note.code);
+            keep.bindValue(1, note.text);
+            keep.bindValue(2, note.changedAtMs);
+            connection.run(keep, FileAction::Write, path());
+        }
+    });
+}
+
 void ProgressStore::setSetting(const QString& key, const QString& value)
 {
     setSettings({{key, value}});
@@ -1184,6 +1206,19 @@ QList<ProgressStore::AnsweredCode> ProgressStore::codesAnsweredSince(qint64 from
     return codes;
 }
 
+QHash<QString, NoteRecord> ProgressStore::notes() const
+{
+    QHash<QString, NoteRecord> notes;
+    if (!m_connection)
+        return notes;
+    QSqlQuery query = m_connection->select(QStringLiteral("SELECT code, text, changed_at FROM notes"), path());
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        notes.insert(code, NoteRecord{code, query.value(1).toString(), query.value(2).toLongLong()});
+    }
+    return notes;
+}
+
 QList<ExamResultRecord> ProgressStore::examResults() const
 {
     QList<ExamResultRecord> results;
@@ -1252,7 +1287,7 @@ void ProgressStore::exportTo(const QString& target) const
 
 void ProgressStore::exportRecords(const QString& target, const QList<AnswerRecord>& answers,
                                   const QList<MockAnswers>& mocks, const QSet<QString>& favourites,
-                                  const QList<ExamResultRecord>& examResults)
+                                  const QList<ExamResultRecord>& examResults, const QList<NoteRecord>& notes)
 {
     // Written in memory as a store of its own, then copied whole.
     ProgressStore records(QStringLiteral(":memory:"));
@@ -1269,6 +1304,7 @@ void ProgressStore::exportRecords(const QString& target, const QList<AnswerRecor
     for (const QString& code : favourites)
         records.setFavourite(code, true);
     records.addExamResults(examResults);
+    records.setNotes(notes);
     const QByteArray image = serialized(records.m_connection->handle, target);
     ReplacingFileWriter writer(target);
     writer.write(image);

@@ -151,6 +151,16 @@ struct ExamResultRecord
     friend bool operator==(const ExamResultRecord&, const ExamResultRecord&) = default;
 };
 
+// The candidate's note on a question, as typed.
+struct NoteRecord
+{
+    QString code;
+    QString text;
+    qint64 changedAtMs = 0; // milliseconds since 1970, UTC
+
+    friend bool operator==(const NoteRecord&, const NoteRecord&) = default;
+};
+
 // A handed-in mock and the answers it gives.
 struct MockAnswers
 {
@@ -168,16 +178,16 @@ enum class StoreOpening {
 };
 
 // The candidate's progress, one SQLite file "progress.db" in the data
-// folder: every answer, each question's memory, the favourites, the mock
-// exams, the results of the real exams and the settings of the drill and the
-// display.
+// folder: every answer, each question's memory, the favourites, the notes,
+// the mock exams, the results of the real exams and the settings of the
+// drill and the display.
 //
 // Every failure to read or write throws IoError, whose message names the
 // file's full path and the reason in Chinese; what was written before stays.
 class ProgressStore
 {
 public:
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
 
     // Opens nothing yet.
     explicit ProgressStore(const QString& dataFolder);
@@ -234,6 +244,8 @@ public:
     // transaction.
     void replaceDerived(const DerivedRecord& derived, const QHash<QString, QString>& settings);
     void setFavourite(const QString& code, bool favourite);
+    // Keeps these notes, each replacing the question's note; one of empty text is removed.
+    void setNotes(const QList<NoteRecord>& notes);
     void setSetting(const QString& key, const QString& value);
     void setSettings(const QHash<QString, QString>& values);
     // Stores the mock and its answers (mode Exam, with its id) at once; returns its id.
@@ -252,6 +264,7 @@ public:
     // The id of the last answer kept; 0 for none.
     qint64 lastAnswerId() const;
     QSet<QString> favourites() const;
+    QHash<QString, NoteRecord> notes() const; // by code
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const; // oldest first, with their questions
     QList<MockRecord> mocksWithoutQuestions() const; // oldest first
@@ -277,7 +290,8 @@ public:
     // A new store at `path` holding these records alone, which an import
     // merges; replaces the file only when it is whole.
     static void exportRecords(const QString& path, const QList<AnswerRecord>& answers, const QList<MockAnswers>& mocks,
-                              const QSet<QString>& favourites, const QList<ExamResultRecord>& examResults = {});
+                              const QSet<QString>& favourites, const QList<ExamResultRecord>& examResults = {},
+                              const QList<NoteRecord>& notes = {});
 
     // What an import added.
     struct Merged
@@ -286,6 +300,7 @@ public:
         int mocks = 0;
         int favourites = 0;
         int examResults = 0;
+        int notes = 0; // added, or joined to the note kept
         // Of the answers added, those dated after the import.
         int futureAnswers = 0;
         // The file was damaged: what could be read was taken, and about

@@ -53,6 +53,10 @@ QList<QByteArray> studyList(const Bank& bank, StudyMode mode, const StudyContext
             if (context.favourites.contains(question.textOf(question.code)))
                 list.append(question.entry);
             break;
+        case StudyMode::Noted:
+            if (context.noted.contains(question.textOf(question.code)))
+                list.append(question.entry);
+            break;
         case StudyMode::Review: {
             const auto recall = context.recall.constFind(question.textOf(question.code));
             if (recall == context.recall.constEnd() || !recall->seen)

@@ -34,6 +34,7 @@ struct StudyContext
 {
     QString chapter;               // of the chapter mode
     QSet<QString> favourites;      // codes
+    QSet<QString> noted;           // codes of the questions with a note
     QHash<QString, Recall> recall; // by code; a code not in it was never answered
     qint64 today = 0;
     int newPerDay = 30;
@@ -48,5 +49,6 @@ struct StudyContext
 // - 到期复习: the due ones, the least likely to be recalled first, then new
 //   ones in file order, as many as the day's allowance leaves;
 // - 多选题专项: those with several right answers, in file order;
-// - 收藏题目: the favourites, in file order.
+// - 收藏题目: the favourites, in file order;
+// - 有笔记的题目: those with a note, in file order.
 QList<QByteArray> studyList(const Bank& bank, StudyMode mode, const StudyContext& context, std::mt19937_64& random);

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 // The ways to go through the bank, each with its own list of questions.
-enum class StudyMode { Sequential, Random, Chapter, Review, Multiple, Favourites };
+enum class StudyMode { Sequential, Random, Chapter, Review, Multiple, Favourites, Noted };
 
 struct StudyModeInfo
 {
@@ -23,13 +23,14 @@ struct StudyModeInfo
 };
 
 // Every mode, in the order the combo box offers them; a mode's row stands at its number.
-inline constexpr std::array<StudyModeInfo, 6> StudyModes{{
+inline constexpr std::array<StudyModeInfo, 7> StudyModes{{
     {StudyMode::Sequential, "sequential", "顺序练习", "题库中没有试题"},
     {StudyMode::Random, "random", "随机练习", "题库中没有试题"},
     {StudyMode::Chapter, "chapter", "章节练习", "这一章没有试题"},
     {StudyMode::Review, "review", "到期复习", "今天没有到期的题目，可以学习新题"},
     {StudyMode::Multiple, "multiple", "多选题专项", "题库中没有多选题"},
     {StudyMode::Favourites, "favourites", "收藏题目", "没有收藏的题目"},
+    {StudyMode::Noted, "noted", "有笔记的题目", "还没有写笔记的题目"},
 }};
 
 constexpr bool studyModesInOrder()
