@@ -604,16 +604,19 @@ private Q_SLOTS:
             QVERIFY(slot.text.isEmpty());
     }
 
+    // The notes are searched too, and a hit found in its note says so ("*").
     void searchFindsCodesAndText_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("code, other case") << QStringLiteral("m5") << QStringList{"M5"};
-        QTest::newRow("question text") << QStringLiteral("问S3") << QStringList{"S3"};
+        QTest::newRow("question text, and its note") << QStringLiteral("问S3") << QStringList{"S3*"};
         QTest::newRow("answer text") << QStringLiteral("丁S6") << QStringList{"S6"};
-        QTest::newRow("part of many codes") << QStringLiteral("S") << QStringList{"S1", "S3", "S4", "S6"};
+        QTest::newRow("part of many codes") << QStringLiteral("S") << QStringList{"S1", "S3*", "S4", "S6"};
         QTest::newRow("blank") << QStringLiteral("  ") << QStringList{};
         QTest::newRow("nothing") << QStringLiteral("无此题") << QStringList{};
+        QTest::newRow("a note, other case") << QStringLiteral(" ohm ") << QStringList{"M2*", "S4*"};
+        QTest::newRow("a note of a question not in the bank") << QStringLiteral("旧题") << QStringList{};
     }
     void searchFindsCodesAndText()
     {
@@ -621,10 +624,47 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         writeBank(chapterBank());
         const BankSearch search(TestFiles::bankIn(dataFolder()));
+        const QHash<QString, QString> notes{{QStringLiteral("S4"), QStringLiteral("单位是 Ohm")},
+                                            {QStringLiteral("M2"), QStringLiteral("OHM 与电阻")},
+                                            {QStringLiteral("S3"), QStringLiteral("和问S3一样")},
+                                            {QStringLiteral("X9"), QStringLiteral("旧题的笔记")}};
         QStringList codes;
-        for (const BankSearch::Hit& hit : search.find(typed).hits)
-            codes.append(hit.code);
+        for (const BankSearch::Hit& hit : search.find(typed, BankSearch::notesHolding(typed, notes)).hits)
+            codes.append(hit.code + (hit.inNote ? QStringLiteral("*") : QString()));
         QCOMPARE(codes, expected);
+    }
+
+    // A note is kept as typed and read back at the next start; an empty
+    // one is no note. One that cannot be written yet waits with the answers.
+    void notesKeptAndWaiting()
+    {
+        writeBank(chapterBank());
+        {
+            auto session = startedSession();
+            LearningMemory& memory = session->learningMemory();
+            memory.setNote(QStringLiteral("S3"), QStringLiteral("先看单位\n再算"));
+            memory.setNote(QStringLiteral("S4"), QStringLiteral("删掉的"));
+            memory.setNote(QStringLiteral("S4"), QString());
+            QCOMPARE(memory.waitingAnswers(), 0);
+        }
+        auto session = startedSession();
+        LearningMemory& memory = session->learningMemory();
+        QCOMPARE(memory.notes(), (QHash<QString, QString>{{QStringLiteral("S3"), QStringLiteral("先看单位\n再算")}}));
+        session->setMode(StudyMode::Noted);
+        QCOMPARE(codesOf(session->allList()), QStringList{"S3"});
+
+        {
+            const TestFiles::WriteLock lock(storePath(), 1500);
+            memory.setNote(QStringLiteral("S6"), QStringLiteral("锁着时写的"));
+            QCOMPARE(memory.waitingAnswers(), 1);
+            QCOMPARE(memory.note(QStringLiteral("S6")), QStringLiteral("锁着时写的"));
+            memory.takeNotice();
+        }
+        QVERIFY(memory.retryWaiting());
+        ProgressStore store(dataFolder());
+        store.open();
+        QCOMPARE(store.notes().value(QStringLiteral("S6")).text, QStringLiteral("锁着时写的"));
+        QCOMPARE(store.notes().value(QStringLiteral("S6")).changedAtMs, m_now);
     }
 
     void searchGivesTheFirstHitsAndHowManyMore()
@@ -930,7 +970,8 @@ private Q_SLOTS:
         m_now += 1000;
         memory.recordMock(mock);
         memory.setFavourite(QStringLiteral("S2"), true);
-        QCOMPARE(memory.waitingAnswers(), 4);
+        memory.setNote(QStringLiteral("S2"), QStringLiteral("选 A 不对"));
+        QCOMPARE(memory.waitingAnswers(), 5);
         QVERIFY(!memory.retryWaiting());
         QVERIFY2(memory.waitingReason().contains(QDir::toNativeSeparators(folder)), qPrintable(memory.waitingReason()));
 
@@ -943,6 +984,8 @@ private Q_SLOTS:
         QCOMPARE(merged.answers, 4);
         QCOMPARE(merged.mocks, 1);
         QCOMPARE(merged.favourites, 1);
+        QCOMPARE(merged.notes, 1);
+        QCOMPARE(other.note(QStringLiteral("S2")), QStringLiteral("选 A 不对"));
         QCOMPARE(other.memory().size(), 4);
         QCOMPARE(other.mocks().constFirst().questions, mock.questions);
     }

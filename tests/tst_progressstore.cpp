@@ -6,6 +6,7 @@
 
 #include "TestFiles.h"
 #include "files/IoError.h"
+#include "practice/NoteJoin.h"
 #include "practice/ProgressStore.h"
 
 #include <QCoreApplication>
@@ -813,6 +814,8 @@ private slots:
         const ExamResultRecord examHere = examOf("A", 2460040, 33, true);
         const ExamResultRecord examThere = examOf("A", 2460020, std::nullopt, true);
         local.addExamResults({examShared, examHere});
+        const NoteRecord noteShared{QStringLiteral("Q2"), QStringLiteral("两边一样"), 100};
+        local.setNotes({{QStringLiteral("Q1"), QStringLiteral("这边写的"), 300}, noteShared});
 
         QString file = m_dir->filePath(QStringLiteral("other.db"));
         {
@@ -824,6 +827,9 @@ private slots:
             other.setFavourite("Q8", true);
             other.setSettings({{"font", "20"}, {"theme", "dark"}});
             other.addExamResults({examShared, examThere});
+            other.setNotes({{QStringLiteral("Q1"), QStringLiteral("那边写的"), 200},
+                            noteShared,
+                            {QStringLiteral("Q3"), QStringLiteral("只在那边"), 400}});
             other.exportTo(file);
         }
         const ProgressStore::Merged merged = local.importFrom(file, countedAnswers, ImportedAtMs);
@@ -832,6 +838,11 @@ private slots:
         QCOMPARE(merged.favourites, 1);
         QCOMPARE(merged.examResults, 1);
         QCOMPARE(local.examResults(), (QList<ExamResultRecord>{examShared, examThere, examHere}));
+        QCOMPARE(merged.notes, 2);
+        const QString joined = QStringLiteral("这边写的\n\n") + NoteJoin::importedMark(200) + QStringLiteral("\n那边写的");
+        QCOMPARE(local.notes(), (QHash<QString, NoteRecord>{{"Q1", {"Q1", joined, 300}},
+                                                            {"Q2", noteShared},
+                                                            {"Q3", {"Q3", QStringLiteral("只在那边"), 400}}}));
 
         const QList<MockRecord> mocks = local.mocks();
         QCOMPARE(mocks.size(), 3);
@@ -860,7 +871,39 @@ private slots:
         QCOMPARE(again.mocks, 0);
         QCOMPARE(again.favourites, 0);
         QCOMPARE(again.examResults, 0);
+        QCOMPARE(again.notes, 0);
         QCOMPARE(contentOf(local), before);
+    }
+
+    // An imported note meets the one kept: one holding the other is one
+    // note, two that differ are both kept, the imported one marked.
+    void importedNoteJoined_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<QString>("result"); // "-" for no change
+        const QString mark = NoteJoin::importedMark(2000);
+        QTest::newRow("none kept") << QString() << QStringLiteral("新") << QStringLiteral("新");
+        QTest::newRow("none imported") << QStringLiteral("旧") << QString() << QStringLiteral("-");
+        QTest::newRow("the same") << QStringLiteral("同") << QStringLiteral("同") << QStringLiteral("-");
+        QTest::newRow("kept goes on from it") << QStringLiteral("甲乙") << QStringLiteral("甲") << QStringLiteral("-");
+        QTest::newRow("imported goes on from it") << QStringLiteral("甲") << QStringLiteral("甲乙") << QStringLiteral("甲乙");
+        QTest::newRow("both changed") << QStringLiteral("甲乙") << QStringLiteral("甲丙")
+                                      << QStringLiteral("甲乙\n\n") + mark + QStringLiteral("\n甲丙");
+        QTest::newRow("joined before") << QStringLiteral("甲乙\n\n") + mark + QStringLiteral("\n甲丙")
+                                       << QStringLiteral("甲丙") << QStringLiteral("-");
+    }
+    void importedNoteJoined()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, imported);
+        QFETCH(QString, result);
+        const NoteRecord keptNote{QStringLiteral("Q1"), kept, 1000};
+        const std::optional<NoteRecord> note
+            = NoteJoin::joined(kept.isEmpty() ? nullptr : &keptNote, {QStringLiteral("Q1"), imported, 2000});
+        QCOMPARE(note ? note->text : QStringLiteral("-"), result);
+        if (note)
+            QCOMPARE(note->changedAtMs, qint64(2000));
     }
 
     // An import killed while it computes the memory leaves the record as it
