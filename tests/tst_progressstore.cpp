@@ -839,10 +839,12 @@ private slots:
         QCOMPARE(merged.examResults, 1);
         QCOMPARE(local.examResults(), (QList<ExamResultRecord>{examShared, examThere, examHere}));
         QCOMPARE(merged.notes, 2);
-        const QString joined = QStringLiteral("这边写的\n\n") + NoteJoin::importedMark(200) + QStringLiteral("\n那边写的");
-        QCOMPARE(local.notes(), (QHash<QString, NoteRecord>{{"Q1", {"Q1", joined, 300}},
-                                                            {"Q2", noteShared},
-                                                            {"Q3", {"Q3", QStringLiteral("只在那边"), 400}}}));
+        const QString joined
+            = QStringLiteral("这边写的\n\n") + NoteJoin::importedMark(200) + QStringLiteral("\n那边写的");
+        QCOMPARE(local.notes(),
+                 (QHash<QString, NoteRecord>{{"Q1", {"Q1", joined, 300}},
+                                             {"Q2", noteShared},
+                                             {"Q3", {"Q3", QStringLiteral("只在那边"), 400}}}));
 
         const QList<MockRecord> mocks = local.mocks();
         QCOMPARE(mocks.size(), 3);
@@ -887,7 +889,8 @@ private slots:
         QTest::newRow("none imported") << QStringLiteral("旧") << QString() << QStringLiteral("-");
         QTest::newRow("the same") << QStringLiteral("同") << QStringLiteral("同") << QStringLiteral("-");
         QTest::newRow("kept goes on from it") << QStringLiteral("甲乙") << QStringLiteral("甲") << QStringLiteral("-");
-        QTest::newRow("imported goes on from it") << QStringLiteral("甲") << QStringLiteral("甲乙") << QStringLiteral("甲乙");
+        QTest::newRow("imported goes on from it")
+            << QStringLiteral("甲") << QStringLiteral("甲乙") << QStringLiteral("甲乙");
         QTest::newRow("both changed") << QStringLiteral("甲乙") << QStringLiteral("甲丙")
                                       << QStringLiteral("甲乙\n\n") + mark + QStringLiteral("\n甲丙");
         QTest::newRow("joined before") << QStringLiteral("甲乙\n\n") + mark + QStringLiteral("\n甲丙")
