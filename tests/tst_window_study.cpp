@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,66 @@ private Q_SLOTS:
         chooseMode(w, QStringLiteral("收藏题目"));
         QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
         QCOMPARE(w.text("btFavorite"), QStringLiteral("取消收藏"));
+    }
+
+    // "我的笔记": typed under the answers, kept on the step to another
+    // question and at exit; before the question is answered a note is kept
+    // out of sight, since it may hold the answer; in 背题模式 it shows at once;
+    // the search finds it and its mode lists its question.
+    void notesUnderTheAnswers()
+    {
+        {
+            WindowUnderTest w(dataFolder());
+            auto* note = w.control<QPlainTextEdit>("edNote");
+            QVERIFY(note->isEnabled() && !note->isReadOnly());
+            QCOMPARE(note->toPlainText(), QString());
+            note->setFocus();
+            type(note, QStringLiteral("选甲：单位是瓦"));
+            w.click("btNext");
+            QCOMPARE(w.text("edLable"), QStringLiteral("M2"));
+            QCOMPARE(note->toPlainText(), QString());
+            w.click("btLast");
+            QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
+            QVERIFY(note->isReadOnly());
+            QCOMPARE(note->toPlainText(), QString());
+            QCOMPARE(note->placeholderText(), QStringLiteral("这道题有笔记，答题后显示"));
+            QVERIFY(w.clickAnswer(QStringLiteral("乙S1")));
+            w.click("btCommit");
+            QVERIFY(!note->isReadOnly());
+            QCOMPARE(note->toPlainText(), QStringLiteral("选甲：单位是瓦"));
+
+            w.click("btNext");
+            w.click("cbMemorise");
+            QCOMPARE(w.text("edLable"), QStringLiteral("M2"));
+            note->setFocus();
+            type(note, QStringLiteral("甲丙都对"));
+            w.window().close(); // at once, before the pause that keeps it
+        }
+        const QHash<QString, QString> kept{{QStringLiteral("S1"), QStringLiteral("选甲：单位是瓦")},
+                                           {QStringLiteral("M2"), QStringLiteral("甲丙都对")}};
+        {
+            ProgressStore store(dataFolder());
+            store.open();
+            QHash<QString, QString> texts;
+            for (const NoteRecord& each : store.notes())
+                texts.insert(each.code, each.text);
+            QCOMPARE(texts, kept);
+        }
+
+        WindowUnderTest w(dataFolder());
+        w.click("cbMemorise");
+        QCOMPARE(w.text("edLable"), QStringLiteral("M2")); // where the last run stopped
+        QCOMPARE(w.control<QPlainTextEdit>("edNote")->toPlainText(), kept.value(QStringLiteral("M2")));
+        chooseMode(w, QStringLiteral("有笔记的题目"));
+        QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
+        w.click("btNext");
+        QCOMPARE(w.text("edLable"), QStringLiteral("M2"));
+        auto* search = w.control<QLineEdit>("edSearch");
+        auto* hits = w.control<QListWidget>("lvSearch");
+        search->setFocus();
+        type(search, QStringLiteral("单位"));
+        QCOMPARE(hits->count(), 1);
+        QCOMPARE(hits->item(0)->text(), QStringLiteral("S1  问S1  【笔记中有】"));
     }
 
     // Typing lists the hits; Enter shows the chosen one, Esc closes the list.

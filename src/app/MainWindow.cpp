@@ -261,6 +261,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::closeWithWaitingAnswers()
 {
+    // A note typed a moment ago is kept like the answers.
+    m_controller->run([this] { m_controller->session().saveNote(); });
     LearningMemory& memory = m_controller->session().learningMemory();
     UserDialogs& dialogs = m_controller->dialogs();
     enum Choice { Retry, Export, Close };

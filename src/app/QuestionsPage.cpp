@@ -16,6 +16,8 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -48,6 +50,7 @@ QuestionsPage::QuestionsPage(DrillController& controller, QWidget* parent)
     completeAnswers();
     completeStudyControls();
     completeSearch();
+    completeNote();
     // The read-only fields and the answers' marks take the colours of each palette.
     const auto followPalette = [this] {
         const QColor readOnlyBase = ThemeColours::forPalette(palette()).readOnlyBase;
@@ -156,12 +159,38 @@ void QuestionsPage::focusSearch()
 }
 
 // What the form gives in pixels and must follow the text size.
+// The note is kept a moment after the last key, on leaving the box, and
+// (by the session) before another question is shown.
+void QuestionsPage::completeNote()
+{
+    constexpr int PauseMs = 800;
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(PauseMs);
+    connect(m_noteTimer, &QTimer::timeout, this, &QuestionsPage::saveNote);
+    connect(m_ui->edNote, &QPlainTextEdit::textChanged, this, [this] {
+        m_controller.session().typeNote(m_ui->edNote->toPlainText());
+        m_noteTimer->start();
+    });
+    m_ui->edNote->installEventFilter(this);
+}
+
+void QuestionsPage::saveNote()
+{
+    m_noteTimer->stop();
+    m_controller.run([this] { m_controller.session().saveNote(); });
+}
+
 void QuestionsPage::fitToFont()
 {
     fitMinimumsToText(this);
     const QFontMetrics metrics = fontMetrics();
     // Three lines of the question before it scrolls.
     m_ui->mmRemark->setMinimumHeight(std::max(89, metrics.lineSpacing() * 3 + 2 * m_ui->mmRemark->frameWidth() + 8));
+    // Two lines of the note, up to four before it scrolls.
+    const int noteFrame = 2 * m_ui->edNote->frameWidth() + 8;
+    m_ui->edNote->setMinimumHeight(metrics.lineSpacing() * 2 + noteFrame);
+    m_ui->edNote->setMaximumHeight(metrics.lineSpacing() * 4 + noteFrame);
     placeSearchHits();
 }
 
@@ -192,6 +221,8 @@ void QuestionsPage::placeSearchHits()
 // Esc closes the hits, ↓ in the field goes into them.
 bool QuestionsPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_ui->edNote && event->type() == QEvent::FocusOut && m_noteTimer->isActive())
+        saveNote();
     if ((watched == m_ui->edSearch || watched == m_ui->lvSearch) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && m_ui->lvSearch->isVisible()) {
@@ -227,7 +258,26 @@ void QuestionsPage::showState()
     m_ui->btNext->setEnabled(session.canStep());
     m_ui->btCommit->setEnabled(session.canSubmit());
     m_ui->btCoutList->setEnabled(session.canRemove());
+    showNote();
     showStudyControls();
+}
+
+// A question's note shows once it gives no answer away (PracticeSession::showsNote());
+// what is typed stays in the box while the same question is on show.
+void QuestionsPage::showNote()
+{
+    const PracticeSession& session = m_controller.session();
+    const bool shows = session.showsNote();
+    if (session.questionShows() != m_noteShownFor || (shows && !m_noteRevealed)) {
+        m_noteShownFor = session.questionShows();
+        m_noteRevealed = shows;
+        const QSignalBlocker blocker(m_ui->edNote);
+        m_ui->edNote->setPlainText(shows ? session.note() : QString());
+        m_ui->edNote->setReadOnly(!shows);
+        m_ui->edNote->setPlaceholderText(shows ? QStringLiteral("写下这道题要记住的地方")
+                                               : QStringLiteral("这道题有笔记，答题后显示"));
+    }
+    m_ui->edNote->setEnabled(session.canWriteNote());
 }
 
 void QuestionsPage::showStudyControls()
@@ -359,7 +409,8 @@ void QuestionsPage::searchTyped(const QString& text)
         m_ui->lvSearch->clear();
         m_searchEntries.clear();
         for (const BankSearch::Hit& hit : result.hits) {
-            m_ui->lvSearch->addItem(hit.code + QStringLiteral("  ") + hit.question.simplified());
+            m_ui->lvSearch->addItem(hit.code + QStringLiteral("  ") + hit.question.simplified()
+                                    + (hit.inNote ? QStringLiteral("  【笔记中有】") : QString()));
             m_searchEntries.append(hit.entry);
         }
         if (result.more > 0) {

@@ -13,9 +13,11 @@
 class DrillController;
 class FigureWindow;
 class QButtonGroup;
+class QTimer;
 class WrappingCheckBox;
 class WrappingRadioButton;
 namespace Ui {
+class QTimer;
 class QuestionsPage;
 }
 
@@ -45,6 +47,9 @@ private:
     void completeAnswers();
     void completeStudyControls();
     void completeSearch();
+    void completeNote();
+    void saveNote();
+    void showNote();
     void fitToFont();
     void placeSearchHits();
     void showState();
@@ -76,4 +81,7 @@ private:
     };
     std::optional<FigureShown> m_figureShown;
     QList<QByteArray> m_searchEntries; // of the rows of lvSearch
+    QTimer* m_noteTimer = nullptr;
+    std::optional<quint64> m_noteShownFor; // the question showing whose note is in edNote
+    bool m_noteRevealed = false;
 };

@@ -101,7 +101,7 @@ void PracticeSession::resumeAtSavedPlace()
     if (number == m_currentNumber)
         return;
     m_currentNumber = number;
-    ++m_questionShows;
+    nextShow();
     showCurrentQuestion();
 }
 
@@ -125,6 +125,40 @@ void PracticeSession::setShowsRightAfterWrong(bool shows)
 bool PracticeSession::isFavourite() const
 {
     return canToggleFavourite() && m_memory->favourites().contains(m_questionCodeText);
+}
+
+// A note typed for the question on show is kept before another is shown.
+void PracticeSession::nextShow()
+{
+    saveNote();
+    ++m_questionShows;
+}
+
+bool PracticeSession::showsNote() const
+{
+    return canWriteNote()
+        && (m_memorises || m_answeredShow == m_questionShows || m_memory->note(m_questionCodeText).isEmpty());
+}
+
+QString PracticeSession::note() const
+{
+    if (m_noteDraft && m_noteDraft->code == m_questionCodeText)
+        return m_noteDraft->text;
+    return m_memory->note(m_questionCodeText);
+}
+
+void PracticeSession::typeNote(const QString& text)
+{
+    if (canWriteNote())
+        m_noteDraft = NoteRecord{m_questionCodeText, text, 0};
+}
+
+void PracticeSession::saveNote()
+{
+    if (!m_noteDraft)
+        return;
+    const NoteRecord draft = *std::exchange(m_noteDraft, std::nullopt);
+    m_memory->setNote(draft.code, draft.text);
 }
 
 bool PracticeSession::canToggleFavourite() const
@@ -236,7 +270,7 @@ void PracticeSession::showSearchHit(const QByteArray& entry)
             return;
     }
     m_currentNumber = number;
-    ++m_questionShows;
+    nextShow();
     showCurrentQuestion();
     savePlace();
 }
@@ -295,7 +329,7 @@ void PracticeSession::startPractice(BankSource source)
     m_hardList.clear();
     listsChanged();
     m_currentNumber = 0;
-    ++m_questionShows;
+    nextShow();
     m_emptyBank = EmptyBank::No;
     m_listEmpty = false;
     if (source == BankSource::File || !m_bank)
@@ -382,7 +416,7 @@ void PracticeSession::step(bool forward)
     }
     // The same question shown again at an end of the list is no new chance to answer it.
     const bool answered = m_answeredShow == m_questionShows;
-    ++m_questionShows;
+    nextShow();
     if (answered && before == m_currentNumber)
         m_answeredShow = m_questionShows;
     showCurrentQuestion();

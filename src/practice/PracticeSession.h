@@ -75,6 +75,13 @@ public:
     bool isFavourite() const;
     // There is a question of the bank on show to add to the favourites or take out.
     bool canToggleFavourite() const;
+    // "我的笔记" can be written for the question on show.
+    bool canWriteNote() const { return canToggleFavourite(); }
+    // Its note shows: in 背题模式, once the question is answered, or when
+    // there is none yet; so that a note gives no answer away.
+    bool showsNote() const;
+    // The note of the question on show, as typed so far.
+    QString note() const;
     // "已练 120 / 683 题 · 正确率 85% · 今日到期 12 题" for the bank in memory.
     QString progressLine() const;
     // What the progress store has to tell the user since the last call; empty for nothing.
@@ -153,6 +160,10 @@ public:
     void setShowsRightAfterWrong(bool shows);
     // "收藏" / "取消收藏" of the question on show.
     void toggleFavourite();
+    // The text of "我的笔记" typed for the question on show: kept by
+    // saveNote(), and before another question is shown.
+    void typeNote(const QString& text);
+    void saveNote();
     // The questions whose code or text holds `typed`.
     BankSearch::Result search(const QString& typed);
     // A hit of the search chosen: shown in the list on show when it is
@@ -183,6 +194,7 @@ public:
     std::shared_ptr<const Bank> bankForExam();
 
 private:
+    void nextShow();
     // Where a practice start takes the bank from: "data.txt" read again, or
     // the bank in memory (a mode, a chapter or a search hit chosen).
     enum class BankSource { File, Memory };
@@ -229,6 +241,7 @@ private:
     std::unique_ptr<LearningMemory> m_memory;
     QList<QString> m_bankCodes; // each code of the bank in memory once, as text
     quint64 m_answeredShow = 0; // the showing whose answer was recorded
+    std::optional<NoteRecord> m_noteDraft; // typed, not kept yet
     qint64 m_shownAtMs = 0;
 
     QList<QByteArray> m_allList;
