@@ -53,10 +53,23 @@ void PageScrollArea::fitPage()
     QWidget* page = widget();
     if (!page)
         return;
-    const int width = std::max(viewport()->width(), page->minimumSizeHint().width());
-    int height = page->minimumSizeHint().height();
-    if (const QLayout* layout = page->layout(); layout && layout->hasHeightForWidth())
-        height = std::max(height, layout->minimumHeightForWidth(width));
+    // The width with the scroll bar hidden; a page taller than the view has
+    // the scroll bar beside it, and is laid out for the width left.
+    const QScrollBar* bar = verticalScrollBar();
+    const int barWidth = bar->sizeHint().width();
+    const int unscrolled = viewport()->width() + (bar->isVisibleTo(this) ? barWidth : 0);
+    const auto heightAt = [page](int width) {
+        int height = page->minimumSizeHint().height();
+        if (const QLayout* layout = page->layout(); layout && layout->hasHeightForWidth())
+            height = std::max(height, layout->minimumHeightForWidth(width));
+        return height;
+    };
+    int width = std::max(unscrolled, page->minimumSizeHint().width());
+    int height = heightAt(width);
+    if (height > viewport()->height()) {
+        width = std::max(unscrolled - barWidth, page->minimumSizeHint().width());
+        height = heightAt(width);
+    }
     page->resize(width, std::max(height, viewport()->height()));
     if (page->layout())
         page->layout()->activate();
