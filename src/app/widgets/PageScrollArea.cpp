@@ -53,26 +53,41 @@ void PageScrollArea::fitPage()
     QWidget* page = widget();
     if (!page)
         return;
-    // The width with the scroll bar hidden; a page taller than the view has
-    // the scroll bar beside it, and is laid out for the width left.
-    const QScrollBar* bar = verticalScrollBar();
-    const int barWidth = bar->sizeHint().width();
-    const int unscrolled = viewport()->width() + (bar->isVisibleTo(this) ? barWidth : 0);
     const auto heightAt = [page](int width) {
         int height = page->minimumSizeHint().height();
         if (const QLayout* layout = page->layout(); layout && layout->hasHeightForWidth())
             height = std::max(height, layout->minimumHeightForWidth(width));
         return height;
     };
-    int width = std::max(unscrolled, page->minimumSizeHint().width());
+    // A page taller than the view has the scroll bar beside it, shown or
+    // hidden at the next turn of the event loop: a page that needs it is laid
+    // out for the width it leaves at once, one that no longer needs it keeps
+    // the view's width until it is gone (viewportEvent()).
+    const QScrollBar* bar = verticalScrollBar();
+    const int barWidth = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar->sizeHint().width();
+    const int unscrolled = viewport()->width() + (bar->isVisibleTo(this) ? barWidth : 0);
+    const int least = page->minimumSizeHint().width();
+    int width = std::max(unscrolled, least);
     int height = heightAt(width);
     if (height > viewport()->height()) {
-        width = std::max(unscrolled - barWidth, page->minimumSizeHint().width());
+        width = std::max(unscrolled - barWidth, least);
+        height = heightAt(width);
+    } else if (width != std::max(viewport()->width(), least)) {
+        width = std::max(viewport()->width(), least);
         height = heightAt(width);
     }
     page->resize(width, std::max(height, viewport()->height()));
     if (page->layout())
         page->layout()->activate();
+}
+
+// The scroll bar shown or hidden leaves the page another width.
+bool PageScrollArea::viewportEvent(QEvent* event)
+{
+    const bool handled = QScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitPage();
+    return handled;
 }
 
 void PageScrollArea::resizeEvent(QResizeEvent* event)
