@@ -115,11 +115,14 @@ Run run(const Start& start, qint64 examDay, int capacity)
     run.days.reserve(std::max<qint64>(examDay - start.today, 0));
     for (qint64 day = start.today; day < examDay; ++day) {
         due.clear();
+        const bool lastWeek = DayPlan::isLastWeek(day, examDay);
         for (qsizetype i = 0; i < held.size(); ++i) {
             const Held& each = held.at(i);
+            // The recall on the exam day only counts in the last week; it is
+            // not worked out before.
             if (each.seen
                 && (each.dueDay <= day
-                    || (each.lastDay < day
+                    || (each.lastDay < day && lastWeek
                         && DayPlan::weakOnExamDay(day, examDay, recallOn(examDay, each, start.model),
                                                   start.retention))))
                 due.append(i);
@@ -195,19 +198,35 @@ QList<double> chancesOn(qint64 examDay, const QList<Held>& held, const Start& st
     return chances;
 }
 
-// The least value of [low, high] for which `fits` holds, when it holds at
-// `high` and holding at one value it holds at every larger one.
+// The least value of [low, high] for which `fits` holds, none when it holds
+// nowhere, holding at one value it holds at every larger one. It tries
+// low, low + 1, low + 3, low + 7 … before it halves the last step: the value
+// is mostly near `low`, and a run of the plan to a far date costs the most.
 template <typename Fits>
 std::optional<qint64> leastFitting(qint64 low, qint64 high, Fits fits)
 {
-    if (low > high || !fits(high))
+    if (low > high)
         return std::nullopt;
-    while (low < high) {
-        const qint64 middle = low + (high - low) / 2;
+    qint64 failed = low - 1; // the largest value known not to fit
+    qint64 step = 1;
+    for (;;) {
+        const qint64 probe = std::min(failed + step, high);
+        if (fits(probe)) {
+            high = probe;
+            break;
+        }
+        if (probe == high)
+            return std::nullopt;
+        failed = probe;
+        step *= 2;
+    }
+    qint64 least = failed + 1;
+    while (least < high) {
+        const qint64 middle = least + (high - least) / 2;
         if (fits(middle))
             high = middle;
         else
-            low = middle + 1;
+            least = middle + 1;
     }
     return high;
 }
