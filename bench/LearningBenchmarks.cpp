@@ -132,6 +132,19 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         }
     })->Unit(benchmark::kMicrosecond);
 
+    // A note kept, as a pause in typing keeps it: a changed text each time.
+    benchmark::RegisterBenchmark(named("NoteSaved", bank).c_str(), [folder](benchmark::State& state) {
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        LearningMemory memory(folder, [&now] { return now; });
+        memory.open();
+        memory.setNote(QStringLiteral("BENCH"), QStringLiteral("开始"));
+        qint64 typed = 0;
+        for (auto _ : state) {
+            ++now;
+            memory.setNote(QStringLiteral("BENCH"), QStringLiteral("这道题的要点：单位是瓦，第 %1 次改").arg(++typed));
+        }
+    })->Unit(benchmark::kMicrosecond);
+
     benchmark::RegisterBenchmark(named("FirstAnswerOfRun", bank).c_str(), [folder](benchmark::State& state) {
         qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (auto _ : state) {
@@ -185,6 +198,23 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         std::size_t i = 0;
         for (auto _ : state)
             benchmark::DoNotOptimize(search.find(typed[i++ % 2]).more);
+    })->Unit(benchmark::kMillisecond);
+    // The same with the notes of 1,000 questions searched too.
+    benchmark::RegisterBenchmark(named("SearchKeystrokeWithNotes", bank).c_str(), [bank](benchmark::State& state) {
+        const auto read = std::make_shared<const Bank>(Bank::read(bank.path));
+        const BankSearch search(read);
+        QHash<QString, QString> notes;
+        for (qsizetype i = 0; i < std::min<qsizetype>(1000, read->distinctCodeCount()); ++i) {
+            const Question question = read->examQuestion(i);
+            notes.insert(question.textOf(question.code),
+                         QStringLiteral("第 %1 题：先看单位，再看题目问的是哪一个量；记住天线的长度和频率的关系").arg(i));
+        }
+        const QString typed[] = {QStringLiteral("天线"), QStringLiteral("琴弦")};
+        std::size_t i = 0;
+        for (auto _ : state) {
+            const QString& text = typed[i++ % 2];
+            benchmark::DoNotOptimize(search.find(text, BankSearch::notesHolding(text, notes)).more);
+        }
     })->Unit(benchmark::kMillisecond);
     // The first keystroke also decodes the bank for the search.
     benchmark::RegisterBenchmark(named("SearchIndex", bank).c_str(), [bank](benchmark::State& state) {
@@ -333,6 +363,8 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
     row("start with the record", "StartWithRecord");
     row("start without one (<= 30 ms less)", "StartWithoutRecord");
     row("search, a keystroke (<= 20 ms)", "SearchKeystroke");
+    row("search with 1,000 notes (<= 20 ms)", "SearchKeystrokeWithNotes");
+    row("a note kept (<= 2 ms)", "NoteSaved");
     row("search, the first keystroke", "SearchIndex");
     row("readiness of all three classes (<= 30 ms)", "Readiness");
 }
