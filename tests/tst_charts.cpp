@@ -324,7 +324,7 @@ private Q_SLOTS:
         QTest::newRow("two weeks, every third day") << localMs(2026, 12, 3, 9) << localMs(2026, 12, 13, 21)
                                                     << QStringList{"12/2", "12/5", "12/8", "12/11", "12/14"};
         QTest::newRow("over the new year") << localMs(2026, 12, 30, 9) << localMs(2027, 1, 2, 9)
-                                           << QStringList{"2026/12/29", "2026/12/31", "2027/1/2", "2027/1/4"};
+                                           << QStringList{"2026/12/29", "12/31", "2027/1/2", "1/4"};
         QTest::newRow("given the other way round")
             << localMs(2026, 12, 9, 0) << localMs(2026, 12, 7, 0) << QStringList{"12/6", "12/8", "12/10"};
         QTest::newRow("years") << localMs(2010, 1, 1, 12) << localMs(2026, 6, 1, 12)

@@ -57,16 +57,18 @@ private:
     QString dataFolder() const { return m_dir->path(); }
 
     // A mock of each class on days apart, so that the history chart has its
-    // lines and its whole legend; and the theme kept for the window.
+    // lines and its whole legend, over a new year, so that its axis has its
+    // widest labels; and the theme kept for the window.
     void keepMocksAndTheme(const QString& theme)
     {
         LearningMemory memory(dataFolder(), LearningMemory::systemClock());
         memory.open();
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QDate lastYear = QDate::currentDate().addYears(-1);
+        const qint64 first = QDateTime(QDate(lastYear.year(), 12, 26), QTime(12, 0)).toMSecsSinceEpoch();
         for (const ExamRules& rules : ExamClasses) {
             MockRecord mock;
             mock.examClass = QString(QLatin1Char(rules.letter));
-            mock.startedAtMs = now - (10 - 3 * int(rules.examClass)) * StudyDay::DayMs;
+            mock.startedAtMs = first + 3 * int(rules.examClass) * StudyDay::DayMs;
             mock.total = rules.questions;
             mock.score = rules.passMark;
             mock.passed = true;

@@ -41,10 +41,16 @@ DayTicks dayTicks(qint64 firstMs, qint64 lastMs)
     axis.toMs = startMs(to);
     const qint64 days = from.daysTo(to);
     const qint64 step = stepFor(days);
-    const QString format = from.year() == to.year() ? QStringLiteral("M/d") : QStringLiteral("yyyy/M/d");
+    // Where the axis reaches into another year, its first tick and the first
+    // of each new year name the year: the others are as narrow as within a year.
+    const bool years = from.year() != to.year();
+    int shownYear = 0;
     for (qint64 day = 0; day <= days; day += step) {
         const QDate date = from.addDays(day);
-        axis.ticks.append({startMs(date), date.toString(format)});
+        const bool withYear = years && date.year() != shownYear;
+        shownYear = date.year();
+        axis.ticks.append(
+            {startMs(date), date.toString(withYear ? QStringLiteral("yyyy/M/d") : QStringLiteral("M/d"))});
     }
     return axis;
 }

@@ -7,7 +7,8 @@
 // day before `firstMs` to the end of the day after `lastMs` (milliseconds
 // since 1970), so that a single point stands inside; ticks at the starts of
 // days, every so many days that there are at most five of them, labelled
-// "12/7", or "2026/12/7" where the axis reaches into another year.
+// "12/7"; where the axis reaches into another year, the first tick and the
+// first of each new year "2026/12/7".
 struct DayTicks
 {
     struct Tick
