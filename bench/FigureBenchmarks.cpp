@@ -3,14 +3,20 @@
 
 #include "BankGenerator.h"
 #include "FigureGenerator.h"
-#include "app/UserDialogs.h"
 #include "app/MainWindow.h"
+#include "app/PaperPdf.h"
+#include "app/UserDialogs.h"
 #include "app/widgets/FigureView.h"
+#include "bank/Bank.h"
 #include "bank/FigureImport.h"
 #include "bank/FigureName.h"
+#include "exam/ExamPool.h"
+#include "exam/PaperNumber.h"
 #include "files/DataFolder.h"
+#include "files/ReplacingFileWriter.h"
 #include "practice/AnswerShuffler.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
@@ -25,6 +31,10 @@ namespace {
 
 constexpr qsizetype Questions = 1400;
 const std::string ShowName = "show question with figure/" + std::to_string(Questions);
+const std::string PrintName = "print class C paper to PDF/" + std::to_string(Questions);
+// The number of the class C paper printed, and how many figures it holds.
+constexpr quint32 PrintedNumber = 312'345'678;
+int g_printedFigures = 0;
 
 // Folders of that many small figures, imported whole: the time per file
 // should not grow with the number of files.
@@ -103,6 +113,32 @@ void registerFigureBenchmarks(const QString& folder)
         benchmark::DoNotOptimize(window.findChild<FigureView*>(QStringLiteral("Image1"))->pixmap().width());
     }));
 
+    // "打印试卷…" of a class C paper with every figure it names, the file
+    // written as the window writes it.
+    for (qsizetype each = 1; each <= Questions; ++each) {
+        const QString name = BankGenerator::nationalFigure(each);
+        if (!name.isEmpty() && name != figure)
+            FigureGenerator::writeFigure(FigureName::figuresFolder(dataFolder) + u'/' + name, name);
+    }
+    withMinimum(benchmark::RegisterBenchmark(PrintName.c_str(), [dataFolder](benchmark::State& state) {
+        const ExamPool pool(std::make_shared<const Bank>(Bank::read(DataFolder::bankFile(dataFolder))));
+        const ExamPaper paper = pool.drawNumbered(PrintedNumber);
+        g_printedFigures = 0;
+        for (const PaperQuestion& question : paper.questions)
+            g_printedFigures += question.question.figureName().isEmpty() ? 0 : 1;
+        if (paper.questions.isEmpty() || g_printedFigures == 0) {
+            state.SkipWithError("the paper holds no figure");
+            return;
+        }
+        const QString pdf = dataFolder + QStringLiteral("/paper.pdf");
+        const QString figures = FigureName::figuresFolder(dataFolder);
+        for (auto _ : state) {
+            ReplacingFileWriter writer(pdf);
+            writer.write(paperPdf(paper, figures, QApplication::font()));
+            writer.commit();
+        }
+    }));
+
     // The import of a folder of figures into an empty figures folder: the
     // listing, and for each file its checks, the copy into a temporary file,
     // its sync to disk and its rename.
@@ -157,6 +193,14 @@ void printImportSummary(const RatioReporter& reporter)
 void printFigureSummary(const RatioReporter& reporter)
 {
     printImportSummary(reporter);
+    if (reporter.medianSeconds(PrintName) > 0) {
+        std::printf("\nA class C paper of the bank of %lld questions, with %d figures (%d x %d JPEG), as a PDF"
+                    " written to a file\n",
+                    static_cast<long long>(Questions), g_printedFigures, FigureGenerator::DefaultSize.width(),
+                    FigureGenerator::DefaultSize.height());
+        std::printf("  %-36s %11.1f ms median %11.1f ms least\n", PrintName.c_str(),
+                    reporter.medianSeconds(PrintName) * 1e3, reporter.minimumSeconds(PrintName) * 1e3);
+    }
     const double median = reporter.medianSeconds(ShowName);
     if (median <= 0)
         return;

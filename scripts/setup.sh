@@ -20,11 +20,14 @@ run_packages=(
 # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies;
 # appstreamcli checks the metainfo; lintian checks the package.
 package_packages=(dpkg-dev file appstream lintian)
+# poppler-utils reads the printed paper's PDF back in the exam window's tests
+# (pdftotext) and draws its pages for the README (pdftoppm).
 test_packages=(
   debootstrap
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
+  poppler-utils
 )
 # dpkg-dev unpacks the Qt and SQLite sources; SQLite's generators need
 # gcc, make and tclsh (tcl); unzip, xvfb, xauth, x11-utils and imagemagick

@@ -19,11 +19,14 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +242,11 @@ private Q_SLOTS:
     void openedFromTheMainWindowAddsWrongOnesToItsHardList();
     void theMainWindowHandsOverTheMocks();
     void unreadableBankShowsTheErrorAndNoExam();
+    void printedPaperIsTheNumberedMock();
+    void printingThatFails_data();
+    void printingThatFails();
+    void paperNumbersTyped_data();
+    void paperNumbersTyped();
 
 private:
     QString dataFolder() const { return m_dir->filePath(QStringLiteral("data")); }
@@ -1026,6 +1034,187 @@ void ExamWindowTest::unreadableBankShowsTheErrorAndNoExam()
     QCOMPARE(main.dialogs.errors.size(), 1);
     QVERIFY2(main.dialogs.errors.first().contains(bank), qPrintable(main.dialogs.errors.first()));
     QVERIFY(!main.window().findChild<TfrmExam*>());
+}
+
+namespace {
+
+// The text of each page of a PDF file, read back by pdftotext; empty when
+// there is no pdftotext here.
+QStringList pdfPages(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        throw std::runtime_error("pdftotext failed: " + process.readAllStandardError().toStdString());
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The rows of the key's table, "题号 试题代码 答案" twice a line: the code and
+// the letters of each question by its number.
+QMap<int, QPair<QString, QString>> keyRows(const QString& page)
+{
+    QMap<int, QPair<QString, QString>> rows;
+    static const QRegularExpression row(QStringLiteral("(\\d+)\\s+([SM]\\d+)\\s+([A-D]+)"));
+    for (auto match = row.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch each = match.next();
+        rows.insert(each.captured(1).toInt(), {each.captured(2), each.captured(3)});
+    }
+    return rows;
+}
+
+} // namespace
+
+// "打印试卷…" writes a class's paper to a PDF: the questions with their
+// answers on the first pages, the key alone on the last. Its number, typed
+// into "按试卷编号考试", gives the same paper in the window, of the class the
+// number says: the same questions in the same order, the right answers at
+// the places the key gives.
+void ExamWindowTest::printedPaperIsTheNumberedMock()
+{
+    writeBank(layoutBank(40, 10));
+    const QString pdf = m_dir->filePath(QStringLiteral("试卷.pdf"));
+    int number = 0;
+    {
+        ExamUnderTest exam(dataFolder());
+        exam.click("rbClassA");
+        exam.dialogs.answerFileDialog(pdf);
+        exam.click("btPrintPaper");
+        QCOMPARE(exam.dialogs.errors, QStringList());
+        QCOMPARE(exam.dialogs.messages.size(), 1);
+        const QRegularExpressionMatch told
+            = QRegularExpression(QStringLiteral("试卷编号 (\\d{9})")).match(exam.dialogs.messages.constFirst());
+        QVERIFY2(told.hasMatch(), qPrintable(exam.dialogs.messages.constFirst()));
+        number = told.captured(1).toInt();
+        QCOMPARE(number / 100'000'000, 1);
+        QCOMPARE(exam.pageName(), QStringLiteral("pgStart"));
+    }
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+
+    const QStringList pages = pdfPages(pdf);
+    if (pages.isEmpty())
+        QSKIP("no pdftotext here to read the paper back");
+    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+    const QString paper = pages.mid(0, pages.size() - 1).join(u'\n');
+    const QString key = pages.constLast();
+    QVERIFY(paper.contains(QString::number(number)));
+    QVERIFY(key.contains(QString::number(number)));
+    QVERIFY2(!key.contains(QStringLiteral("问")), qPrintable(key));
+    const QMap<int, QPair<QString, QString>> rows = keyRows(key);
+    QCOMPARE(rows.size(), 40);
+    QCOMPARE(rows.firstKey(), 1);
+    QCOMPARE(rows.lastKey(), 40);
+
+    // The window in another run, with class C chosen: the number decides.
+    ExamUnderTest again(dataFolder(), 7);
+    again.click("rbClassC");
+    QTest::keyClicks(again.control<QLineEdit>("edPaperNumber"), QString::number(number));
+    again.click("btStartNumbered");
+    QCOMPARE(again.dialogs.errors, QStringList());
+    QCOMPARE(again.pageName(), QStringLiteral("pgPaper"));
+    QCOMPARE(again.window().windowTitle(), QStringLiteral("模拟考试 - A类 - 试卷编号 %1").arg(number));
+    for (int at = 1; at <= 40; ++at) {
+        const QString code = again.text("edExamCode");
+        QCOMPARE(code, rows.value(at).first);
+        QVERIFY2(paper.contains(QStringLiteral("问") + code), qPrintable(code));
+        const QString letters = rows.value(at).second;
+        QCOMPARE(letters.size(), code.startsWith(u'M') ? 2 : 1);
+        // The shown answers at the key's letters are the bank's right ones ("A", or "A" and "C").
+        QStringList right;
+        for (const QChar letter : letters)
+            right.append(again.answerWidgets().at(letter.unicode() - u'A')->text());
+        QStringList expected{layoutAnswer(code, 0)};
+        if (code.startsWith(u'M'))
+            expected.append(layoutAnswer(code, 2));
+        right.sort();
+        expected.sort();
+        QCOMPARE(right, expected);
+        if (at < 40)
+            again.click("btExamNext");
+    }
+}
+
+// A file that cannot be written is an error box naming it; a cancelled
+// dialog writes nothing. Either way no paper is sat.
+void ExamWindowTest::printingThatFails_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("folder is a file") << false;
+}
+
+void ExamWindowTest::printingThatFails()
+{
+    QFETCH(bool, cancelled);
+    writeBank(layoutBank(40, 10));
+    // A file stands where the folder should be: root cannot write there either.
+    const QString notAFolder = m_dir->filePath(QStringLiteral("afile"));
+    TestFiles::write(notAFolder, "x");
+    const QString pdf = notAFolder + QStringLiteral("/试卷.pdf");
+    ExamUnderTest exam(dataFolder());
+    exam.dialogs.answerFileDialog(cancelled ? std::nullopt : std::optional<QString>(pdf));
+    exam.click("btPrintPaper");
+    QCOMPARE(exam.dialogs.messages, QStringList());
+    if (cancelled) {
+        QCOMPARE(exam.dialogs.errors, QStringList());
+    } else {
+        QCOMPARE(exam.dialogs.errors.size(), 1);
+        QVERIFY2(exam.dialogs.errors.constFirst().contains(QDir::toNativeSeparators(notAFolder)),
+                 qPrintable(exam.dialogs.errors.constFirst()));
+    }
+    QCOMPARE(exam.pageName(), QStringLiteral("pgStart"));
+    QVERIFY(!exam.window().session());
+}
+
+// What "按试卷编号考试" takes: nine digits whose first is a class, blanks and
+// dashes between them allowed.
+void ExamWindowTest::paperNumbersTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title"); // empty: refused with the error box
+    QTest::newRow("class A") << "123456789"
+                             << "模拟考试 - A类 - 试卷编号 123456789";
+    QTest::newRow("class B, spaced") << " 2 0000 0001 "
+                                     << "模拟考试 - B类 - 试卷编号 200000001";
+    QTest::newRow("class C, dashed") << "3-9999-9999"
+                                     << "模拟考试 - C类 - 试卷编号 399999999";
+    QTest::newRow("eight digits") << "12345678"
+                                  << "";
+    QTest::newRow("ten digits") << "1234567890"
+                                << "";
+    QTest::newRow("no class 0") << "023456789"
+                                << "";
+    QTest::newRow("no class 4") << "423456789"
+                                << "";
+    QTest::newRow("letters") << "12345678x"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void ExamWindowTest::paperNumbersTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    writeBank(layoutBank(90, 30));
+    ExamUnderTest exam(dataFolder());
+    QTest::keyClicks(exam.control<QLineEdit>("edPaperNumber"), typed);
+    exam.click("btStartNumbered");
+    if (title.isEmpty()) {
+        QCOMPARE(exam.dialogs.errors.size(), 1);
+        QCOMPARE(exam.pageName(), QStringLiteral("pgStart"));
+        return;
+    }
+    QCOMPARE(exam.dialogs.errors, QStringList());
+    QCOMPARE(exam.window().windowTitle(), title);
+    QCOMPARE(exam.text("edExamNo"), QStringLiteral("1/%1").arg(exam.window().session()->count()));
 }
 
 QTEST_MAIN(ExamWindowTest)

@@ -4,6 +4,7 @@
 
 #include "app/ExamPlanText.h"
 #include "app/HandlerError.h"
+#include "app/PaperPdf.h"
 #include "app/TextSizeKeys.h"
 #include "app/Theme.h"
 #include "app/ThemeColours.h"
@@ -15,13 +16,17 @@
 #include "app/widgets/TextMinimums.h"
 #include "bank/FigureName.h"
 #include "bank/TextDecoding.h"
+#include "exam/PaperNumber.h"
 #include "files/IoError.h"
+#include "files/ReplacingFileWriter.h"
 #include "readiness/LastResultsText.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -90,6 +95,9 @@ TfrmExam::TfrmExam(std::shared_ptr<const Bank> bank, const QString& dataFolder, 
     }
     connect(m_ui->answerCard, &AnswerCard::questionChosen, this, &TfrmExam::cardClicked);
     connect(m_ui->btStartExam, &QPushButton::clicked, this, &TfrmExam::btStartExamClick);
+    connect(m_ui->btStartNumbered, &QPushButton::clicked, this, &TfrmExam::btStartNumberedClick);
+    connect(m_ui->edPaperNumber, &QLineEdit::returnPressed, this, &TfrmExam::btStartNumberedClick);
+    connect(m_ui->btPrintPaper, &QPushButton::clicked, this, &TfrmExam::btPrintPaperClick);
     connect(m_ui->btExamLast, &QPushButton::clicked, this, &TfrmExam::btExamLastClick);
     connect(m_ui->btExamNext, &QPushButton::clicked, this, &TfrmExam::btExamNextClick);
     connect(m_ui->btHandIn, &QPushButton::clicked, this, &TfrmExam::btHandInClick);
@@ -174,7 +182,10 @@ void TfrmExam::addClassButtons()
         m_classButtons.append(button);
     }
     setTabOrder(previous, m_ui->btStartExam);
-    setTabOrder(m_ui->btStartExam, m_ui->lvLastResults);
+    setTabOrder(m_ui->btStartExam, m_ui->edPaperNumber);
+    setTabOrder(m_ui->edPaperNumber, m_ui->btStartNumbered);
+    setTabOrder(m_ui->btStartNumbered, m_ui->btPrintPaper);
+    setTabOrder(m_ui->btPrintPaper, m_ui->lvLastResults);
 }
 
 void TfrmExam::setMockHistory(QList<MockRecord> mocks)
@@ -239,6 +250,7 @@ void TfrmExam::showPlan()
     const ExamPlan shown = plan();
     m_ui->lbPlan->setText(examPlanText(shown));
     m_ui->btStartExam->setEnabled(shown.canStart());
+    m_ui->btPrintPaper->setEnabled(shown.canStart());
     showLastResults();
 }
 
@@ -258,13 +270,67 @@ void TfrmExam::btStartExamClick()
         const ExamPlan chosen = plan();
         if (!chosen.canStart() || m_session)
             return;
-        ExamPaper paper = m_pool.draw(chosen, m_random);
+        startPaper(m_pool.draw(chosen, m_random));
+    });
+}
+
+// "按试卷编号考试": the paper printed with that number, of the class the
+// number says, sat and scored here.
+void TfrmExam::btStartNumberedClick()
+{
+    runHandler([this] {
+        if (m_session)
+            return;
+        const std::optional<quint32> number = PaperNumber::parse(m_ui->edPaperNumber->text());
+        if (!number) {
+            m_dialogs.showError(QStringLiteral("试卷编号是印在试卷上的 9 位数字，例如 123456789。"));
+            return;
+        }
+        const ExamClass examClass = PaperNumber::classOf(*number);
+        m_classButtons.at(qsizetype(examClass))->setChecked(true);
+        if (!plan().canStart())
+            return;
+        startPaper(m_pool.drawNumbered(*number));
+    });
+}
+
+void TfrmExam::startPaper(ExamPaper paper)
+{
+    if (paper.questions.isEmpty())
+        return;
+    const QString name = paper.plan.rules.name();
+    const quint32 number = paper.number;
+    m_session = std::make_unique<ExamSession>(std::move(paper), m_clock);
+    setWindowTitle(number != 0 ? QStringLiteral("模拟考试 - %1 - 试卷编号 %2").arg(name).arg(number)
+                               : QStringLiteral("模拟考试 - %1").arg(name));
+    m_ui->answerCard->setCount(int(m_session->count()));
+    m_timer->start();
+    // The paper opens with the focus on the first answer, where the keys answer it.
+    showExamState();
+    (m_session->current().isMultiple() ? m_checks : m_radios)[0]->setFocus();
+}
+
+// "打印试卷…": a new paper of the class chosen, as a PDF file written whole
+// or not at all.
+void TfrmExam::btPrintPaperClick()
+{
+    runHandler([this] {
+        if (!plan().canStart())
+            return;
+        const ExamPaper paper = m_pool.drawNumbered(PaperNumber::next(chosenClass(), m_random));
         if (paper.questions.isEmpty())
             return;
-        m_session = std::make_unique<ExamSession>(std::move(paper), m_clock);
-        setWindowTitle(QStringLiteral("模拟考试 - %1").arg(ExamRules::of(chosen.examClass).name()));
-        m_ui->answerCard->setCount(int(m_session->count()));
-        m_timer->start();
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const std::optional<QString> path = m_dialogs.chooseFileToSave(QDir(folder).filePath(paperFileName(paper)));
+        if (!path)
+            return;
+        ReplacingFileWriter writer(*path);
+        writer.write(paperPdf(paper, m_figuresFolder, font()));
+        writer.commit();
+        m_dialogs.showMessage(
+            QStringLiteral("试卷已存为“%1”，试卷编号 %2。用这个编号“按试卷编号考试”，可以在这里做同一份试卷并评分。")
+                .arg(QDir::toNativeSeparators(*path))
+                .arg(paper.number));
     });
 }
 

@@ -62,6 +62,9 @@ public:
 public Q_SLOTS:
     void rbClassClick();
     void btStartExamClick();
+    void btStartNumberedClick();
+    void btPrintPaperClick();
+    void startPaper(ExamPaper paper);
     void btExamLastClick();
     void btExamNextClick();
     void btHandInClick();

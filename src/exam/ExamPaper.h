@@ -36,6 +36,7 @@ struct ExamPaper
     ExamPlan plan;
     QList<PaperQuestion> questions;
     TextEncoding encoding = TextEncoding::Utf8; // of the bank the questions came from
+    quint32 number = 0; // the printed number it was drawn by (PaperNumber); 0 for none
 
     // The text of a value of one of the questions, for display.
     QString text(QByteArrayView bytes) const { return decodeText(bytes, encoding); }

@@ -1,5 +1,7 @@
 #include "exam/ExamPool.h"
 
+#include "exam/PaperNumber.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -34,6 +36,14 @@ ExamPlan ExamPool::plan(ExamClass examClass) const
     plan.unreadableKeys = m_unreadableKeys;
     plan.droppedDuplicates = m_droppedDuplicates;
     return plan;
+}
+
+ExamPaper ExamPool::drawNumbered(quint32 number) const
+{
+    std::mt19937_64 random = PaperNumber::randomOf(number);
+    ExamPaper paper = draw(plan(PaperNumber::classOf(number)), random);
+    paper.number = number;
+    return paper;
 }
 
 ExamPaper ExamPool::draw(const ExamPlan& plan, std::mt19937_64& random) const

@@ -40,6 +40,9 @@ public:
     // random without repeats, single-answer ones first, each with its answers
     // in a random arrangement. An empty paper when the plan cannot start.
     ExamPaper draw(const ExamPlan& plan, std::mt19937_64& random) const;
+    // The paper the printed number `number` (PaperNumber) stands for, of its
+    // class: the same for the same number and bank.
+    ExamPaper drawNumbered(quint32 number) const;
 
 private:
     std::shared_ptr<const Bank> m_bank;

@@ -1,17 +1,21 @@
 // Opens the real exam window on a demonstration bank in the 2025 layout, sits
 // a class A paper with a few wrong answers and saves a picture of the result,
-// and when asked one of the paper at its first multiple-answer question:
-//   exam-screenshot RESULT.png [PAPER.png]
+// when asked one of the paper at its first multiple-answer question, and
+// when asked prints a class A paper with "打印试卷…" to a PDF file:
+//   exam-screenshot RESULT.png [PAPER.png [PRINTED.pdf]]
+#include "FigureGenerator.h"
 #include "ScriptedDialogs.h"
 #include "app/AppIdentity.h"
 #include "app/UserDialogs.h"
 #include "app/uExam.h"
 #include "app/widgets/WrappingAnswer.h"
 #include "bank/Bank.h"
+#include "bank/FigureName.h"
 #include "files/DataFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
@@ -39,6 +43,7 @@ struct Stem
     const char16_t* question;
     const char16_t* answers[4];
     const char16_t* key;
+    const char16_t* figure = nullptr; // the figure's file name, drawn by FigureGenerator
 };
 
 const Stem Stems[] = {
@@ -51,6 +56,7 @@ const Stem Stems[] = {
      {u"可辨度，信号完全可以抄收", u"信号强度，很强的信号", u"音调，纯净的直流音", u"发射功率为5瓦"},
      u"A"},
     {u"天线的驻波比为1时，表示：", {u"天线与馈线完全匹配", u"天线全部断路", u"馈线全部短路", u"发射机没有输出"}, u"A"},
+    {u"图中所示的是哪一种天线？", {u"垂直接地天线", u"八木天线", u"环形天线", u"螺旋天线"}, u"A", u"antenna.png"},
     {u"下列哪些是业余无线电台操作者应当遵守的？",
      {u"使用规定的频率", u"随意加大发射功率", u"按规定表明电台身份", u"发送广告"},
      u"AC"},
@@ -71,7 +77,7 @@ QList<DemoQuestion> demoQuestions()
     QList<DemoQuestion> questions;
     for (int n = 1; n <= 50; ++n) {
         // 40 single-answer questions, then 10 multiple-answer ones.
-        const Stem* stem = n <= 40 ? &Stems[(n - 1) % 5] : &Stems[5 + n % 2];
+        const Stem* stem = n <= 40 ? &Stems[(n - 1) % 6] : &Stems[6 + n % 2];
         questions.append({QStringLiteral("MC%1").arg(n, 4, 10, QLatin1Char('0')), stem});
     }
     return questions;
@@ -88,7 +94,7 @@ QByteArray demoBank(const QList<DemoQuestion>& questions)
                          QString::fromUtf16(q.stem->key));
         for (int a = 0; a < 4; ++a)
             bank += QStringLiteral("[%1]%2\n").arg(QChar(u'A' + a), QString::fromUtf16(q.stem->answers[a]));
-        bank += QStringLiteral("[F]\n\n");
+        bank += QStringLiteral("[F]%1\n\n").arg(q.stem->figure ? QString::fromUtf16(q.stem->figure) : QString());
     }
     return bank.toUtf8();
 }
@@ -99,8 +105,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     applyAppIdentity();
-    if (argc != 2 && argc != 3) {
-        std::fputs("usage: exam-screenshot RESULT.png [PAPER.png]\n", stderr);
+    if (argc < 2 || argc > 4) {
+        std::fputs("usage: exam-screenshot RESULT.png [PAPER.png [PRINTED.pdf]]\n", stderr);
         return 2;
     }
 
@@ -112,6 +118,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     bank.close();
+    const QString figure = QString::fromUtf16(Stems[5].figure);
+    QDir().mkpath(FigureName::figuresFolder(dir.path()));
+    FigureGenerator::writeFigure(FigureName::figuresFolder(dir.path()) + u'/' + figure, figure);
     QHash<QString, const Stem*> stems;
     for (const DemoQuestion& q : questions)
         stems.insert(q.code, q.stem);
@@ -148,7 +157,7 @@ int main(int argc, char* argv[])
             if (chosen.contains(button->text()))
                 button->click();
         }
-        if (multiple && argc == 3 && number == 33) {
+        if (multiple && argc >= 3 && number == 33) {
             now = 9 * 60 * 1000 + 42 * 1000;
             exam.tmExamTimer();
             app.processEvents();
@@ -179,6 +188,14 @@ int main(int argc, char* argv[])
     if (!exam.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fputs("cannot save the picture\n", stderr);
         return 1;
+    }
+    if (argc == 4) {
+        ScriptedDialogs printing({.answerYes = true, .print = true, .saveAs = QString::fromLocal8Bit(argv[3])});
+        TfrmExam printer(demoBank, dir.path(), printing, ExamSources{[&now] { return now; }, 2026},
+                         [](const QList<Entry>& entries) { return entries.size(); });
+        controlOf<QPushButton>(&printer, "btPrintPaper")->click();
+        if (!printing.shown().startsWith(QStringLiteral("试卷已存为")))
+            return 1;
     }
     return 0;
 }

@@ -21,6 +21,13 @@ void ScriptedDialogs::showMessage(const QString& text)
         QTextStream(stdout) << text << '\n';
 }
 
+std::optional<QString> ScriptedDialogs::chooseFileToSave(const QString&)
+{
+    if (m_options.saveAs.isEmpty())
+        return std::nullopt;
+    return m_options.saveAs;
+}
+
 void ScriptedDialogs::showError(const QString& text)
 {
     m_shown = text;

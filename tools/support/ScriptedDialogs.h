@@ -6,7 +6,8 @@
 
 // Boxes answered without a person, for the screenshot tools and the
 // benchmarks: every question gets the same answer, every choice and file
-// dialog is closed, no progress box shows, and the last text shown is kept.
+// dialog is closed (the save-file dialog answers a path when given one), no
+// progress box shows, and the last text shown is kept.
 class ScriptedDialogs : public UserDialogs
 {
 public:
@@ -15,6 +16,8 @@ public:
         bool answerYes = false;
         // Messages to the standard output, errors to the standard error.
         bool print = false;
+        // What the save-file dialog answers; empty to close it.
+        QString saveAs = QString();
     };
 
     ScriptedDialogs();
@@ -26,7 +29,7 @@ public:
     int choose(const QString& text, const QStringList& buttons, int defaultButton) override;
     void dismissQuestions() override {}
     std::optional<QString> chooseFileToOpen(const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(const QString&) override;
     std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
     std::unique_ptr<ProgressBox> showProgress(const QString&, qsizetype) override;
     std::optional<ExamResultEntry> askExamResult(const ExamResultEntry&) override { return std::nullopt; }
