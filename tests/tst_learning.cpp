@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,42 @@ QString answerRows(qint64 fromMs, int count)
     return rows.join(u',');
 }
 
+// `bank` with `from` replaced by `to`, which must be in it.
+QByteArray revised(QByteArray bank, const char* from, const char* to)
+{
+    if (!bank.contains(from))
+        throw std::runtime_error(std::string("no ") + from + " in the bank");
+    return bank.replace(from, to);
+}
+
+// How a corrected bank differs from chapterBank(), for its question S1.
+enum class Revision { None, Text, Answer, Key, AnswersReordered, SavedAsGbk, Section };
+
+QByteArray revisedBank(Revision revision)
+{
+    const QByteArray bank = chapterBank();
+    switch (revision) {
+    case Revision::None:
+        return bank;
+    case Revision::Text:
+        return revised(bank, "[Q]问S1\n", "[Q]问S1（已更正）\n");
+    case Revision::Answer:
+        return revised(bank, "[B]乙S1\n", "[B]乙S1千赫\n");
+    case Revision::Key:
+        return revised(bank, "[I]S1\n[Q]问S1\n[T]A\n", "[I]S1\n[Q]问S1\n[T]B\n");
+    case Revision::AnswersReordered:
+        // The same answers, the right one second, and the key following it.
+        return revised(bank, "[T]A\n[A]甲S1\n[B]乙S1\n", "[T]B\n[A]乙S1\n[B]甲S1\n");
+    case Revision::SavedAsGbk: {
+        QStringEncoder gbk("GB18030");
+        return gbk.encode(QString::fromUtf8(bank));
+    }
+    case Revision::Section:
+        return revised(bank, "[P]1.1.1\n[I]S1\n", "[P]1.2.1\n[I]S1\n");
+    }
+    return bank;
+}
+
 enum class Behind {
     AnswersWithoutSchedule,
     RecordOfTheFirstVersion,
@@ -140,6 +177,7 @@ enum class Behind {
 } // namespace
 
 Q_DECLARE_METATYPE(Behind)
+Q_DECLARE_METATYPE(Revision)
 
 class LearningTest : public QObject
 {
@@ -164,6 +202,8 @@ private:
     }
     void goTo(PracticeSession& session, const QString& code)
     {
+        for (int i = 0; i < 20 && session.questionCodeText() != code && session.currentNumber() > 1; ++i)
+            session.stepQuestion(false);
         for (int i = 0; i < 20 && session.questionCodeText() != code; ++i)
             session.stepQuestion(true);
         QCOMPARE(session.questionCodeText(), code);
@@ -761,7 +801,9 @@ private Q_SLOTS:
             }
             const bool second = behind == Behind::CalibrationOfTheSecondVersion;
             execSql(storePath(),
-                    QStringLiteral("DROP TABLE notes;"
+                    QStringLiteral("DROP TABLE questions;"
+                                   "ALTER TABLE answers DROP COLUMN version;"
+                                   "DROP TABLE notes;"
                                    "DROP TABLE exams;"
                                    "ALTER TABLE mocks DROP COLUMN expected_mean;"
                                    "ALTER TABLE mocks DROP COLUMN expected_variance;"
@@ -1310,6 +1352,194 @@ private Q_SLOTS:
         ProgressStore store(dataFolder());
         store.open();
         QCOMPARE(store.memory().value(QStringLiteral("S1")), record);
+    }
+
+    // A corrected bank imported: a question whose text, answers or key
+    // changed starts again as new, its answers kept in the record and its
+    // other versions' answers no more counted for its memory; the questions
+    // page says so once, the progress page how many changed. A bank saved
+    // again in GBK, its answers in another order with the key following
+    // them, or another section is the same question.
+    void revisedBankStartsChangedQuestionsAgain_data()
+    {
+        QTest::addColumn<Revision>("revision");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("the same bank") << Revision::None << false;
+        QTest::newRow("text corrected") << Revision::Text << true;
+        QTest::newRow("an answer reworded") << Revision::Answer << true;
+        QTest::newRow("key corrected") << Revision::Key << true;
+        QTest::newRow("answers reordered, key following") << Revision::AnswersReordered << false;
+        QTest::newRow("saved again in GBK") << Revision::SavedAsGbk << false;
+        QTest::newRow("another section") << Revision::Section << false;
+    }
+    void revisedBankStartsChangedQuestionsAgain()
+    {
+        QFETCH(Revision, revision);
+        QFETCH(bool, changed);
+        writeBank(chapterBank());
+        MemoryRecord before;
+        MemoryRecord untouched;
+        {
+            const auto session = startedSession();
+            LearningMemory& memory = session->learningMemory();
+            for (int day = 0; day < 3; ++day) {
+                m_now = morning(day);
+                memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 1000, AnswerMode::Practice);
+            }
+            memory.recordAnswer(QStringLiteral("S4"), false, QStringLiteral("A"), 1000, AnswerMode::Practice);
+            before = memory.memory().value(QStringLiteral("S1"));
+            untouched = memory.memory().value(QStringLiteral("S4"));
+            QCOMPARE(before.reviews, 3);
+        }
+
+        m_now = morning(3);
+        writeBank(revisedBank(revision));
+        {
+            const auto session = startedSession();
+            LearningMemory& memory = session->learningMemory();
+            // The start reads data.txt, edited by another program: the record
+            // follows it at once.
+            QCOMPARE(memory.memory().contains(QStringLiteral("S1")), !changed);
+            QCOMPARE(memory.setting(Settings::BankChanged), changed ? 1 : 0);
+            // Imported again: it changes nothing more.
+            session->readImportedBank();
+            QCOMPARE(memory.setting(Settings::BankChanged), 0);
+            QCOMPARE(memory.memory().value(QStringLiteral("S4")), untouched);
+            if (!changed)
+                QCOMPARE(memory.memory().value(QStringLiteral("S1")), before);
+            QCOMPARE(memory.totals({QStringLiteral("S1")}).practised, changed ? 0 : 1);
+
+            goTo(*session, QStringLiteral("S1"));
+            QCOMPARE(session->showsChangeNotice(), changed);
+            session->stepQuestion(true);
+            QVERIFY(!session->showsChangeNotice());
+            goTo(*session, QStringLiteral("S1"));
+            QVERIFY(!session->showsChangeNotice());
+            memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("B"), 1000, AnswerMode::Practice);
+            QCOMPARE(memory.memory().value(QStringLiteral("S1")).reviews, changed ? 1 : 4);
+        }
+        QCOMPARE(storedAnswers(dataFolder()).size(), 5);
+
+        // Computed again from every answer at the next start, the memory is
+        // the same: the answers to the version before are not counted; the
+        // notice is not said again.
+        execSql(storePath(), QStringLiteral("UPDATE record_state SET value = -1 WHERE key = 'memory_through'"));
+        const auto session = startedSession();
+        const MemoryRecord again = session->learningMemory().memory().value(QStringLiteral("S1"));
+        QCOMPARE(again.reviews, changed ? 1 : 4);
+        QCOMPARE(again.lapses, 1);
+        QCOMPARE(again.firstCorrect, !changed);
+        goTo(*session, QStringLiteral("S1"));
+        QVERIFY(!session->showsChangeNotice());
+        ProgressStore store(dataFolder());
+        store.open();
+        QVERIFY(store.memoryAgrees());
+        QCOMPARE(store.memory().value(QStringLiteral("S1")), again);
+    }
+
+    // A question the bank no longer holds keeps its record, and has it again
+    // when a bank brings it back unchanged; one that comes back changed
+    // starts again.
+    void questionGoneAndBackKeepsItsRecord_data()
+    {
+        QTest::addColumn<bool>("backChanged");
+        QTest::newRow("back as it was") << false;
+        QTest::newRow("back corrected") << true;
+    }
+    void questionGoneAndBackKeepsItsRecord()
+    {
+        QFETCH(bool, backChanged);
+        writeBank(chapterBank());
+        const auto session = startedSession();
+        LearningMemory& memory = session->learningMemory();
+        memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 1000, AnswerMode::Practice);
+        const MemoryRecord record = memory.memory().value(QStringLiteral("S1"));
+
+        writeBank(layoutBank({question("S3", "B", "10.1.1"), question("S4", "C", "2.1.1")}));
+        session->readImportedBank();
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")), record);
+        QCOMPARE(memory.setting(Settings::BankChanged), 0);
+
+        writeBank(backChanged ? revisedBank(Revision::Key) : chapterBank());
+        session->readImportedBank();
+        QCOMPARE(memory.memory().contains(QStringLiteral("S1")), !backChanged);
+        QCOMPARE(memory.setting(Settings::BankChanged), backChanged ? 1 : 0);
+    }
+
+    // Each answer keeps the version of the question it was given to, so that
+    // a record imported from another computer counts for a question's memory
+    // only the answers given to the question as this bank has it; answers
+    // of a record that kept no versions count as given to the first.
+    void importedAnswersFollowTheirVersions()
+    {
+        QTemporaryDir oldBank;
+        QTemporaryDir newBank;
+        QVERIFY(oldBank.isValid() && newBank.isValid());
+        const auto answeredIn = [this](const QString& folder, Revision revision, int answers) {
+            TestFiles::write(folder + QStringLiteral("/data.txt"), revisedBank(revision));
+            PracticeSession session(folder, AnswerShuffler(1), clock());
+            session.startUp();
+            for (int i = 0; i < answers; ++i) {
+                m_now += 3600 * 1000;
+                session.learningMemory().recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 1000,
+                                                      AnswerMode::Practice);
+            }
+            session.learningMemory().exportTo(folder + QStringLiteral("/export.db"));
+            return folder + QStringLiteral("/export.db");
+        };
+        const QString ofTheOldBank = answeredIn(oldBank.path(), Revision::None, 2);
+        const QString ofTheNewBank = answeredIn(newBank.path(), Revision::Text, 3);
+        // A record of the version before versions were kept.
+        const QString withoutVersions = m_dir->filePath(QStringLiteral("older.db"));
+        QFile::copy(ofTheOldBank, withoutVersions);
+        execSql(withoutVersions,
+                QStringLiteral("DROP TABLE questions; ALTER TABLE answers DROP COLUMN version;"
+                               " PRAGMA user_version = 6"));
+
+        writeBank(chapterBank());
+        const auto session = startedSession();
+        LearningMemory& memory = session->learningMemory();
+        writeBank(revisedBank(Revision::Text));
+        session->readImportedBank();
+        memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("B"), 1000, AnswerMode::Practice);
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")).reviews, 1);
+
+        QCOMPARE(memory.importFrom(ofTheOldBank).answers, 2);
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")).reviews, 1);
+        QCOMPARE(memory.importFrom(ofTheNewBank).answers, 3);
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")).reviews, 4);
+        // Those without a version, the same as the old bank's but for their times, count as the
+        // first version this record knows, the old one.
+        execSql(withoutVersions, QStringLiteral("UPDATE answers SET answered_at = answered_at + 1"));
+        QCOMPARE(memory.importFrom(withoutVersions).answers, 2);
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")).reviews, 4);
+        QCOMPARE(storedAnswers(dataFolder()).size(), 8);
+    }
+
+    // A record of the version before versions: its answers count as given
+    // to the bank read at the first start, and a later correction starts
+    // the question again.
+    void recordWithoutVersionsFollowsTheBankFromNowOn()
+    {
+        writeBank(chapterBank());
+        {
+            const auto session = startedSession();
+            for (int i = 0; i < 2; ++i)
+                session->learningMemory().recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 1000,
+                                                       AnswerMode::Practice);
+        }
+        execSql(storePath(),
+                QStringLiteral("DROP TABLE questions; ALTER TABLE answers DROP COLUMN version;"
+                               " PRAGMA user_version = 6"));
+        {
+            const auto session = startedSession();
+            QCOMPARE(session->learningMemory().memory().value(QStringLiteral("S1")).reviews, 2);
+        }
+        QCOMPARE(firstNumber(storePath(), QStringLiteral("SELECT count(*) FROM questions")), 6);
+        writeBank(revisedBank(Revision::Answer));
+        const auto session = startedSession();
+        QVERIFY(!session->learningMemory().memory().contains(QStringLiteral("S1")));
+        QCOMPARE(session->learningMemory().setting(Settings::BankChanged), 1);
     }
 };
 

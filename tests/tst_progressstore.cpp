@@ -399,13 +399,15 @@ private slots:
             mocksBefore = store.mocks();
             QVERIFY(store.memoryAgrees());
         }
-        RawDatabase(storePath()).exec(QStringLiteral("DROP TABLE notes; DROP TABLE exams; PRAGMA user_version = 4"));
+        RawDatabase(storePath())
+            .exec(QStringLiteral("DROP TABLE questions; ALTER TABLE answers DROP COLUMN version; DROP TABLE notes;"
+                                 " DROP TABLE exams; PRAGMA user_version = 4"));
 
         ProgressStore store(dataFolder());
         QString notice;
         QCOMPARE(store.open(&notice), StoreOpening::Opened);
         QCOMPARE(notice, QString());
-        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QStringLiteral("6"));
+        QCOMPARE(RawDatabase(storePath()).value("PRAGMA user_version"), QString::number(ProgressStore::SchemaVersion));
         QCOMPARE(contentOf(store), before);
         QCOMPARE(store.mocks(), mocksBefore);
         QVERIFY(store.memoryAgrees());
@@ -448,8 +450,9 @@ private slots:
         QCOMPARE(raw.value("PRAGMA user_version"), QString::number(ProgressStore::SchemaVersion));
         QCOMPARE(raw.value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema WHERE type = 'table'"
                            " ORDER BY name)"),
-                 QStringLiteral("answers,calibration,exams,favourites,memory,mock_questions,mocks,notes,record_state,"
-                                "settings"));
+                 QStringLiteral(
+                     "answers,calibration,exams,favourites,memory,mock_questions,mocks,notes,questions,record_state,"
+                     "settings"));
         QCOMPARE(raw.value("SELECT code FROM answers"), QStringLiteral("Q1"));
     }
 

@@ -287,6 +287,45 @@ private Q_SLOTS:
         QCOMPARE(Settings::read(store.settings(), Settings::NewPerDay), qint64(0));
     }
 
+    // A corrected bank imported with "导入习题": the question it changed says
+    // so once when shown, and the progress page tells how many changed.
+    void correctedBankImported()
+    {
+        WindowUnderTest w(dataFolder());
+        QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
+        QVERIFY(w.control("lbChanged")->isHidden());
+        QVERIFY(w.clickAnswer(layoutAnswer(QStringLiteral("S1"), 0)));
+        w.click("btCommit");
+        auto* pages = w.control<QTabWidget>("PageControl1");
+        pages->setCurrentWidget(w.control("tsProgress"));
+        QVERIFY(w.control("lbBankChanged")->isHidden());
+        pages->setCurrentWidget(w.control("TabSheet1"));
+
+        const QString corrected = m_dir->filePath(QStringLiteral("corrected.txt"));
+        TestFiles::write(corrected,
+                         QString::fromUtf8(chapterBank())
+                             .replace(QStringLiteral("[T]A\n[A]甲S1"), QStringLiteral("[T]B\n[A]甲S1"))
+                             .toUtf8());
+        w.dialogs.answerFileDialog(corrected);
+        w.click("btLoad");
+        QCOMPARE(w.dialogs.errors, QStringList());
+        w.click("btPractice");
+        QCOMPARE(w.text("edLable"), QStringLiteral("S1"));
+        QVERIFY(!w.control("lbChanged")->isHidden());
+        QCOMPARE(w.text("lbChanged"), QStringLiteral("这道题在新题库中已修改"));
+        QCOMPARE(w.text("lbProgress"), QStringLiteral("已练 0 / 3 题 · 正确率 — · 今日到期 0 题"));
+        w.click("btNext");
+        QVERIFY(w.control("lbChanged")->isHidden());
+        w.click("btLast");
+        QVERIFY(w.control("lbChanged")->isHidden());
+
+        pages->setCurrentWidget(w.control("tsProgress"));
+        QVERIFY(!w.control("lbBankChanged")->isHidden());
+        QVERIFY2(w.text("lbBankChanged").contains(QStringLiteral("有 1 道题在新题库中已修改")),
+                 qPrintable(w.text("lbBankChanged")));
+        QCOMPARE(storedAnswerCount(dataFolder()), 1);
+    }
+
     // The readiness on the progress page: empty with a note before any
     // answer; then the classes, the coverage grid, the weakest chapters and
     // the mocks, and the ways from there back to the questions.

@@ -321,7 +321,7 @@ void MainWindow::loadClicked()
             return;
         }
         dialogs.showMessage(QStringLiteral("导入完毕，点击练习开始训练!"));
-        session.readBankAgain();
+        session.readImportedBank();
     });
 }
 

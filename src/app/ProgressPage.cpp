@@ -150,6 +150,9 @@ void ProgressPage::showState()
     m_ui->cbExamClass->setCurrentIndex(int(examClassOf(memory)));
     m_ui->sbMinutesPerDay->setValue(int(memory.setting(Settings::MinutesPerDay)));
     m_ui->lbMemoryModel->setText(memoryModelText(memory.modelState()));
+    m_ui->lbBankChanged->setText(
+        bankChangedText(memory.setting(Settings::BankChanged), memory.setting(Settings::BankChangedAt)));
+    m_ui->lbBankChanged->setVisible(!m_ui->lbBankChanged->text().isEmpty());
     // Hidden while another page is the current one.
     if (isVisible())
         showReadiness();

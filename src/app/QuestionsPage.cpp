@@ -85,6 +85,7 @@ void QuestionsPage::completeAnswers()
     }
     connect(m_answerGroup, &QButtonGroup::idClicked, this, &QuestionsPage::choiceClicked);
     m_ui->lbMultiple->hide();
+    m_ui->lbChanged->hide();
     m_ui->Image1->setMissingHint(QStringLiteral("，请用“导入图库”导入"));
     connect(m_ui->Image1, &FigureView::clicked, this, &QuestionsPage::figureClicked);
 
@@ -259,6 +260,7 @@ void QuestionsPage::showState()
     m_ui->btCommit->setEnabled(session.canSubmit());
     m_ui->btCoutList->setEnabled(session.canRemove());
     showNote();
+    m_ui->lbChanged->setVisible(session.showsChangeNotice());
     showStudyControls();
 }
 

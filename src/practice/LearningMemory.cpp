@@ -56,6 +56,7 @@ void LearningMemory::open()
             m_calibration.restore(group.place, group.sums);
         m_favourites = m_store.favourites();
         m_notes = noteTexts(m_store.notes());
+        m_versions = QuestionVersions(m_store.questionVersions());
         m_paperCheck = paperCheckOf(m_store.mocksWithoutQuestions());
         m_examResults = m_store.examResults();
         m_settings = m_store.settings();
@@ -115,9 +116,10 @@ void LearningMemory::startFit()
     job.throughAnswerId = m_store.lastAnswerId();
     job.nowMs = now();
     job.current = m_model.weights();
-    job.replay = [retention = retention(), nowMs = job.nowMs,
-                  severalRight = m_severalRight](const QList<AnswerRecord>& answers, const Fsrs::Model& model) {
-        return derivedFrom(replay(answers, retention, nowMs, severalRight, model));
+    job.versions = m_versions;
+    job.replay = [retention = retention(), nowMs = job.nowMs, severalRight = m_severalRight,
+                  versions = m_versions](const QList<AnswerRecord>& answers, const Fsrs::Model& model) {
+        return derivedFrom(replay(answers, retention, nowMs, severalRight, model, versions));
     };
     m_sinceFit.clear();
     m_fitGeneration = m_recordGeneration;
@@ -235,6 +237,46 @@ LearningMemory::ModelState LearningMemory::modelState() const
     return state;
 }
 
+int LearningMemory::readBank(const QHash<QString, qint64>& digests, bool imported)
+{
+    const qint64 at = now();
+    const QuestionVersions::Read read = m_versions.read(digests, at);
+    for (const QuestionVersionRecord& version : read.kept)
+        m_pendingVersions.insert(version.code, version);
+    if (!read.changed.isEmpty()) {
+        // A fit running read the answers as given to the versions before.
+        stopFit();
+        for (const QString& code : read.changed) {
+            m_memory.remove(code);
+            m_pendingMemory.remove(code);
+            m_pendingMemoryResets.insert(code);
+        }
+        ++m_revision;
+    }
+    // A bank imported before any record is kept has nothing to tell.
+    if (!read.changed.isEmpty() || (imported && m_store.exists())) {
+        const Settings::Stored changes = Settings::Changes()
+                                             .set(Settings::BankChanged, read.changed.size())
+                                             .set(Settings::BankChangedAt, at)
+                                             .values();
+        m_settings.insert(changes);
+        m_pendingSettings.insert(changes);
+        ++m_revision;
+    }
+    flush();
+    return int(read.changed.size());
+}
+
+bool LearningMemory::takeChangeNotice(const QString& code)
+{
+    const std::optional<QuestionVersionRecord> seen = m_versions.markSeen(code);
+    if (!seen)
+        return false;
+    m_pendingVersions.insert(code, *seen);
+    flush();
+    return true;
+}
+
 void LearningMemory::rebuildIfNeeded()
 {
     flush();
@@ -308,6 +350,7 @@ void LearningMemory::answerNow(const QString& code, bool correct, qint64 atMs)
         = afterAnswer(before, correct, atMs, m_model, retention(), m_severalRight.contains(code), &m_calibration);
     m_memory.insert(code, step.record);
     m_pendingMemory.insert(code, step.record);
+    m_pendingMemoryResets.remove(code);
     if (m_fit)
         m_sinceFit.append(GivenAnswer{code, correct, atMs});
     if (step.place && !m_pendingCalibration.contains(*step.place))
@@ -320,7 +363,8 @@ void LearningMemory::recordAnswer(const QString& code, bool correct, const QStri
     const qint64 at = now();
     const bool isNew = m_memory.value(code).reviews == 0;
     answerNow(code, correct, at);
-    m_pendingAnswers.append(AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0});
+    m_pendingAnswers.append(
+        AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0, m_versions.current(code)});
     if (durationMs > 0 && mode != AnswerMode::Exam) {
         const bool firstToday = !m_practisedOnTallyDay.contains(code);
         m_practisedOnTallyDay.insert(code);
@@ -341,7 +385,8 @@ void LearningMemory::recordMock(MockRecord mock)
     for (const MockQuestionRecord& question : std::as_const(mock.questions)) {
         if (question.chosen.isEmpty() || question.code.isEmpty())
             continue;
-        answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0});
+        answers.append(AnswerRecord{question.code, at, question.correct, question.chosen, 0, AnswerMode::Exam, 0,
+                                    m_versions.current(question.code)});
         answerNow(question.code, question.correct, at);
     }
     m_paperCheck.add(mock);
@@ -575,9 +620,12 @@ bool LearningMemory::flush()
     if (m_store.takeReconnected())
         m_needsRebuild = true;
     noteStoreNotice();
+    // The versions of the bank's questions alone do not make the file: a
+    // record without an answer has nothing they could tell apart.
+    const bool versions = !m_pendingVersions.isEmpty() || !m_pendingMemoryResets.isEmpty();
     const bool pending = !m_pendingAnswers.isEmpty() || !m_pendingMemory.isEmpty() || !m_pendingCalibration.isEmpty()
         || !m_pendingFavourites.isEmpty() || !m_pendingSettings.isEmpty() || !m_pendingMocks.isEmpty()
-        || !m_pendingExamResults.isEmpty() || !m_pendingNotes.isEmpty();
+        || !m_pendingExamResults.isEmpty() || !m_pendingNotes.isEmpty() || (versions && m_store.exists());
     if (!pending && !m_needsRebuild)
         return true;
     if (!m_store.isUsable())
@@ -603,6 +651,9 @@ bool LearningMemory::flush()
         m_pendingExamResults.clear();
         m_store.setNotes(m_pendingNotes.values());
         m_pendingNotes.clear();
+        m_store.setQuestionVersions(m_pendingVersions.values(), m_pendingMemoryResets.values());
+        m_pendingVersions.clear();
+        m_pendingMemoryResets.clear();
         if (!m_pendingSettings.isEmpty())
             m_store.setSettings(m_pendingSettings);
         m_pendingSettings.clear();
@@ -726,7 +777,7 @@ ProgressStore::Merged LearningMemory::importFrom(const QString& path, const Work
 Recompute LearningMemory::recomputer() const
 {
     return [this](const QList<AnswerRecord>& answers) {
-        return derivedFrom(replay(answers, retention(), now(), m_severalRight, m_model));
+        return derivedFrom(replay(answers, retention(), now(), m_severalRight, m_model, m_versions));
     };
 }
 
@@ -759,12 +810,16 @@ void LearningMemory::adopt(const DerivedRecord& derived)
 }
 
 LearningMemory::Replayed LearningMemory::replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
-                                                const QSet<QString>& severalRight, const Fsrs::Model& model)
+                                                const QSet<QString>& severalRight, const Fsrs::Model& model,
+                                                const QuestionVersions& versions)
 {
     Replayed replayed;
+    // The memory of the versions before the bank's, which the record keeps no more.
+    QHash<QString, MemoryRecord> before;
     for (const TimedAnswer& timed : inTimeOrder(answers, nowMs)) {
         const AnswerRecord& answer = *timed.answer;
-        MemoryRecord& record = replayed.memory[answer.code];
+        MemoryRecord& record
+            = versions.isCurrent(answer) ? replayed.memory[answer.code] : before[versions.historyKey(answer)];
         record.code = answer.code;
         record = afterAnswer(record, answer.correct, timed.atMs, model, retention, severalRight.contains(answer.code),
                              &replayed.calibration)

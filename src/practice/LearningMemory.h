@@ -5,6 +5,7 @@
 #include "practice/Fsrs.h"
 #include "practice/PaperCheck.h"
 #include "practice/ProgressStore.h"
+#include "practice/QuestionVersions.h"
 #include "practice/Settings.h"
 #include "practice/StudyList.h"
 
@@ -49,6 +50,17 @@ public:
     // The questions that have several right answers, by code, of the bank in
     // memory: their answers are guessed with a chance of their own.
     void setSeveralRightAnswers(QSet<QString> codes) { m_severalRight = std::move(codes); }
+    // The bank was read: the digest of each of its questions, by code
+    // (questionDigest). A question whose digest changed since the last read
+    // starts again as new: its answers stay in the record, not counted for
+    // its memory. `imported` for a bank just imported, whose count of
+    // changed questions the progress page tells even when it is none.
+    // Returns how many changed.
+    int readBank(const QHash<QString, qint64>& digests, bool imported = false);
+    // The question changed at a read of the bank and the candidate has not
+    // been told yet; it is told once: the next call is false.
+    bool takeChangeNotice(const QString& code);
+    const QuestionVersions& questionVersions() const { return m_versions; }
     // Computes the memory from every answer when open() found it did not
     // agree with them; throws IoError.
     void rebuildIfNeeded();
@@ -226,8 +238,11 @@ public:
     // it with `retention`, in the order of their times. An answer dated
     // after `nowMs` counts as given then. A question's lapses are all its
     // wrong answers; questions in `severalRight` are guessed as such.
+    // Answers to a version of a question before the one in `versions` count
+    // for the calibration only.
     static Replayed replay(const QList<AnswerRecord>& answers, double retention, qint64 nowMs,
-                           const QSet<QString>& severalRight = {}, const Fsrs::Model& model = Fsrs::Model());
+                           const QSet<QString>& severalRight = {}, const Fsrs::Model& model = Fsrs::Model(),
+                           const QuestionVersions& versions = {});
 
 private:
     // The memory after one more answer at `atMs`; with `calibration`, how
@@ -286,6 +301,9 @@ private:
     QList<ExamResultRecord> m_pendingExamResults;
     QHash<QString, QString> m_notes; // the texts by code
     QHash<QString, NoteRecord> m_pendingNotes;
+    QuestionVersions m_versions;
+    QHash<QString, QuestionVersionRecord> m_pendingVersions;
+    QSet<QString> m_pendingMemoryResets; // questions whose memory starts again
     bool m_needsRebuild = false;
 
     // The fit running, and the answers given since it read the record.

@@ -47,7 +47,7 @@ ModelFit::Result ModelFit::run()
         result.answers = answers.size();
         FsrsFit::Options options;
         options.cancelled = stopped;
-        result.fit = FsrsFit::fit(historiesOf(answers, m_job.nowMs), options);
+        result.fit = FsrsFit::fit(historiesOf(answers, m_job.nowMs, m_job.versions), options);
         if (stopped()) {
             result.cancelled = true;
             return result;
@@ -65,14 +65,16 @@ ModelFit::Result ModelFit::run()
     return result;
 }
 
-std::vector<FsrsFit::History> ModelFit::historiesOf(const QList<AnswerRecord>& answers, qint64 nowMs)
+std::vector<FsrsFit::History> ModelFit::historiesOf(const QList<AnswerRecord>& answers, qint64 nowMs,
+                                                    const QuestionVersions& versions)
 {
     QHash<QString, std::size_t> indexOf;
     std::vector<FsrsFit::History> histories;
     for (const TimedAnswer& timed : inTimeOrder(answers, nowMs)) {
-        auto place = indexOf.find(timed.answer->code);
+        const QString key = versions.historyKey(*timed.answer);
+        auto place = indexOf.find(key);
         if (place == indexOf.end()) {
-            place = indexOf.insert(timed.answer->code, histories.size());
+            place = indexOf.insert(key, histories.size());
             histories.emplace_back();
         }
         histories[*place].push_back(FsrsFit::Answer{StudyDay::of(timed.atMs), timed.answer->correct});

@@ -2,6 +2,7 @@
 
 #include "practice/FsrsFit.h"
 #include "practice/ProgressStore.h"
+#include "practice/QuestionVersions.h"
 
 #include <QSet>
 #include <QString>
@@ -32,6 +33,8 @@ public:
         // The weights the schedule runs on now.
         FsrsFit::Weights current = Fsrs::DefaultWeights;
         Replay replay;
+        // Answers to a version of a question before the bank's are a history apart.
+        QuestionVersions versions;
     };
 
     struct Result
@@ -59,7 +62,8 @@ public:
 
     // Each question's answers as the fit takes them: in the order of their
     // times, on their study days, an answer dated after `nowMs` given then.
-    static std::vector<FsrsFit::History> historiesOf(const QList<AnswerRecord>& answers, qint64 nowMs);
+    static std::vector<FsrsFit::History> historiesOf(const QList<AnswerRecord>& answers, qint64 nowMs,
+                                                     const QuestionVersions& versions = {});
 
     // The weights as they are kept in the settings, and back; nothing for
     // a text that is not 21 numbers within FSRS-6's bounds.

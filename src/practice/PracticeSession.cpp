@@ -3,6 +3,7 @@
 #include "bank/FigureName.h"
 #include "bank/HardListFile.h"
 #include "bank/Lines.h"
+#include "bank/QuestionDigest.h"
 #include "files/DataFolder.h"
 
 #include <algorithm>
@@ -282,6 +283,16 @@ TodayPlan PracticeSession::todayPlan() const
 
 void PracticeSession::readBankAgain()
 {
+    readBank(false);
+}
+
+void PracticeSession::readImportedBank()
+{
+    readBank(true);
+}
+
+void PracticeSession::readBank(bool imported)
+{
     m_bank.reset();
     const QString path = DataFolder::bankFile(m_dataFolder);
     if (!DataFolder::isExistingFile(path))
@@ -290,13 +301,17 @@ void PracticeSession::readBankAgain()
     m_bankCodes.clear();
     m_bankCodes.reserve(m_bank->distinctCodeCount());
     QSet<QString> severalRight;
+    QHash<QString, qint64> digests;
+    digests.reserve(m_bank->distinctCodeCount());
     for (qsizetype i = 0; i < m_bank->distinctCodeCount(); ++i) {
         const Question question = m_bank->examQuestion(i);
         m_bankCodes.append(question.textOf(question.code));
         if (question.isMultiple())
             severalRight.insert(m_bankCodes.constLast());
+        digests.insert(m_bankCodes.constLast(), qint64(questionDigest(question)));
     }
     m_memory->setSeveralRightAnswers(std::move(severalRight));
+    m_memory->readBank(digests, imported);
     m_chapters = chaptersOf(*m_bank);
     // A UTF-16 bank has no line of text at all; the start says so in its own words.
     if (!m_bank->startsWithUtf16ByteOrderMark())
@@ -444,6 +459,8 @@ void PracticeSession::showCurrentQuestion()
         m_questionCodeEncoding = question->encoding;
         m_currentEntry = entry;
         m_currentEntryText = entry.text();
+        if (m_memory->takeChangeNotice(m_questionCodeText))
+            m_changeNoticeShow = m_questionShows;
     }
     if (question->hasText)
         m_questionText = question->textOf(question->text);

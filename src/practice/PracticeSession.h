@@ -189,12 +189,19 @@ public:
     // After an import: the bank in memory is the new "data.txt", while the
     // all list stays as it is until the next practice start.
     void readBankAgain();
+    // The same after "导入习题": the progress page tells how many of its
+    // questions changed.
+    void readImportedBank();
+    // The question on show changed in the bank since the candidate last
+    // answered it: said once, on its first showing since.
+    bool showsChangeNotice() const { return m_changeNoticeShow == m_questionShows && !m_listEmpty; }
     // The bank a mock exam draws from: the one in memory, or, when its last
     // read failed, "data.txt" read again. Null when there is no "data.txt".
     std::shared_ptr<const Bank> bankForExam();
 
 private:
     void nextShow();
+    void readBank(bool imported);
     // Where a practice start takes the bank from: "data.txt" read again, or
     // the bank in memory (a mode, a chapter or a search hit chosen).
     enum class BankSource { File, Memory };
@@ -239,8 +246,9 @@ private:
     bool m_showsRightAfterWrong = false;
     std::unique_ptr<BankSearch> m_search;
     std::unique_ptr<LearningMemory> m_memory;
-    QList<QString> m_bankCodes; // each code of the bank in memory once, as text
-    quint64 m_answeredShow = 0; // the showing whose answer was recorded
+    QList<QString> m_bankCodes;            // each code of the bank in memory once, as text
+    quint64 m_answeredShow = 0;            // the showing whose answer was recorded
+    quint64 m_changeNoticeShow = 0;        // the showing that tells the question changed
     std::optional<NoteRecord> m_noteDraft; // typed, not kept yet
     qint64 m_shownAtMs = 0;
 

@@ -80,6 +80,13 @@ const std::vector<Table>& tablesRead()
         {"favourites", {{"code", "TEXT"}}},
         {"exams", {{"exam_class", "TEXT"}, {"exam_day", "INTEGER"}, {"score", "INTEGER"}, {"passed", "INTEGER"}}, true},
         {"notes", {{"code", "TEXT"}, {"text", "TEXT"}, {"changed_at", "INTEGER"}}, true},
+        {"questions",
+         {{"code", "TEXT"},
+          {"digest", "INTEGER"},
+          {"first_digest", "INTEGER"},
+          {"changed_at", "INTEGER"},
+          {"unseen", "INTEGER"}},
+         true},
     };
     return tables;
 }
@@ -632,11 +639,16 @@ struct Merging
     {
         TargetStatement insert(target, targetPath,
                                "INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen, duration_ms, mode,"
-                               " mock_id) VALUES(?, ?, ?, ?, ?, ?, ?)");
+                               " mock_id, version) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        // Files of the versions before keep no question's version with an answer.
+        const Statement versions(source, "SELECT version FROM answers LIMIT 0");
+        const bool withVersions = versions.code() == SQLITE_OK;
         qint64 read = 0;
         const qint64 passed = reader.read(
-            "answers", "code, answered_at, correct, chosen, duration_ms, mode, mock_id", " ORDER BY id",
-            [&](const Row& row) {
+            "answers",
+            withVersions ? "code, answered_at, correct, chosen, duration_ms, mode, mock_id, version"
+                         : "code, answered_at, correct, chosen, duration_ms, mode, mock_id",
+            " ORDER BY id", [&](const Row& row) {
                 rowRead();
                 ++read;
                 QString code;
@@ -646,14 +658,16 @@ struct Merging
                 qint64 durationMs = 0;
                 QString mode;
                 qint64 mockId = 0;
+                qint64 version = 0;
                 if (!row.nonEmptyText(0, &code) || !row.integer(1, 0, INT64_MAX, &answeredAt) || !row.flag(2, &correct)
                     || !row.text(3, &chosen) || !row.integer(4, 0, INT64_MAX, &durationMs) || !row.text(5, &mode)
                     || (mode != u"practice" && mode != u"review" && mode != u"exam")
-                    || (!row.isNull(6) && !row.integer(6, INT64_MIN, INT64_MAX, &mockId)))
+                    || (!row.isNull(6) && !row.integer(6, INT64_MIN, INT64_MAX, &mockId))
+                    || (withVersions && !row.isNull(7) && !row.integer(7, INT64_MIN, INT64_MAX, &version)))
                     return;
                 // An answer of a mock that did not come along keeps no link.
                 if (insert.run({code, answeredAt, correct ? 1 : 0, chosen, durationMs, mode,
-                                nullable(mockIds.value(mockId))})) {
+                                nullable(mockIds.value(mockId)), nullable(version)})) {
                     ++merged.answers;
                     if (answeredAt > options.nowMs)
                         ++merged.futureAnswers;
@@ -738,6 +752,30 @@ struct Merging
     // The source's settings that the target has not set; all of them, or
     // only those of the plan to the exam (which belong to the candidate,
     // not to a computer).
+    // The versions of the questions the bank held, of a record saved from
+    // its own damaged file.
+    void mergeQuestionVersions()
+    {
+        const Statement exists(source, "SELECT code FROM questions LIMIT 0");
+        if (exists.code() != SQLITE_OK)
+            return;
+        TargetStatement insert(target, targetPath,
+                               "INSERT OR IGNORE INTO questions(code, digest, first_digest, changed_at, unseen)"
+                               " VALUES(?, ?, ?, ?, ?)");
+        reader.read("questions", "code, digest, first_digest, changed_at, unseen", "", [&](const Row& row) {
+            rowRead();
+            QString code;
+            qint64 digest = 0;
+            qint64 first = 0;
+            qint64 changedAt = 0;
+            bool unseen = false;
+            if (row.nonEmptyText(0, &code) && row.integer(1, INT64_MIN, INT64_MAX, &digest)
+                && row.integer(2, INT64_MIN, INT64_MAX, &first) && row.integer(3, 0, INT64_MAX, &changedAt)
+                && row.flag(4, &unseen))
+                insert.run({code, digest, first, changedAt, unseen ? 1 : 0});
+        });
+    }
+
     void mergeSettings(bool all)
     {
         TargetStatement insert(target, targetPath, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)");
@@ -822,6 +860,8 @@ ProgressStore::Merged merge(sqlite3* source, const QString& sourcePath, QSqlData
         merging.mergeExamResults();
         merging.mergeNotes();
         merging.mergeSettings(options.withSettings);
+        if (options.withSettings)
+            merging.mergeQuestionVersions();
         merging.merged.lostRows = int(std::min<qint64>(merging.reader.passedRows(), INT_MAX));
         if (options.beforeCommit)
             options.beforeCommit();

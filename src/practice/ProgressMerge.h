@@ -39,7 +39,8 @@ struct Options
     // Reads every row that can still be read, past damaged pages, instead
     // of refusing the file at the first, and counts the answers lost.
     bool readPastDamage = false;
-    // Takes the source's settings too (a record saved from its own damaged file).
+    // Takes the source's settings and its questions' versions too (a record
+    // saved from its own damaged file).
     bool withSettings = false;
     // Runs in the merge's transaction, after the rows are in.
     std::function<void()> beforeCommit;

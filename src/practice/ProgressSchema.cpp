@@ -94,6 +94,17 @@ const std::vector<Step>& steps()
          {
              "CREATE TABLE notes(code TEXT PRIMARY KEY, text TEXT NOT NULL, changed_at INTEGER NOT NULL)",
          }},
+        // The version of the question each answer was given to (the digest
+        // of its text, answers and key; null for the answers kept before), and
+        // each question's version at the last read of the bank, with the
+        // version those answers were given to: a question changed in a new
+        // bank starts again, its answers to the version before kept apart.
+        {7,
+         {
+             "ALTER TABLE answers ADD COLUMN version INTEGER",
+             "CREATE TABLE questions(code TEXT PRIMARY KEY, digest INTEGER NOT NULL, first_digest INTEGER NOT NULL,"
+             " changed_at INTEGER NOT NULL, unseen INTEGER NOT NULL)",
+         }},
     };
     return all;
 }

@@ -205,9 +205,10 @@ struct ProgressStore::Connection
     void addAnswer(const AnswerRecord& answer, AnswerMode mode, qint64 mockId, const QString& path)
     {
         if (!insertAnswer) {
-            insertAnswer = prepared(QStringLiteral("INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen,"
-                                                   " duration_ms, mode, mock_id) VALUES(?, ?, ?, ?, ?, ?, ?)"),
-                                    path);
+            insertAnswer
+                = prepared(QStringLiteral("INSERT OR IGNORE INTO answers(code, answered_at, correct, chosen,"
+                                          " duration_ms, mode, mock_id, version) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
+                           path);
         }
         QSqlQuery& query = *insertAnswer;
         query.bindValue(0, answer.code);
@@ -217,6 +218,7 @@ struct ProgressStore::Connection
         query.bindValue(4, answer.durationMs);
         query.bindValue(5, modeText(mode));
         query.bindValue(6, nullableId(mockId));
+        query.bindValue(7, nullableId(answer.version));
         run(query, FileAction::Write, path);
     }
 
@@ -827,6 +829,32 @@ void ProgressStore::setNotes(const QList<NoteRecord>& notes)
     });
 }
 
+void ProgressStore::setQuestionVersions(const QList<QuestionVersionRecord>& versions,
+                                        const QList<QString>& memoryStartsAgain)
+{
+    if (versions.isEmpty() && memoryStartsAgain.isEmpty())
+        return;
+    inTransaction([&](Connection& connection) {
+        QSqlQuery keep
+            = connection.prepared(QStringLiteral("INSERT OR REPLACE INTO questions(code, digest, first_digest,"
+                                                 " changed_at, unseen) VALUES(?, ?, ?, ?, ?)"),
+                                  path());
+        for (const QuestionVersionRecord& version : versions) {
+            keep.bindValue(0, version.code);
+            keep.bindValue(1, version.digest);
+            keep.bindValue(2, version.firstDigest);
+            keep.bindValue(3, version.changedAtMs);
+            keep.bindValue(4, version.unseen ? 1 : 0);
+            connection.run(keep, FileAction::Write, path());
+        }
+        QSqlQuery forget = connection.prepared(QStringLiteral("DELETE FROM memory WHERE code = ?"), path());
+        for (const QString& code : memoryStartsAgain) {
+            forget.bindValue(0, code);
+            connection.run(forget, FileAction::Write, path());
+        }
+    });
+}
+
 void ProgressStore::setSetting(const QString& key, const QString& value)
 {
     setSettings({{key, value}});
@@ -981,6 +1009,7 @@ QList<AnswerRecord> answerRows(sqlite3* handle, const char* sql, const QString& 
         answer.durationMs = sqlite3_column_int64(row, 4);
         answer.mode = modeOf(text(5));
         answer.mockId = sqlite3_column_int64(row, 6);
+        answer.version = sqlite3_column_int64(row, 7);
         constexpr qsizetype Told = 4096;
         if (progress && answers.size() % Told == 0
             && !progress(answers.size(), std::max<qint64>(total, answers.size())))
@@ -994,7 +1023,7 @@ QList<AnswerRecord> answerRows(sqlite3* handle, const char* sql, const QString& 
 }
 
 constexpr const char* AnswerColumns
-    = "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id FROM answers";
+    = "SELECT code, answered_at, correct, chosen, duration_ms, mode, mock_id, version FROM answers";
 
 } // namespace
 
@@ -1217,6 +1246,22 @@ QHash<QString, NoteRecord> ProgressStore::notes() const
         notes.insert(code, NoteRecord{code, query.value(1).toString(), query.value(2).toLongLong()});
     }
     return notes;
+}
+
+QHash<QString, QuestionVersionRecord> ProgressStore::questionVersions() const
+{
+    QHash<QString, QuestionVersionRecord> versions;
+    if (!m_connection)
+        return versions;
+    QSqlQuery query = m_connection->select(
+        QStringLiteral("SELECT code, digest, first_digest, changed_at, unseen FROM questions"), path());
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        versions.insert(code,
+                        QuestionVersionRecord{code, query.value(1).toLongLong(), query.value(2).toLongLong(),
+                                              query.value(3).toLongLong(), query.value(4).toInt() != 0});
+    }
+    return versions;
 }
 
 QList<ExamResultRecord> ProgressStore::examResults() const

@@ -20,7 +20,9 @@ enum class AnswerMode { Practice, Review, Exam };
 
 // One answer as it is kept: the question's code as decoded text, when it was
 // given (milliseconds since 1970 in UTC), the chosen letters in the bank's
-// order ("AC"), the time it took, and the mock it belongs to (0 for none).
+// order ("AC"), the time it took, the mock it belongs to (0 for none), and
+// the version of the question it was given to (its digest, see
+// QuestionVersions; 0 for an answer kept before versions were).
 struct AnswerRecord
 {
     QString code;
@@ -30,6 +32,7 @@ struct AnswerRecord
     qint64 durationMs = 0;
     AnswerMode mode = AnswerMode::Practice;
     qint64 mockId = 0;
+    qint64 version = 0;
 
     friend bool operator==(const AnswerRecord&, const AnswerRecord&) = default;
 };
@@ -161,6 +164,21 @@ struct NoteRecord
     friend bool operator==(const NoteRecord&, const NoteRecord&) = default;
 };
 
+// Which version of a question the bank held at its last read: the digest
+// of its text, answers and key (questionDigest, as a signed number), the
+// version that answers kept without one were given to, and whether the
+// candidate has yet to be told it changed.
+struct QuestionVersionRecord
+{
+    QString code;
+    qint64 digest = 0;
+    qint64 firstDigest = 0;
+    qint64 changedAtMs = 0; // when a read found it changed; 0 for never
+    bool unseen = false;
+
+    friend bool operator==(const QuestionVersionRecord&, const QuestionVersionRecord&) = default;
+};
+
 // A handed-in mock and the answers it gives.
 struct MockAnswers
 {
@@ -187,7 +205,7 @@ enum class StoreOpening {
 class ProgressStore
 {
 public:
-    static constexpr int SchemaVersion = 6;
+    static constexpr int SchemaVersion = 7;
 
     // Opens nothing yet.
     explicit ProgressStore(const QString& dataFolder);
@@ -246,6 +264,10 @@ public:
     void setFavourite(const QString& code, bool favourite);
     // Keeps these notes, each replacing the question's note; one of empty text is removed.
     void setNotes(const QList<NoteRecord>& notes);
+    // Keeps these versions of questions, each replacing the one kept, and
+    // takes away the memory of the questions in `memoryStartsAgain`, in one
+    // transaction.
+    void setQuestionVersions(const QList<QuestionVersionRecord>& versions, const QList<QString>& memoryStartsAgain);
     void setSetting(const QString& key, const QString& value);
     void setSettings(const QHash<QString, QString>& values);
     // Stores the mock and its answers (mode Exam, with its id) at once; returns its id.
@@ -264,9 +286,10 @@ public:
     // The id of the last answer kept; 0 for none.
     qint64 lastAnswerId() const;
     QSet<QString> favourites() const;
-    QHash<QString, NoteRecord> notes() const; // by code
+    QHash<QString, NoteRecord> notes() const;                       // by code
+    QHash<QString, QuestionVersionRecord> questionVersions() const; // by code
     QHash<QString, QString> settings() const;
-    QList<MockRecord> mocks() const; // oldest first, with their questions
+    QList<MockRecord> mocks() const;                 // oldest first, with their questions
     QList<MockRecord> mocksWithoutQuestions() const; // oldest first
     // How many practice answers took each step of AnswerPace, as (step, count).
     QList<QPair<qint64, qint64>> answerTimes() const;
@@ -280,7 +303,7 @@ public:
     };
     // The answers given at `fromMs` or later, oldest first.
     QList<AnsweredCode> codesAnsweredSince(qint64 fromMs) const;
-    QList<ExamResultRecord> examResults() const;     // by the exam's date, then as stored
+    QList<ExamResultRecord> examResults() const; // by the exam's date, then as stored
     // The last `count` answers to one question, newest first.
     QList<AnswerRecord> lastAnswers(const QString& code, int count) const;
 

@@ -82,6 +82,12 @@ inline constexpr Number ModelFitAnswers{"model/fitAnswers", 0, 0, Unbounded};
 inline constexpr Text ModelFitOutcome{"model/fitOutcome", ""};
 inline constexpr Fraction ModelFitGain{"model/fitGain", 0, 0, 1};
 
+// --- the bank
+// How many of its questions the last import of a bank found changed (or the
+// last read that found any changed, when another program wrote it), and when.
+inline constexpr Number BankChanged{"bank/changed", 0, 0, Unbounded};
+inline constexpr Number BankChangedAt{"bank/changedAt", 0, 0, Unbounded};
+
 // --- the drill
 // "答错时显示正确答案".
 inline constexpr Flag ShowRight{"drill/showRight", false};
@@ -98,7 +104,7 @@ inline constexpr std::array AllNames{
     Retention.name,       NewPerDay.name,       NewDay.name,          NewToday.name,        ShowRight.name,
     PlaceMode.name,       PlaceChapter.name,    PlaceCode.name,       PlaceNumber.name,     ModelWeights.name,
     ModelFitAnswers.name, ModelFitOutcome.name, ModelFitGain.name,    ExamDate.name,        ExamClassLetter.name,
-    MinutesPerDay.name,
+    MinutesPerDay.name,   BankChanged.name,     BankChangedAt.name,
 };
 
 // The values as they are kept: a name's text, by name.

@@ -1,6 +1,9 @@
 #include "readiness/ReadinessText.h"
 
+#include "readiness/PlanText.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QStringList>
 
@@ -159,6 +162,16 @@ QString questionToolTip(const QuestionFacts& facts)
         lines << QStringLiteral("最近作答（新的在前）：") + marks.join(QStringLiteral("、"));
     }
     return lines.join(u'\n');
+}
+
+QString bankChangedText(qint64 changed, qint64 atMs)
+{
+    if (changed <= 0)
+        return QString();
+    return QStringLiteral(
+               "上次导入题库（%1）时，有 %2 道题在新题库中已修改：它们的记忆重新开始，原来的作答仍留在学习记录中。")
+        .arg(shortDate(QDateTime::fromMSecsSinceEpoch(atMs).date().toJulianDay()))
+        .arg(changed);
 }
 
 QString memoryModelText(const LearningMemory::ModelState& state)
