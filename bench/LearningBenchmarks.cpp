@@ -3,6 +3,7 @@
 #include "RatioReporter.h"
 #include "bank/Bank.h"
 #include "bank/BankSearch.h"
+#include "bank/QuestionDigest.h"
 #include "files/DataFolder.h"
 #include "practice/LearningMemory.h"
 #include "practice/PracticeSession.h"
@@ -142,6 +143,35 @@ void registerLearningBenchmarks(const BenchBank& bank, qsizetype storedAnswers, 
         for (auto _ : state) {
             ++now;
             memory.setNote(QStringLiteral("BENCH"), QStringLiteral("这道题的要点：单位是瓦，第 %1 次改").arg(++typed));
+        }
+    })->Unit(benchmark::kMicrosecond);
+
+    // The versions of the bank's questions checked at a read of the bank, as
+    // every practice start reads it: each question's digest, and the record's
+    // versions compared with them (kept already: nothing changed).
+    benchmark::RegisterBenchmark(named("DigestsChecked", bank).c_str(), [folder](benchmark::State& state) {
+        LearningMemory memory(folder, LearningMemory::systemClock());
+        memory.open();
+        const Bank read = Bank::read(DataFolder::bankFile(folder));
+        const auto digestsOf = [&read] {
+            QHash<QString, qint64> digests;
+            digests.reserve(read.distinctCodeCount());
+            for (qsizetype i = 0; i < read.distinctCodeCount(); ++i) {
+                const Question question = read.examQuestion(i);
+                digests.insert(question.textOf(question.code), qint64(questionDigest(question)));
+            }
+            return digests;
+        };
+        memory.readBank(digestsOf());
+        if (memory.questionVersions().byCode().size() < read.distinctCodeCount()) {
+            state.SkipWithError("the record keeps no version of the bank's questions");
+            return;
+        }
+        for (auto _ : state) {
+            if (memory.readBank(digestsOf()) != 0) {
+                state.SkipWithError("a question changed between two reads");
+                return;
+            }
         }
     })->Unit(benchmark::kMicrosecond);
 
@@ -365,6 +395,7 @@ void printLearningSummary(const RatioReporter& reporter, const BenchBank& nation
     row("search, a keystroke (<= 20 ms)", "SearchKeystroke");
     row("search with 1,000 notes (<= 20 ms)", "SearchKeystrokeWithNotes");
     row("a note kept (<= 2 ms)", "NoteSaved");
+    row("digests checked at a read of the bank (<= 5 ms)", "DigestsChecked");
     row("search, the first keystroke", "SearchIndex");
     row("readiness of all three classes (<= 30 ms)", "Readiness");
 }
