@@ -2,7 +2,7 @@
 // a class A paper with a few wrong answers and saves a picture of the result,
 // when asked one of the paper at its first multiple-answer question, and
 // when asked prints a class A paper with "打印试卷…" to a PDF file:
-//   exam-screenshot RESULT.png [PAPER.png [PRINTED.pdf]]
+//   exam-screenshot RESULT.png [--paper PAPER.png] [--printed PRINTED.pdf]
 #include "FigureGenerator.h"
 #include "ScriptedDialogs.h"
 #include "app/AppIdentity.h"
@@ -105,8 +105,21 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     applyAppIdentity();
-    if (argc < 2 || argc > 4) {
-        std::fputs("usage: exam-screenshot RESULT.png [PAPER.png [PRINTED.pdf]]\n", stderr);
+    QString resultPicture;
+    QString paperPicture;
+    QString printed;
+    bool understood = true;
+    for (int i = 1; i < argc && understood; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if ((argument == u"--paper" || argument == u"--printed") && i + 1 < argc)
+            (argument == u"--paper" ? paperPicture : printed) = QString::fromLocal8Bit(argv[++i]);
+        else if (resultPicture.isEmpty() && !argument.startsWith(u'-'))
+            resultPicture = argument;
+        else
+            understood = false;
+    }
+    if (!understood || resultPicture.isEmpty()) {
+        std::fputs("usage: exam-screenshot RESULT.png [--paper PAPER.png] [--printed PRINTED.pdf]\n", stderr);
         return 2;
     }
 
@@ -157,11 +170,11 @@ int main(int argc, char* argv[])
             if (chosen.contains(button->text()))
                 button->click();
         }
-        if (multiple && argc >= 3 && number == 33) {
+        if (multiple && !paperPicture.isEmpty() && number == 33) {
             now = 9 * 60 * 1000 + 42 * 1000;
             exam.tmExamTimer();
             app.processEvents();
-            if (!exam.grab().save(QString::fromLocal8Bit(argv[2]))) {
+            if (!exam.grab().save(paperPicture)) {
                 std::fputs("cannot save the picture of the paper\n", stderr);
                 return 1;
             }
@@ -185,12 +198,12 @@ int main(int argc, char* argv[])
         }
     }
     app.processEvents();
-    if (!exam.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!exam.grab().save(resultPicture)) {
         std::fputs("cannot save the picture\n", stderr);
         return 1;
     }
-    if (argc == 4) {
-        ScriptedDialogs printing({.answerYes = true, .print = true, .saveAs = QString::fromLocal8Bit(argv[3])});
+    if (!printed.isEmpty()) {
+        ScriptedDialogs printing({.answerYes = true, .print = true, .saveAs = printed});
         TfrmExam printer(demoBank, dir.path(), printing, ExamSources{[&now] { return now; }, 2026},
                          [](const QList<Entry>& entries) { return entries.size(); });
         controlOf<QPushButton>(&printer, "btPrintPaper")->click();
