@@ -136,9 +136,9 @@ void TfrmExam::fitToFont()
     fitMinimumsToText(this);
     for (QLabel* label : {m_ui->lbTimeLeft, m_ui->lbScore, m_ui->lbVerdict})
         setBig(label, font());
-    // The number and code fields are as wide as the form makes them at the
-    // form's text, and grow with the text.
-    fitMaximumWidthsToText({m_ui->edExamNo, m_ui->edExamCode});
+    // The number, code and paper number fields are as wide as the form makes
+    // them at the form's text, and grow with the text.
+    fitMaximumWidthsToText({m_ui->edExamNo, m_ui->edExamCode, m_ui->edPaperNumber});
     fitFieldsToText();
 }
 
