@@ -134,7 +134,7 @@ void registerFigureBenchmarks(const QString& folder)
         const QString figures = FigureName::figuresFolder(dataFolder);
         for (auto _ : state) {
             ReplacingFileWriter writer(pdf);
-            writer.write(paperPdf(paper, figures, QApplication::font()));
+            writer.write(paperPdf(paper, figures, QApplication::font()).value_or(QByteArray()));
             writer.commit();
         }
     }));

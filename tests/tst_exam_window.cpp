@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1087,6 +1088,9 @@ void ExamWindowTest::printedPaperIsTheNumberedMock()
         exam.click("btPrintPaper");
         QCOMPARE(exam.dialogs.errors, QStringList());
         QCOMPARE(exam.dialogs.messages.size(), 1);
+        // The box of the work is gone before the message says it is done.
+        QCOMPARE(exam.dialogs.progressBoxes.size(), 1);
+        QCOMPARE(exam.dialogs.boxesOverProgress, 0);
         const QRegularExpressionMatch told
             = QRegularExpression(QStringLiteral("试卷编号 (\\d{9})")).match(exam.dialogs.messages.constFirst());
         QVERIFY2(told.hasMatch(), qPrintable(exam.dialogs.messages.constFirst()));
@@ -1143,26 +1147,35 @@ void ExamWindowTest::printedPaperIsTheNumberedMock()
 
 // A file that cannot be written is an error box naming it; a cancelled
 // dialog writes nothing. Either way no paper is sat.
+enum class PrintStop { DialogCancelled, BoxCancelled, FolderIsAFile };
+Q_DECLARE_METATYPE(PrintStop)
+
 void ExamWindowTest::printingThatFails_data()
 {
-    QTest::addColumn<bool>("cancelled");
-    QTest::newRow("cancelled") << true;
-    QTest::newRow("folder is a file") << false;
+    QTest::addColumn<PrintStop>("stop");
+    QTest::newRow("dialog cancelled") << PrintStop::DialogCancelled;
+    QTest::newRow("取消 while it is made") << PrintStop::BoxCancelled;
+    QTest::newRow("folder is a file") << PrintStop::FolderIsAFile;
 }
 
 void ExamWindowTest::printingThatFails()
 {
-    QFETCH(bool, cancelled);
+    QFETCH(PrintStop, stop);
     writeBank(layoutBank(40, 10));
     // A file stands where the folder should be: root cannot write there either.
     const QString notAFolder = m_dir->filePath(QStringLiteral("afile"));
     TestFiles::write(notAFolder, "x");
-    const QString pdf = notAFolder + QStringLiteral("/试卷.pdf");
+    const QString pdf = stop == PrintStop::FolderIsAFile ? notAFolder + QStringLiteral("/试卷.pdf")
+                                                         : m_dir->filePath(QStringLiteral("试卷.pdf"));
     ExamUnderTest exam(dataFolder());
-    exam.dialogs.answerFileDialog(cancelled ? std::nullopt : std::optional<QString>(pdf));
+    exam.dialogs.answerFileDialog(stop == PrintStop::DialogCancelled ? std::nullopt : std::optional<QString>(pdf));
+    if (stop == PrintStop::BoxCancelled)
+        exam.dialogs.cancelProgressAt(10);
     exam.click("btPrintPaper");
     QCOMPARE(exam.dialogs.messages, QStringList());
-    if (cancelled) {
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(exam.dialogs.progressBoxes.size(), stop == PrintStop::DialogCancelled ? 0 : 1);
+    if (stop != PrintStop::FolderIsAFile) {
         QCOMPARE(exam.dialogs.errors, QStringList());
     } else {
         QCOMPARE(exam.dialogs.errors.size(), 1);

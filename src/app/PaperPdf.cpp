@@ -46,11 +46,10 @@ QString letterOf(int position)
 class PaperDocument
 {
 public:
-    PaperDocument(QPaintDevice* device, const QFont& font, double pageWidth)
+    PaperDocument(const QFont& font, double pageWidth)
         : m_cursor(&m_document)
         , m_pageWidth(pageWidth)
     {
-        m_document.documentLayout()->setPaintDevice(device);
         QFont text = font;
         text.setPointSizeF(TextPoints);
         m_document.setDefaultFont(text);
@@ -58,6 +57,13 @@ public:
     }
 
     QTextDocument& document() { return m_document; }
+    // Laid out on `device`, once the whole text is in: a layout made before
+    // would lay a table out again at each of its cells.
+    void layOutOn(QPaintDevice* device)
+    {
+        m_document.documentLayout()->setPaintDevice(device);
+        m_document.markContentsDirty(0, m_document.characterCount());
+    }
     QTextCursor& cursor() { return m_cursor; }
     double pageWidth() const { return m_pageWidth; }
 
@@ -241,12 +247,17 @@ void writeKey(PaperDocument& paper, const ExamPaper& exam)
 }
 
 // A question that would begin on one page and end on the next begins on
-// the next; one longer than a page is left to run over.
-void keepQuestionsTogether(QTextDocument& document, const QList<QuestionBlocks>& questions)
+// the next; one longer than a page is left to run over. False when
+// `progress` stopped it.
+bool keepQuestionsTogether(QTextDocument& document, const QList<QuestionBlocks>& questions, const PdfProgress& progress,
+                           qint64 total)
 {
     const double pageHeight = document.pageSize().height();
     QAbstractTextDocumentLayout* layout = document.documentLayout();
+    qint64 done = 0;
     for (const QuestionBlocks& question : questions) {
+        if (progress && !progress(done++, total))
+            return false;
         const QTextBlock first = document.findBlockByNumber(question.first);
         const QRectF top = layout->blockBoundingRect(first);
         const QRectF bottom = layout->blockBoundingRect(document.findBlockByNumber(question.last));
@@ -259,6 +270,7 @@ void keepQuestionsTogether(QTextDocument& document, const QList<QuestionBlocks>&
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         cursor.setBlockFormat(format);
     }
+    return true;
 }
 
 } // namespace
@@ -268,7 +280,8 @@ QString paperFileName(const ExamPaper& paper)
     return QStringLiteral("模拟试卷-%1-%2.pdf").arg(paper.plan.rules.name()).arg(paper.number);
 }
 
-QByteArray paperPdf(const ExamPaper& exam, const QString& figuresFolder, const QFont& font)
+std::optional<QByteArray> paperPdf(const ExamPaper& exam, const QString& figuresFolder, const QFont& font,
+                                   const PdfProgress& progress)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -284,18 +297,26 @@ QByteArray paperPdf(const ExamPaper& exam, const QString& figuresFolder, const Q
     // The foot's line takes the last part of the page.
     const double footHeight = devicePixels(8);
     const QSizeF page(devicePixels(paint.width()), devicePixels(paint.height()) - footHeight);
-    PaperDocument paper(&writer, font, page.width());
+    PaperDocument paper(font, page.width());
     paper.document().setPageSize(page);
     writeHead(paper, exam);
     const QList<QuestionBlocks> questions = writeQuestions(paper, exam, figuresFolder);
     writeKey(paper, exam);
-    keepQuestionsTogether(paper.document(), questions);
+    paper.layOutOn(&writer);
+    // Steps: each question kept on its page, then the pages painted as so many questions.
+    const qint64 total = 2 * qint64(questions.size());
+    if (!keepQuestionsTogether(paper.document(), questions, progress, total))
+        return std::nullopt;
 
+    // The layout goes on lazily after a change: the whole of it, before the pages are counted.
+    paper.document().documentLayout()->blockBoundingRect(paper.document().lastBlock());
     QPainter painter(&writer);
     const int pages = paper.document().pageCount();
     QFont footFont(paper.document().defaultFont(), &writer);
     footFont.setPointSizeF(9);
     for (int at = 0; at < pages; ++at) {
+        if (progress && !progress(qint64(questions.size()) + questions.size() * at / pages, total))
+            return std::nullopt;
         if (at > 0)
             writer.newPage();
         painter.save();

@@ -324,8 +324,19 @@ void TfrmExam::btPrintPaperClick()
         const std::optional<QString> path = m_dialogs.chooseFileToSave(QDir(folder).filePath(paperFileName(paper)));
         if (!path)
             return;
+        // Laid out and painted behind a box with "取消" once it takes more than a moment.
+        std::unique_ptr<ProgressBox> box;
+        const std::optional<QByteArray> pdf
+            = paperPdf(paper, m_figuresFolder, font(), [this, &box](qint64 done, qint64 total) {
+                  if (!box)
+                      box = m_dialogs.showProgress(QStringLiteral("正在生成试卷……"), total);
+                  return box->advance(done);
+              });
+        box.reset();
+        if (!pdf)
+            return;
         ReplacingFileWriter writer(*path);
-        writer.write(paperPdf(paper, m_figuresFolder, font()));
+        writer.write(*pdf);
         writer.commit();
         m_dialogs.showMessage(
             QStringLiteral("试卷已存为“%1”，试卷编号 %2。用这个编号“按试卷编号考试”，可以在这里做同一份试卷并评分。")
