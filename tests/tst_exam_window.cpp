@@ -1109,7 +1109,8 @@ void ExamWindowTest::printedPaperIsTheNumberedMock()
     const QString paper = pages.mid(0, pages.size() - 1).join(u'\n');
     const QString key = pages.constLast();
     QVERIFY(paper.contains(QString::number(number)));
-    QVERIFY(key.contains(QString::number(number)));
+    QVERIFY2(key.contains(QRegularExpression(QStringLiteral("A类模拟试卷答案\\s+试卷编号 %1").arg(number))),
+             qPrintable(key));
     QVERIFY2(!key.contains(QStringLiteral("问")), qPrintable(key));
     const QMap<int, QPair<QString, QString>> rows = keyRows(key);
     QCOMPARE(rows.size(), 40);
@@ -1127,7 +1128,10 @@ void ExamWindowTest::printedPaperIsTheNumberedMock()
     for (int at = 1; at <= 40; ++at) {
         const QString code = again.text("edExamCode");
         QCOMPARE(code, rows.value(at).first);
-        QVERIFY2(paper.contains(QStringLiteral("问") + code), qPrintable(code));
+        // The question and its four answers are on the paper, each once.
+        QCOMPARE(paper.count(QStringLiteral("问") + code + u'\n'), 1);
+        for (int answer = 0; answer < 4; ++answer)
+            QCOMPARE(paper.count(layoutAnswer(code, answer) + u'\n'), 1);
         const QString letters = rows.value(at).second;
         QCOMPARE(letters.size(), code.startsWith(u'M') ? 2 : 1);
         // The shown answers at the key's letters are the bank's right ones ("A", or "A" and "C").

@@ -12,10 +12,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -56,13 +59,27 @@ public:
         m_document.setDocumentMargin(0);
     }
 
-    QTextDocument& document() { return m_document; }
-    // Laid out on `device`, once the whole text is in: a layout made before
-    // would lay a table out again at each of its cells.
-    void layOutOn(QPaintDevice* device)
+    // A figure the text shows by `name`.
+    void addImage(const QString& name, const QImage& image)
     {
-        m_document.documentLayout()->setPaintDevice(device);
-        m_document.markContentsDirty(0, m_document.characterCount());
+        m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        m_images.append({name, image});
+    }
+    // The text written, as a document laid out on `device` with pages of
+    // `pageSize`. The text is written into a document of its own without a
+    // layout and put in here at once: a layout there from the start laid a
+    // table out again at each of its cells.
+    std::unique_ptr<QTextDocument> laidOutOn(QPaintDevice* device, const QSizeF& pageSize) const
+    {
+        auto laidOut = std::make_unique<QTextDocument>();
+        laidOut->setDefaultFont(m_document.defaultFont());
+        laidOut->setDocumentMargin(0);
+        laidOut->setPageSize(pageSize);
+        laidOut->documentLayout()->setPaintDevice(device);
+        for (const auto& [name, image] : m_images)
+            laidOut->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextCursor(laidOut.get()).insertFragment(QTextDocumentFragment(&m_document));
+        return laidOut;
     }
     QTextCursor& cursor() { return m_cursor; }
     double pageWidth() const { return m_pageWidth; }
@@ -111,6 +128,7 @@ public:
 
 private:
     QTextDocument m_document;
+    QList<std::pair<QString, QImage>> m_images;
     QTextCursor m_cursor;
     double m_pageWidth;
     bool m_started = false;
@@ -190,7 +208,7 @@ QList<QuestionBlocks> writeQuestions(PaperDocument& paper, const ExamPaper& exam
         if (!image.isNull()) {
             paper.block(spaced(6, Qt::AlignLeft, 24));
             const QString resource = QStringLiteral("figure-%1").arg(i + 1);
-            paper.document().addResource(QTextDocument::ImageResource, QUrl(resource), image);
+            paper.addImage(resource, image);
             QTextImageFormat format;
             format.setName(resource);
             // In pixels of the screen: the document scales an image to the writer's resolution.
@@ -298,21 +316,20 @@ std::optional<QByteArray> paperPdf(const ExamPaper& exam, const QString& figures
     const double footHeight = devicePixels(8);
     const QSizeF page(devicePixels(paint.width()), devicePixels(paint.height()) - footHeight);
     PaperDocument paper(font, page.width());
-    paper.document().setPageSize(page);
     writeHead(paper, exam);
     const QList<QuestionBlocks> questions = writeQuestions(paper, exam, figuresFolder);
     writeKey(paper, exam);
-    paper.layOutOn(&writer);
+    const std::unique_ptr<QTextDocument> document = paper.laidOutOn(&writer, page);
     // Steps: each question kept on its page, then the pages painted as so many questions.
     const qint64 total = 2 * qint64(questions.size());
-    if (!keepQuestionsTogether(paper.document(), questions, progress, total))
+    if (!keepQuestionsTogether(*document, questions, progress, total))
         return std::nullopt;
 
-    // The layout goes on lazily after a change: the whole of it, before the pages are counted.
-    paper.document().documentLayout()->blockBoundingRect(paper.document().lastBlock());
+    // Laid out whole before the pages are counted: the layout may go on lazily after a change.
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
     QPainter painter(&writer);
-    const int pages = paper.document().pageCount();
-    QFont footFont(paper.document().defaultFont(), &writer);
+    const int pages = document->pageCount();
+    QFont footFont(document->defaultFont(), &writer);
     footFont.setPointSizeF(9);
     for (int at = 0; at < pages; ++at) {
         if (progress && !progress(qint64(questions.size()) + questions.size() * at / pages, total))
@@ -321,7 +338,7 @@ std::optional<QByteArray> paperPdf(const ExamPaper& exam, const QString& figures
             writer.newPage();
         painter.save();
         painter.translate(0, -at * page.height());
-        paper.document().drawContents(&painter, QRectF(QPointF(0, at * page.height()), page));
+        document->drawContents(&painter, QRectF(QPointF(0, at * page.height()), page));
         painter.restore();
         painter.setFont(footFont);
         painter.drawText(QRectF(0, page.height(), page.width(), footHeight), Qt::AlignHCenter | Qt::AlignBottom,
