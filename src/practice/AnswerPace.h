@@ -27,7 +27,7 @@ public:
 
     // The step of a time, as the store's histogram groups it.
     static qint64 stepOf(qint64 durationMs) { return std::min(durationMs, LongestMs) / StepMs; }
-    // Counts by step, as ProgressStore::answerTimes() gives them, and the
+    // Counts by step, as ProgressStore::practiceTimes() gives them, and the
     // (question, day) pairs those answers fall on.
     void reset(const QList<QPair<qint64, qint64>>& countsBySteps, qint64 questionDays);
     // An answer; `firstThatDay` when its question had no timed answer yet that day.

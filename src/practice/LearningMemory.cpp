@@ -462,7 +462,8 @@ void LearningMemory::countAnswersKept()
     // Days as they start today (the local offset of today for every day).
     const qint64 todayStartMs = StudyDay::startMs(m_tallyDay);
     const qint64 dayStartMs = ((todayStartMs % StudyDay::DayMs) + StudyDay::DayMs) % StudyDay::DayMs;
-    m_pace.reset(m_store.answerTimes(), m_store.practisedQuestionDays(dayStartMs));
+    const ProgressStore::PracticeTimes times = m_store.practiceTimes(dayStartMs);
+    m_pace.reset(times.countsBySteps, times.questionDays);
     m_firstSeenOnTallyDay.clear();
     m_reviewedOnTallyDay.clear();
     m_practisedOnTallyDay.clear();

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -1182,39 +1185,44 @@ QList<MockRecord> ProgressStore::mocksWithoutQuestions() const
     return mocks;
 }
 
-QList<QPair<qint64, qint64>> ProgressStore::answerTimes() const
+ProgressStore::PracticeTimes ProgressStore::practiceTimes(qint64 dayStartMs) const
 {
-    QList<QPair<qint64, qint64>> counts;
+    PracticeTimes times;
     if (!m_connection)
-        return counts;
-    QSqlQuery query = m_connection->prepared(QStringLiteral("SELECT min(duration_ms, ?) / ? AS step, count(*)"
-                                                            " FROM answers WHERE duration_ms > 0 AND mode <> ?"
-                                                            " GROUP BY step"),
-                                             path());
-    query.setForwardOnly(true);
-    query.bindValue(0, AnswerPace::LongestMs);
-    query.bindValue(1, AnswerPace::StepMs);
-    query.bindValue(2, modeText(AnswerMode::Exam));
-    m_connection->run(query, FileAction::Read, path());
-    while (query.next())
-        counts.append({query.value(0).toLongLong(), query.value(1).toLongLong()});
-    return counts;
-}
-
-qint64 ProgressStore::practisedQuestionDays(qint64 dayStartMs) const
-{
-    if (!m_connection)
-        return 0;
-    QSqlQuery query = m_connection->prepared(
-        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM answers WHERE duration_ms > 0 AND mode <> ?"
-                       " GROUP BY code, (answered_at - ?) / ?)"),
-        path());
-    query.setForwardOnly(true);
-    query.bindValue(0, modeText(AnswerMode::Exam));
-    query.bindValue(1, dayStartMs);
-    query.bindValue(2, StudyDay::DayMs);
-    m_connection->run(query, FileAction::Read, path());
-    return query.next() ? query.value(0).toLongLong() : 0;
+        return times;
+    // One pass over the answers with SQLite's own calls: grouping them twice
+    // in SQL took 60 ms for 100,000 answers, at every start.
+    sqlite3* handle = m_connection->handle;
+    const SqliteCalls::Statement statement(
+        handle, "SELECT code, answered_at, duration_ms FROM answers WHERE duration_ms > 0 AND mode <> 'exam'");
+    if (statement.code() != SQLITE_OK)
+        throw IoError::forFile(FileAction::Read, path(), SqliteCalls::reason(handle, statement.code()));
+    sqlite3_stmt* row = statement.get();
+    std::array<qint64, AnswerPace::LongestMs / AnswerPace::StepMs + 1> counts{};
+    QHash<QByteArray, qint64> codeNumbers;
+    QSet<QPair<qint64, qint64>> questionDays;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(row)) == SQLITE_ROW) {
+        const QByteArray code = QByteArray::fromRawData(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                                                        sqlite3_column_bytes(row, 0));
+        auto number = codeNumbers.constFind(code);
+        if (number == codeNumbers.cend())
+            number = codeNumbers.insert(QByteArray(code.constData(), code.size()), codeNumbers.size());
+        const qint64 answeredAt = sqlite3_column_int64(row, 1);
+        // Days as the study day starts today; floor division, for days before 1970 too.
+        const qint64 since = answeredAt - dayStartMs;
+        const qint64 day = since >= 0 ? since / StudyDay::DayMs : -((-since + StudyDay::DayMs - 1) / StudyDay::DayMs);
+        questionDays.insert({*number, day});
+        ++counts[std::size_t(AnswerPace::stepOf(sqlite3_column_int64(row, 2)))];
+    }
+    if (step != SQLITE_DONE)
+        throw IoError::forFile(FileAction::Read, path(), SqliteCalls::reason(handle, step));
+    for (std::size_t each = 0; each < counts.size(); ++each) {
+        if (counts[each] > 0)
+            times.countsBySteps.append({qint64(each), counts[each]});
+    }
+    times.questionDays = questionDays.size();
+    return times;
 }
 
 QList<ProgressStore::AnsweredCode> ProgressStore::codesAnsweredSince(qint64 fromMs) const

@@ -291,11 +291,16 @@ public:
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const;                 // oldest first, with their questions
     QList<MockRecord> mocksWithoutQuestions() const; // oldest first
-    // How many practice answers took each step of AnswerPace, as (step, count).
-    QList<QPair<qint64, qint64>> answerTimes() const;
-    // How many (question, day) pairs those answers fall on, a day starting
-    // `dayStartMs` after midnight UTC (a study day's start at the offset of now).
-    qint64 practisedQuestionDays(qint64 dayStartMs) const;
+    // The practice answers' times: how many took each step of AnswerPace, as
+    // (step, count), and how many (question, day) pairs they fall on, a day
+    // starting `dayStartMs` after midnight UTC (a study day's start at the
+    // offset of now).
+    struct PracticeTimes
+    {
+        QList<QPair<qint64, qint64>> countsBySteps;
+        qint64 questionDays = 0;
+    };
+    PracticeTimes practiceTimes(qint64 dayStartMs) const;
     struct AnsweredCode
     {
         QString code;
