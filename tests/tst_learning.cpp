@@ -1516,6 +1516,58 @@ private Q_SLOTS:
         QCOMPARE(storedAnswers(dataFolder()).size(), 8);
     }
 
+    // A question a bank changed starts again from the answers given to the
+    // version it has now: none after a correction; those given before for a
+    // bank brought back; those of a record imported from a computer that had
+    // the new bank first. The same as computed from every answer.
+    void changedQuestionTakesTheAnswersToItsVersion()
+    {
+        writeBank(chapterBank());
+        const auto session = startedSession();
+        LearningMemory& memory = session->learningMemory();
+        for (int i = 0; i < 2; ++i) {
+            m_now += 3600 * 1000;
+            memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 1000, AnswerMode::Practice);
+        }
+        const MemoryRecord before = memory.memory().value(QStringLiteral("S1"));
+        writeBank(revisedBank(Revision::Key));
+        session->readImportedBank();
+        QVERIFY(!memory.memory().contains(QStringLiteral("S1")));
+        m_now += 3600 * 1000;
+        memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("A"), 1000, AnswerMode::Practice);
+        const MemoryRecord corrected = memory.memory().value(QStringLiteral("S1"));
+        QCOMPARE(corrected.reviews, 1);
+
+        writeBank(chapterBank());
+        session->readImportedBank();
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")), before);
+        writeBank(revisedBank(Revision::Key));
+        session->readImportedBank();
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")), corrected);
+        QCOMPARE(memory.setting(Settings::BankChanged), 1);
+        const QString exported = m_dir->filePath(QStringLiteral("export.db"));
+        memory.exportTo(exported);
+
+        // Another computer with the old bank takes in the answers to the new one,
+        // then the new bank.
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        TestFiles::write(other.filePath(QStringLiteral("data.txt")), chapterBank());
+        PracticeSession theirs(other.path(), AnswerShuffler(1), clock());
+        theirs.startUp();
+        LearningMemory& theirMemory = theirs.learningMemory();
+        theirMemory.importFrom(exported);
+        QCOMPARE(theirMemory.memory().value(QStringLiteral("S1")), before);
+        TestFiles::write(other.filePath(QStringLiteral("data.txt")), revisedBank(Revision::Key));
+        theirs.readImportedBank();
+        QCOMPARE(theirMemory.memory().value(QStringLiteral("S1")), corrected);
+        const LearningMemory::Replayed replayed
+            = LearningMemory::replay(storedAnswers(other.path()), theirMemory.retention(), m_now, {},
+                                     theirMemory.model(), theirMemory.questionVersions());
+        QCOMPARE(theirMemory.memory(), replayed.memory);
+        QVERIFY(theirMemory.calibration() == replayed.calibration);
+    }
+
     // A record of the version before versions: its answers count as given
     // to the bank read at the first start, and a later correction starts
     // the question again.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -247,9 +248,29 @@ int LearningMemory::readBank(const QHash<QString, qint64>& digests, bool importe
         // A fit running read the answers as given to the versions before.
         stopFit();
         for (const QString& code : read.changed) {
-            m_memory.remove(code);
             m_pendingMemory.remove(code);
-            m_pendingMemoryResets.insert(code);
+            // The memory of the answers given to the version of now: none, but
+            // for a bank brought back to a version answered before, or a record
+            // imported from a computer that had the new bank first. The
+            // calibration stays: each answer's history is what it was.
+            std::optional<MemoryRecord> again;
+            try {
+                QList<AnswerRecord> answers = lastAnswers(code, std::numeric_limits<int>::max());
+                std::reverse(answers.begin(), answers.end());
+                again = replay(answers, retention(), now(), m_severalRight, m_model, m_versions).memory.value(code);
+            } catch (const IoError& error) {
+                // Computed from every answer as soon as the record can be read.
+                m_lastFailure = error.message();
+                m_needsRebuild = true;
+            }
+            if (again && again->reviews > 0) {
+                m_memory.insert(code, *again);
+                m_pendingMemory.insert(code, *again);
+                m_pendingMemoryResets.remove(code);
+            } else {
+                m_memory.remove(code);
+                m_pendingMemoryResets.insert(code);
+            }
         }
         ++m_revision;
     }

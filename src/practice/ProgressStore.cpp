@@ -1062,7 +1062,7 @@ QList<AnswerRecord> ProgressStore::lastAnswers(const QString& code, int count) c
     if (!m_connection)
         return answers;
     QSqlQuery query = m_connection->prepared(QStringLiteral("SELECT answered_at, correct, chosen, duration_ms, mode,"
-                                                            " mock_id FROM answers WHERE code = ?"
+                                                            " mock_id, version FROM answers WHERE code = ?"
                                                             " ORDER BY answered_at DESC, id DESC LIMIT ?"),
                                              path());
     query.setForwardOnly(true);
@@ -1078,6 +1078,7 @@ QList<AnswerRecord> ProgressStore::lastAnswers(const QString& code, int count) c
         answer.durationMs = query.value(3).toLongLong();
         answer.mode = modeOf(query.value(4).toString());
         answer.mockId = query.value(5).toLongLong();
+        answer.version = query.value(6).toLongLong();
     }
     return answers;
 }
