@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 Q_DECLARE_METATYPE(StudyMode)
 
@@ -158,8 +158,14 @@ QByteArray revisedBank(Revision revision)
         // The same answers, the right one second, and the key following it.
         return revised(bank, "[T]A\n[A]甲S1\n[B]乙S1\n", "[T]B\n[A]乙S1\n[B]甲S1\n");
     case Revision::SavedAsGbk: {
-        QStringEncoder gbk("GB18030");
-        return gbk.encode(QString::fromUtf8(bank));
+        // The bank's only non-ASCII characters, by their GBK bytes (an
+        // encoder of GBK is not on every platform Qt runs on).
+        QByteArray gbk = bank;
+        for (const auto& [utf8, inGbk] :
+             {std::pair{"问", "\xce\xca"}, std::pair{"甲", "\xbc\xd7"}, std::pair{"乙", "\xd2\xd2"},
+              std::pair{"丙", "\xb1\xfb"}, std::pair{"丁", "\xb6\xa1"}})
+            gbk.replace(utf8, inGbk);
+        return gbk;
     }
     case Revision::Section:
         return revised(bank, "[P]1.1.1\n[I]S1\n", "[P]1.2.1\n[I]S1\n");
