@@ -243,6 +243,7 @@ private Q_SLOTS:
     void openedFromTheMainWindowAddsWrongOnesToItsHardList();
     void theMainWindowHandsOverTheMocks();
     void unreadableBankShowsTheErrorAndNoExam();
+    void printedPaperIsTheNumberedMock_data();
     void printedPaperIsTheNumberedMock();
     void printingThatFails_data();
     void printingThatFails();
@@ -1069,21 +1070,56 @@ QMap<int, QPair<QString, QString>> keyRows(const QString& page)
     return rows;
 }
 
+// The questions of the paper's pages by their numbers: each one's code and
+// its answers at the letters A to D, as printed.
+struct PrintedQuestion
+{
+    QString code;
+    QStringList answers;
+};
+QMap<int, PrintedQuestion> printedQuestions(const QString& pages)
+{
+    QMap<int, PrintedQuestion> questions;
+    static const QRegularExpression question(QStringLiteral(
+        "(\\d+)\\. (?:（多选）)?问(\\S+)\\s*\\n\\s*A\\. (\\S+)\\s*\\n\\s*B\\. (\\S+)\\s*\\n\\s*C\\. (\\S+)"
+        "\\s*\\n\\s*D\\. (\\S+)\\s*\\n"));
+    for (auto match = question.globalMatch(pages); match.hasNext();) {
+        const QRegularExpressionMatch each = match.next();
+        questions.insert(each.captured(1).toInt(),
+                         {each.captured(2), {each.captured(3), each.captured(4), each.captured(5), each.captured(6)}});
+    }
+    return questions;
+}
+
 } // namespace
 
 // "打印试卷…" writes a class's paper to a PDF: the questions with their
-// answers on the first pages, the key alone on the last. Its number, typed
-// into "按试卷编号考试", gives the same paper in the window, of the class the
-// number says: the same questions in the same order, the right answers at
-// the places the key gives.
+// answers on the first pages, the key alone on the last, all 90 of class C
+// too. Its number, typed into "按试卷编号考试", gives the same paper in the
+// window, of the class the number says: the same questions in the same
+// order with their answers at the letters printed, the right answers at
+// the letters the key gives.
+void ExamWindowTest::printedPaperIsTheNumberedMock_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("multiple");
+    for (const ExamRules& rules : ExamClasses)
+        QTest::newRow(qPrintable(rules.name()))
+            << QString(QLatin1Char(rules.letter)) << rules.questions << rules.multiple;
+}
+
 void ExamWindowTest::printedPaperIsTheNumberedMock()
 {
-    writeBank(layoutBank(40, 10));
+    QFETCH(QString, letter);
+    QFETCH(int, questions);
+    QFETCH(int, multiple);
+    writeBank(layoutBank(90, 30));
     const QString pdf = m_dir->filePath(QStringLiteral("试卷.pdf"));
     int number = 0;
     {
         ExamUnderTest exam(dataFolder());
-        exam.click("rbClassA");
+        exam.click(qPrintable(QStringLiteral("rbClass") + letter));
         exam.dialogs.answerFileDialog(pdf);
         exam.click("btPrintPaper");
         QCOMPARE(exam.dialogs.errors, QStringList());
@@ -1095,7 +1131,7 @@ void ExamWindowTest::printedPaperIsTheNumberedMock()
             = QRegularExpression(QStringLiteral("试卷编号 (\\d{9})")).match(exam.dialogs.messages.constFirst());
         QVERIFY2(told.hasMatch(), qPrintable(exam.dialogs.messages.constFirst()));
         number = told.captured(1).toInt();
-        QCOMPARE(number / 100'000'000, 1);
+        QCOMPARE(QChar(u'A' + number / 100'000'000 - 1), letter.at(0));
         QCOMPARE(exam.pageName(), QStringLiteral("pgStart"));
     }
     QFile file(pdf);
@@ -1109,44 +1145,50 @@ void ExamWindowTest::printedPaperIsTheNumberedMock()
     const QString paper = pages.mid(0, pages.size() - 1).join(u'\n');
     const QString key = pages.constLast();
     QVERIFY(paper.contains(QString::number(number)));
-    QVERIFY2(key.contains(QRegularExpression(QStringLiteral("A类模拟试卷答案\\s+试卷编号 %1").arg(number))),
-             qPrintable(key));
+    QVERIFY2(
+        key.contains(QRegularExpression(QStringLiteral("%1类模拟试卷答案\\s+试卷编号 %2").arg(letter).arg(number))),
+        qPrintable(key));
     QVERIFY2(!key.contains(QStringLiteral("问")), qPrintable(key));
     const QMap<int, QPair<QString, QString>> rows = keyRows(key);
-    QCOMPARE(rows.size(), 40);
+    QCOMPARE(rows.size(), questions);
     QCOMPARE(rows.firstKey(), 1);
-    QCOMPARE(rows.lastKey(), 40);
+    QCOMPARE(rows.lastKey(), questions);
+    const QMap<int, PrintedQuestion> printed = printedQuestions(paper);
+    QCOMPARE(printed.size(), questions);
 
-    // The window in another run, with class C chosen: the number decides.
+    // The window in another run, with another class chosen: the number decides.
     ExamUnderTest again(dataFolder(), 7);
-    again.click("rbClassC");
+    again.click(letter == u"C" ? "rbClassA" : "rbClassC");
     QTest::keyClicks(again.control<QLineEdit>("edPaperNumber"), QString::number(number));
     again.click("btStartNumbered");
     QCOMPARE(again.dialogs.errors, QStringList());
     QCOMPARE(again.pageName(), QStringLiteral("pgPaper"));
-    QCOMPARE(again.window().windowTitle(), QStringLiteral("模拟考试 - A类 - 试卷编号 %1").arg(number));
-    for (int at = 1; at <= 40; ++at) {
+    QCOMPARE(again.window().windowTitle(), QStringLiteral("模拟考试 - %1类 - 试卷编号 %2").arg(letter).arg(number));
+    int multipleSeen = 0;
+    for (int at = 1; at <= questions; ++at) {
         const QString code = again.text("edExamCode");
         QCOMPARE(code, rows.value(at).first);
-        // The question and its four answers are on the paper, each once.
-        QCOMPARE(paper.count(QStringLiteral("问") + code + u'\n'), 1);
-        for (int answer = 0; answer < 4; ++answer)
-            QCOMPARE(paper.count(layoutAnswer(code, answer) + u'\n'), 1);
+        QCOMPARE(printed.value(at).code, code);
+        QStringList shown;
+        for (const QAbstractButton* answer : again.answerWidgets())
+            shown.append(answer->text());
+        QCOMPARE(shown, printed.value(at).answers);
+        // The answers the key's letters name are the bank's right ones ("A", or "A" and "C").
         const QString letters = rows.value(at).second;
-        QCOMPARE(letters.size(), code.startsWith(u'M') ? 2 : 1);
-        // The shown answers at the key's letters are the bank's right ones ("A", or "A" and "C").
+        multipleSeen += letters.size() > 1 ? 1 : 0;
         QStringList right;
-        for (const QChar letter : letters)
-            right.append(again.answerWidgets().at(letter.unicode() - u'A')->text());
+        for (const QChar each : letters)
+            right.append(printed.value(at).answers.at(each.unicode() - u'A'));
         QStringList expected{layoutAnswer(code, 0)};
         if (code.startsWith(u'M'))
             expected.append(layoutAnswer(code, 2));
         right.sort();
         expected.sort();
         QCOMPARE(right, expected);
-        if (at < 40)
+        if (at < questions)
             again.click("btExamNext");
     }
+    QCOMPARE(multipleSeen, multiple);
 }
 
 // A file that cannot be written is an error box naming it; a cancelled

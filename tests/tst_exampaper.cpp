@@ -2,6 +2,7 @@
 #include "exam/ExamPool.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QTest>
 
 #include <cmath>
@@ -216,6 +217,32 @@ private Q_SLOTS:
             QCOMPARE(a.questions.at(i).question.entry, b.questions.at(i).question.entry);
             QCOMPARE(a.questions.at(i).answerAt, b.questions.at(i).answerAt);
         }
+    }
+
+    // A printed paper's number draws that paper again in every later version
+    // of the program and on every platform it is built for: the draw for a
+    // number is pinned here. A change of the draw, or of the standard
+    // library's std::sample or std::shuffle, fails it, and would make the
+    // papers already printed unrepeatable.
+    void numberedPaperStaysTheSame()
+    {
+        const ExamPool exam = poolOf(layoutBank(40, 10));
+        const ExamPaper paper = exam.drawNumbered(123456789);
+        QCOMPARE(paper.number, quint32(123456789));
+        QCOMPARE(paper.plan.examClass, ExamClass::A);
+        QStringList drawn;
+        for (const PaperQuestion& question : paper.questions) {
+            QString arrangement;
+            for (const int answer : question.answerAt)
+                arrangement += QChar(u'A' + answer);
+            drawn.append(QString::fromLatin1(question.question.code) + u':' + arrangement);
+        }
+        QCOMPARE(drawn.join(u' '),
+                 QStringLiteral("S18:DBCA S29:BDCA S31:BADC S30:BDCA S1:CBAD S34:BDCA S38:CADB S39:DBCA S24:DBCA "
+                                "S11:DACB S15:CABD S21:BCAD S33:BADC S26:CDAB S36:DABC S4:DCBA S20:CDBA S16:CABD "
+                                "S28:DABC S7:DABC S13:DABC S5:BADC S37:DBAC S35:ABDC S27:CBDA S40:ADBC S12:BCAD "
+                                "S17:DACB S22:DBCA S10:ADCB S25:ACBD S3:DACB M2:ACDB M10:ABCD M8:BCDA M3:ADCB "
+                                "M7:CABD M9:CDBA M6:BDAC M1:DBAC"));
     }
 
     // Each of the 24 arrangements of the answers comes up about as often.

@@ -998,6 +998,33 @@ private Q_SLOTS:
         QCOMPARE(storedAnswers(dataFolder()).size(), 2);
     }
 
+    // A corrected bank read while another program holds the record: the
+    // question starts again at once, and the record follows at the next
+    // write that can.
+    void correctedBankWhileTheRecordIsLocked()
+    {
+        writeBank(chapterBank());
+        const auto session = startedSession();
+        LearningMemory& memory = session->learningMemory();
+        memory.recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 10, AnswerMode::Practice);
+        {
+            const TestFiles::WriteLock lock(storePath(), 1500);
+            writeBank(revisedBank(Revision::Text));
+            session->readImportedBank();
+            QVERIFY(!memory.memory().contains(QStringLiteral("S1")));
+            ProgressStore store(dataFolder());
+            store.open();
+            QVERIFY(store.memory().contains(QStringLiteral("S1")));
+        }
+        QVERIFY(memory.retryWaiting());
+        ProgressStore store(dataFolder());
+        store.open();
+        QVERIFY(!store.memory().contains(QStringLiteral("S1")));
+        QVERIFY(store.questionVersions().value(QStringLiteral("S1")).unseen);
+        QCOMPARE(Settings::read(store.settings(), Settings::BankChanged), 1);
+        QVERIFY(store.memoryAgrees());
+    }
+
     // Answers that cannot be written go to a file of their own on request,
     // which an import elsewhere merges whole.
     void waitingAnswersExportedForAnImport()
@@ -1417,8 +1444,14 @@ private Q_SLOTS:
 
             goTo(*session, QStringLiteral("S1"));
             QCOMPARE(session->showsChangeNotice(), changed);
+            // Until the page has shown it, it stays to be told.
             session->stepQuestion(true);
             QVERIFY(!session->showsChangeNotice());
+            goTo(*session, QStringLiteral("S1"));
+            QCOMPARE(session->showsChangeNotice(), changed);
+            session->changeNoticeShown();
+            QCOMPARE(session->showsChangeNotice(), changed);
+            session->stepQuestion(true);
             goTo(*session, QStringLiteral("S1"));
             QVERIFY(!session->showsChangeNotice());
             memory.recordAnswer(QStringLiteral("S1"), false, QStringLiteral("B"), 1000, AnswerMode::Practice);
@@ -1572,6 +1605,74 @@ private Q_SLOTS:
                                      theirMemory.model(), theirMemory.questionVersions());
         QCOMPARE(theirMemory.memory(), replayed.memory);
         QVERIFY(theirMemory.calibration() == replayed.calibration);
+    }
+
+    // The question on show when a corrected bank is imported stays as it was
+    // shown: an answer to it is an answer to the version before, which starts
+    // no memory of the corrected question; the notice is told on a showing of
+    // the question as the new bank has it.
+    void answerToTheQuestionShownBeforeTheBankChanged()
+    {
+        writeBank(chapterBank());
+        const auto session = startedSession();
+        goTo(*session, QStringLiteral("S1"));
+        writeBank(revisedBank(Revision::Key));
+        session->readImportedBank();
+        QCOMPARE(session->questionCodeText(), QStringLiteral("S1"));
+        QVERIFY(!session->showsChangeNotice());
+        choose(*session, {0}); // right by the key it was shown with
+        session->commit();
+        const LearningMemory& memory = session->learningMemory();
+        QVERIFY(!memory.memory().contains(QStringLiteral("S1")));
+        const QList<AnswerRecord> answers = storedAnswers(dataFolder());
+        QCOMPARE(answers.size(), 1);
+        QVERIFY(answers.first().correct);
+        QVERIFY(!memory.questionVersions().isCurrent(answers.first()));
+        const LearningMemory::Replayed replayed
+            = LearningMemory::replay(answers, memory.retention(), m_now, {QStringLiteral("M2"), QStringLiteral("M5")},
+                                     memory.model(), memory.questionVersions());
+        QCOMPARE(memory.memory(), replayed.memory);
+        QVERIFY(memory.calibration() == replayed.calibration);
+
+        session->practise();
+        goTo(*session, QStringLiteral("S1"));
+        QVERIFY(session->showsChangeNotice());
+    }
+
+    // A question a bank names for the first time, after answers to it came
+    // in from a record of a computer whose bank had it otherwise, counts
+    // those answers no more.
+    void questionFirstNamedAfterItsAnswersCame()
+    {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        TestFiles::write(other.filePath(QStringLiteral("data.txt")), revisedBank(Revision::Text));
+        const QString exported = other.filePath(QStringLiteral("export.db"));
+        {
+            PracticeSession theirs(other.path(), AnswerShuffler(1), clock());
+            theirs.startUp();
+            for (int i = 0; i < 2; ++i) {
+                m_now += 3600 * 1000;
+                theirs.learningMemory().recordAnswer(QStringLiteral("S1"), true, QStringLiteral("A"), 1000,
+                                                     AnswerMode::Practice);
+            }
+            theirs.learningMemory().recordAnswer(QStringLiteral("S4"), true, QStringLiteral("C"), 1000,
+                                                 AnswerMode::Practice);
+            theirs.learningMemory().exportTo(exported);
+        }
+        // No bank here yet: the record comes first.
+        const auto session = startedSession();
+        LearningMemory& memory = session->learningMemory();
+        memory.importFrom(exported);
+        QCOMPARE(memory.memory().value(QStringLiteral("S1")).reviews, 2);
+        writeBank(chapterBank());
+        session->readImportedBank();
+        QVERIFY(!memory.memory().contains(QStringLiteral("S1")));
+        QCOMPARE(memory.memory().value(QStringLiteral("S4")).reviews, 1);
+        const LearningMemory::Replayed replayed = LearningMemory::replay(
+            storedAnswers(dataFolder()), memory.retention(), m_now, {QStringLiteral("M2"), QStringLiteral("M5")},
+            memory.model(), memory.questionVersions());
+        QCOMPARE(memory.memory(), replayed.memory);
     }
 
     // A record of the version before versions: its answers count as given

@@ -123,20 +123,27 @@ private slots:
     }
 
     // The fit takes each question's answers in the order of their times, on
-    // their study days, one dated after now as given now.
+    // their study days, one dated after now as given now; the answers to a
+    // version of a question before the bank's make a history apart.
     void historiesInTimeOrder()
     {
         const qint64 now = morning(5);
-        const QList<AnswerRecord> answers{
+        QList<AnswerRecord> answers{
             answer(QStringLiteral("B"), morning(3), false), answer(QStringLiteral("A"), morning(2), true),
             answer(QStringLiteral("B"), morning(1), true),  answer(QStringLiteral("A"), morning(40), false),
-            answer(QStringLiteral("A"), morning(0), true),
+            answer(QStringLiteral("A"), morning(0), true),  answer(QStringLiteral("B"), morning(4), true),
         };
-        const std::vector<FsrsFit::History> histories = ModelFit::historiesOf(answers, now);
+        // B was answered twice as it was, then as the bank has it now.
+        answers[0].version = 7;
+        answers[2].version = 7;
+        answers[5].version = 8;
+        const QuestionVersions versions({{QStringLiteral("B"), {QStringLiteral("B"), 8, 7, morning(4), false}}});
+        const std::vector<FsrsFit::History> histories = ModelFit::historiesOf(answers, now, versions);
         const long long day = StudyDay::of(morning());
         const std::vector<FsrsFit::History> expected{
             {{day, true}, {day + 2, true}, {day + 5, false}},
             {{day + 1, true}, {day + 3, false}},
+            {{day + 4, true}},
         };
         QCOMPARE(histories.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -611,6 +611,10 @@ private slots:
         ProgressStore(dataFolder()).setSetting(QStringLiteral("k"), QStringLiteral("v"));
         const QList<ExamResultRecord> exams{examOf("A", 2460000, 28, false), examOf("A", 2460030, std::nullopt, true)};
         ProgressStore(dataFolder()).addExamResults(exams);
+        // The versions of the bank's questions, one changed and not told yet.
+        const QList<QuestionVersionRecord> versions{{QStringLiteral("Q1"), 11, 11, 0, false},
+                                                    {QStringLiteral("Q2"), 22, 21, 5000, true}};
+        ProgressStore(dataFolder()).setQuestionVersions(versions, {});
         const qint64 page
             = RawDatabase(storePath(), SQLITE_OPEN_READONLY)
                   .value(qPrintable(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf'"
@@ -667,6 +671,10 @@ private slots:
         QVERIFY(!store.memoryAgrees());
         QCOMPARE(store.settings().value(QStringLiteral("k")), QStringLiteral("v"));
         QCOMPARE(store.examResults(), exams);
+        const QHash<QString, QuestionVersionRecord> kept = store.questionVersions();
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept.value(QStringLiteral("Q1")) == versions.at(0));
+        QVERIFY(kept.value(QStringLiteral("Q2")) == versions.at(1));
         QVERIFY(!QFileInfo::exists(ProgressCheck::salvagePathOf(storePath())));
         QCOMPARE(integrityOf(storePath()), QStringLiteral("ok"));
         store.record({answer(Answers + 1)}, {});

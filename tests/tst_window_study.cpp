@@ -321,7 +321,7 @@ private Q_SLOTS:
 
         pages->setCurrentWidget(w.control("tsProgress"));
         QVERIFY(!w.control("lbBankChanged")->isHidden());
-        QVERIFY2(w.text("lbBankChanged").contains(QStringLiteral("有 1 道题在新题库中已修改")),
+        QVERIFY2(w.text("lbBankChanged").contains(QStringLiteral("读入的题库中有 1 道题与原来不同")),
                  qPrintable(w.text("lbBankChanged")));
         QCOMPARE(storedAnswerCount(dataFolder()), 1);
     }

@@ -102,10 +102,12 @@ public:
     }
 
     // A table of `rows` by `columns` whose cell (row, column) holds fill(row, column).
+    // `headerRows` rows at its top stand again at the top of every page it runs over.
     template <typename Fill>
-    void table(int rows, int columns, Fill fill)
+    void table(int rows, int columns, Fill fill, int headerRows = 0)
     {
         QTextTableFormat format;
+        format.setHeaderRowCount(headerRows);
         format.setBorder(1);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
@@ -239,29 +241,35 @@ void writeKey(PaperDocument& paper, const ExamPaper& exam)
     paper.text(QStringLiteral("这一页可以撕下，答完再对答案。在程序的模拟考试里输入试卷编号，点“按试卷编号考试”，"
                               "可以再做同一份试卷并评分。"));
     paper.block(spaced(8));
+    // Three groups of columns side by side, so that the 90 of class C stand
+    // on this one page.
+    constexpr int Groups = 3;
     const int count = int(exam.questions.size());
-    const int half = (count + 1) / 2;
+    const int rows = (count + Groups - 1) / Groups;
     const QStringList heads{QStringLiteral("题号"), QStringLiteral("试题代码"), QStringLiteral("答案")};
-    paper.table(half + 1, 6, [&](QTextCursor& cell, int row, int column) {
-        if (row == 0) {
-            cell.insertText(heads.at(column % 3), bold());
-            return;
-        }
-        const int at = (row - 1) + (column / 3) * half;
-        if (at >= count)
-            return;
-        const PaperQuestion& each = exam.questions.at(at);
-        switch (column % 3) {
-        case 0:
-            cell.insertText(QString::number(at + 1));
-            break;
-        case 1:
-            cell.insertText(exam.text(each.question.code));
-            break;
-        default:
-            cell.insertText(each.rightPositions().letters(), bold());
-        }
-    });
+    paper.table(
+        rows + 1, Groups * 3,
+        [&](QTextCursor& cell, int row, int column) {
+            if (row == 0) {
+                cell.insertText(heads.at(column % 3), bold());
+                return;
+            }
+            const int at = (row - 1) + (column / 3) * rows;
+            if (at >= count)
+                return;
+            const PaperQuestion& each = exam.questions.at(at);
+            switch (column % 3) {
+            case 0:
+                cell.insertText(QString::number(at + 1));
+                break;
+            case 1:
+                cell.insertText(exam.text(each.question.code));
+                break;
+            default:
+                cell.insertText(each.rightPositions().letters(), bold());
+            }
+        },
+        1);
 }
 
 // A question that would begin on one page and end on the next begins on

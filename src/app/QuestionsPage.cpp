@@ -261,6 +261,9 @@ void QuestionsPage::showState()
     m_ui->btCoutList->setEnabled(session.canRemove());
     showNote();
     m_ui->lbChanged->setVisible(session.showsChangeNotice());
+    // Said once: once on the screen, it is not said again.
+    if (isVisible() && m_ui->lbChanged->isVisibleTo(this))
+        m_controller.session().changeNoticeShown();
     showStudyControls();
 }
 

@@ -203,9 +203,10 @@ ExamClass TfrmExam::chosenClass() const
     return ExamClasses.front().examClass;
 }
 
-// Runs a handler's work and then shows the exam's state. Only memory can
-// run out here: nothing is read or written but the figures, which are read
-// without throwing.
+// Runs a handler's work and then shows the exam's state; the error of the
+// work (a printed paper that could not be written, memory run out), or of
+// recording the mock, goes to the error box. The figures are read without
+// throwing.
 template <typename Work>
 void TfrmExam::runHandler(Work work)
 {

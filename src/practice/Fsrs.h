@@ -79,8 +79,7 @@ struct Formulas
     }
 
     // The state after a review elapsedDays after the one before; `factor` is factor(w).
-    static void next(const Weights& w, const T& factor, double elapsedDays, Rating rating, T& stability,
-                     T& difficulty)
+    static void next(const Weights& w, const T& factor, double elapsedDays, Rating rating, T& stability, T& difficulty)
     {
         using std::exp;
         using std::pow;

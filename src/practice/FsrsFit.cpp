@@ -59,8 +59,8 @@ void addLoss(const std::vector<History>& histories, const std::array<T, 21>& w, 
                 break;
             const double elapsed = double(day - lastDay);
             if (elapsed >= 1 && day >= fromDay) {
-                const T recall = F::clamped(F::retrievability(w, factor, elapsed, stability), LeastChance,
-                                            1 - LeastChance);
+                const T recall
+                    = F::clamped(F::retrievability(w, factor, elapsed, stability), LeastChance, 1 - LeastChance);
                 sum -= answer.correct ? log(recall) : log(T(1) - recall);
                 ++predictions;
             }
@@ -99,8 +99,7 @@ public:
         for (std::size_t i = 0; i < w.size(); ++i) {
             const double away = (w[i] - Fsrs::DefaultWeights[i]) / DefaultSpread[i];
             value += PullPerSpread * away * away;
-            gradient[Eigen::Index(i)]
-                = (loss.gradient[i] + 2 * PullPerSpread * away / DefaultSpread[i]) / count;
+            gradient[Eigen::Index(i)] = (loss.gradient[i] + 2 * PullPerSpread * away / DefaultSpread[i]) / count;
         }
         value /= count;
         if (std::isfinite(value) && value < m_best) {

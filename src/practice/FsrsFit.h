@@ -68,10 +68,7 @@ struct Result
     double defaultHeldOutLoss = 0;
 
     // How much lower the held-out loss is than the defaults', 0.12 for 12 %.
-    double improvement() const
-    {
-        return fitted && defaultHeldOutLoss > 0 ? 1 - heldOutLoss / defaultHeldOutLoss : 0;
-    }
+    double improvement() const { return fitted && defaultHeldOutLoss > 0 ? 1 - heldOutLoss / defaultHeldOutLoss : 0; }
 };
 
 Result fit(const std::vector<History>& histories, const Options& options = {});

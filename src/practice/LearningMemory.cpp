@@ -244,34 +244,35 @@ int LearningMemory::readBank(const QHash<QString, qint64>& digests, bool importe
     const QuestionVersions::Read read = m_versions.read(digests, at);
     for (const QuestionVersionRecord& version : read.kept)
         m_pendingVersions.insert(version.code, version);
-    if (!read.changed.isEmpty()) {
+    // A question named by a bank for the first time after answers to it came
+    // in (a record imported before the bank) counts those given to another
+    // version no more.
+    QList<QString> again = read.changed;
+    QList<QString> answeredFirst;
+    for (const QString& code : read.added) {
+        if (m_memory.contains(code))
+            answeredFirst.append(code);
+    }
+    if (!answeredFirst.isEmpty()) {
+        try {
+            const QHash<QString, QSet<qint64>> answered = m_store.answeredVersions();
+            for (const QString& code : std::as_const(answeredFirst)) {
+                const QSet<qint64> versions = answered.value(code);
+                if (std::any_of(versions.cbegin(), versions.cend(),
+                                [this, &code](qint64 version) { return version != m_versions.current(code); }))
+                    again.append(code);
+            }
+        } catch (const IoError& error) {
+            // Computed from every answer as soon as the record can be read.
+            m_lastFailure = error.message();
+            m_needsRebuild = true;
+        }
+    }
+    if (!again.isEmpty()) {
         // A fit running read the answers as given to the versions before.
         stopFit();
-        for (const QString& code : read.changed) {
-            m_pendingMemory.remove(code);
-            // The memory of the answers given to the version of now: none, but
-            // for a bank brought back to a version answered before, or a record
-            // imported from a computer that had the new bank first. The
-            // calibration stays: each answer's history is what it was.
-            std::optional<MemoryRecord> again;
-            try {
-                QList<AnswerRecord> answers = lastAnswers(code, std::numeric_limits<int>::max());
-                std::reverse(answers.begin(), answers.end());
-                again = replay(answers, retention(), now(), m_severalRight, m_model, m_versions).memory.value(code);
-            } catch (const IoError& error) {
-                // Computed from every answer as soon as the record can be read.
-                m_lastFailure = error.message();
-                m_needsRebuild = true;
-            }
-            if (again && again->reviews > 0) {
-                m_memory.insert(code, *again);
-                m_pendingMemory.insert(code, *again);
-                m_pendingMemoryResets.remove(code);
-            } else {
-                m_memory.remove(code);
-                m_pendingMemoryResets.insert(code);
-            }
-        }
+        for (const QString& code : std::as_const(again))
+            replayQuestion(code);
         ++m_revision;
     }
     // A bank imported before any record is kept has nothing to tell.
@@ -286,6 +287,33 @@ int LearningMemory::readBank(const QHash<QString, qint64>& digests, bool importe
     }
     flush();
     return int(read.changed.size());
+}
+
+// The memory of the question from its answers given to the version of now:
+// none after a correction; those given before when a bank is brought back;
+// those of a record imported from a computer that had the new bank first.
+// The calibration stays: each answer's history is what it was.
+void LearningMemory::replayQuestion(const QString& code)
+{
+    m_pendingMemory.remove(code);
+    std::optional<MemoryRecord> again;
+    try {
+        QList<AnswerRecord> answers = lastAnswers(code, std::numeric_limits<int>::max());
+        std::reverse(answers.begin(), answers.end());
+        again = replay(answers, retention(), now(), m_severalRight, m_model, m_versions).memory.value(code);
+    } catch (const IoError& error) {
+        // Computed from every answer as soon as the record can be read.
+        m_lastFailure = error.message();
+        m_needsRebuild = true;
+    }
+    if (again && again->reviews > 0) {
+        m_memory.insert(code, *again);
+        m_pendingMemory.insert(code, *again);
+        m_pendingMemoryResets.remove(code);
+    } else {
+        m_memory.remove(code);
+        m_pendingMemoryResets.insert(code);
+    }
 }
 
 bool LearningMemory::takeChangeNotice(const QString& code)
@@ -379,13 +407,25 @@ void LearningMemory::answerNow(const QString& code, bool correct, qint64 atMs)
 }
 
 void LearningMemory::recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs,
-                                  AnswerMode mode)
+                                  AnswerMode mode, std::optional<qint64> version)
 {
     const qint64 at = now();
     const bool isNew = m_memory.value(code).reviews == 0;
-    answerNow(code, correct, at);
-    m_pendingAnswers.append(
-        AnswerRecord{code, at, correct, chosen, std::max<qint64>(durationMs, 0), mode, 0, m_versions.current(code)});
+    const AnswerRecord answer{code,
+                              at,
+                              correct,
+                              chosen,
+                              std::max<qint64>(durationMs, 0),
+                              mode,
+                              0,
+                              version.value_or(m_versions.current(code))};
+    if (m_versions.isCurrent(answer))
+        answerNow(code, correct, at);
+    else
+        // Of a version the bank has no more: it goes to that version's
+        // history, which the record keeps no memory of.
+        m_needsRebuild = true;
+    m_pendingAnswers.append(answer);
     if (durationMs > 0 && mode != AnswerMode::Exam) {
         const bool firstToday = !m_practisedOnTallyDay.contains(code);
         m_practisedOnTallyDay.insert(code);
@@ -836,7 +876,8 @@ LearningMemory::Replayed LearningMemory::replay(const QList<AnswerRecord>& answe
                                                 const QuestionVersions& versions)
 {
     Replayed replayed;
-    // The memory of the versions before the bank's, which the record keeps no more.
+    // The memory of the other versions of the questions (those before the
+    // bank's, or after it, from another computer), which the record keeps not.
     QHash<QString, MemoryRecord> before;
     for (const TimedAnswer& timed : inTimeOrder(answers, nowMs)) {
         const AnswerRecord& answer = *timed.answer;

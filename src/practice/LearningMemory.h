@@ -52,10 +52,11 @@ public:
     void setSeveralRightAnswers(QSet<QString> codes) { m_severalRight = std::move(codes); }
     // The bank was read: the digest of each of its questions, by code
     // (questionDigest). A question whose digest changed since the last read
-    // starts again as new: its answers stay in the record, not counted for
-    // its memory. `imported` for a bank just imported, whose count of
-    // changed questions the progress page tells even when it is none.
-    // Returns how many changed.
+    // starts again: its memory is that of the answers given to the version
+    // of now (none after a correction); its other answers stay in the
+    // record, counted for the calibration only. `imported` for a bank just
+    // imported, whose count of changed questions the progress page tells
+    // even when it is none. Returns how many changed.
     int readBank(const QHash<QString, qint64>& digests, bool imported = false);
     // The question changed at a read of the bank and the candidate has not
     // been told yet; it is told once: the next call is false.
@@ -73,8 +74,12 @@ public:
     qint64 today() const;
 
     // An answer given now: stored with the question's memory updated. The
-    // code is the question's code as text.
-    void recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs, AnswerMode mode);
+    // code is the question's code as text; `version` the digest of the
+    // question as it was shown (questionDigest), by default the version the
+    // bank has now. An answer to another version (a question shown before
+    // the bank changed) counts as a replay of every answer counts it.
+    void recordAnswer(const QString& code, bool correct, const QString& chosen, qint64 durationMs, AnswerMode mode,
+                      std::optional<qint64> version = std::nullopt);
 
     // A handed-in mock exam, its questions filled in, handed in now: every
     // answered question counts as an answer; unanswered ones are kept in the
@@ -254,6 +259,7 @@ private:
     };
     static Step afterAnswer(MemoryRecord record, bool correct, qint64 atMs, const Fsrs::Model& model, double retention,
                             bool severalRight, ChanceCalibration* calibration);
+    void replayQuestion(const QString& code);
     // One answer given now, to the memory and the calibration in memory.
     void answerNow(const QString& code, bool correct, qint64 atMs);
     void noteNewToday(qint64 day);

@@ -281,6 +281,22 @@ TodayPlan PracticeSession::todayPlan() const
     return todayPlanOf(*m_memory, m_bankCodes);
 }
 
+bool PracticeSession::showsChangeNotice() const
+{
+    if (m_listEmpty || m_entryMissing || !m_bank)
+        return false;
+    // Told on a showing of the question as the new bank has it.
+    const QuestionVersions& versions = m_memory->questionVersions();
+    return m_changeNoticeShow == m_questionShows
+        || (versions.isUnseenChange(m_questionCodeText) && versions.current(m_questionCodeText) == m_questionVersion);
+}
+
+void PracticeSession::changeNoticeShown()
+{
+    if (showsChangeNotice() && m_memory->takeChangeNotice(m_questionCodeText))
+        m_changeNoticeShow = m_questionShows;
+}
+
 void PracticeSession::readBankAgain()
 {
     readBank(false);
@@ -459,8 +475,7 @@ void PracticeSession::showCurrentQuestion()
         m_questionCodeEncoding = question->encoding;
         m_currentEntry = entry;
         m_currentEntryText = entry.text();
-        if (m_memory->takeChangeNotice(m_questionCodeText))
-            m_changeNoticeShow = m_questionShows;
+        m_questionVersion = qint64(questionDigest(*question));
     }
     if (question->hasText)
         m_questionText = question->textOf(question->text);
@@ -556,7 +571,7 @@ void PracticeSession::recordAnswer(bool correct)
     std::sort(chosen.begin(), chosen.end());
     const bool reviews = m_mode == StudyMode::Review && !m_practisesHardList;
     m_memory->recordAnswer(m_questionCodeText, correct, chosen, m_memory->now() - m_shownAtMs,
-                           reviews ? AnswerMode::Review : AnswerMode::Practice);
+                           reviews ? AnswerMode::Review : AnswerMode::Practice, m_questionVersion);
     if (reviews && !correct)
         bringBackLater();
 }

@@ -192,9 +192,11 @@ public:
     // The same after "导入习题": the progress page tells how many of its
     // questions changed.
     void readImportedBank();
-    // The question on show changed in the bank since the candidate last
-    // answered it: said once, on its first showing since.
-    bool showsChangeNotice() const { return m_changeNoticeShow == m_questionShows && !m_listEmpty; }
+    // The question on show changed at a read of the bank, and the candidate
+    // has not been told yet, or is being told on this showing.
+    bool showsChangeNotice() const;
+    // The page has shown that notice: it is not said again but on this showing.
+    void changeNoticeShown();
     // The bank a mock exam draws from: the one in memory, or, when its last
     // read failed, "data.txt" read again. Null when there is no "data.txt".
     std::shared_ptr<const Bank> bankForExam();
@@ -249,6 +251,7 @@ private:
     QList<QString> m_bankCodes;            // each code of the bank in memory once, as text
     quint64 m_answeredShow = 0;            // the showing whose answer was recorded
     quint64 m_changeNoticeShow = 0;        // the showing that tells the question changed
+    qint64 m_questionVersion = 0;          // the digest of the question on show
     std::optional<NoteRecord> m_noteDraft; // typed, not kept yet
     qint64 m_shownAtMs = 0;
 

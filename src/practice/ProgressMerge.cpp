@@ -749,9 +749,6 @@ struct Merging
         });
     }
 
-    // The source's settings that the target has not set; all of them, or
-    // only those of the plan to the exam (which belong to the candidate,
-    // not to a computer).
     // The versions of the questions the bank held, of a record saved from
     // its own damaged file.
     void mergeQuestionVersions()
@@ -776,6 +773,9 @@ struct Merging
         });
     }
 
+    // The source's settings that the target has not set; all of them, or
+    // only those of the plan to the exam (which belong to the candidate,
+    // not to a computer).
     void mergeSettings(bool all)
     {
         TargetStatement insert(target, targetPath, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)");

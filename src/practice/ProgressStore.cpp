@@ -838,10 +838,12 @@ void ProgressStore::setQuestionVersions(const QList<QuestionVersionRecord>& vers
     if (versions.isEmpty() && memoryStartsAgain.isEmpty())
         return;
     inTransaction([&](Connection& connection) {
-        QSqlQuery keep
-            = connection.prepared(QStringLiteral("INSERT OR REPLACE INTO questions(code, digest, first_digest,"
-                                                 " changed_at, unseen) VALUES(?, ?, ?, ?, ?)"),
-                                  path());
+        // The version answers kept without one were given to is the first kept, and stays.
+        QSqlQuery keep = connection.prepared(
+            QStringLiteral("INSERT INTO questions(code, digest, first_digest, changed_at, unseen) VALUES(?, ?, ?, ?, ?)"
+                           " ON CONFLICT(code) DO UPDATE SET digest = excluded.digest,"
+                           " changed_at = excluded.changed_at, unseen = excluded.unseen"),
+            path());
         for (const QuestionVersionRecord& version : versions) {
             keep.bindValue(0, version.code);
             keep.bindValue(1, version.digest);
@@ -1270,6 +1272,18 @@ QHash<QString, QuestionVersionRecord> ProgressStore::questionVersions() const
                         QuestionVersionRecord{code, query.value(1).toLongLong(), query.value(2).toLongLong(),
                                               query.value(3).toLongLong(), query.value(4).toInt() != 0});
     }
+    return versions;
+}
+
+QHash<QString, QSet<qint64>> ProgressStore::answeredVersions() const
+{
+    QHash<QString, QSet<qint64>> versions;
+    if (!m_connection)
+        return versions;
+    QSqlQuery query = m_connection->select(
+        QStringLiteral("SELECT DISTINCT code, version FROM answers WHERE version IS NOT NULL"), path());
+    while (query.next())
+        versions[query.value(0).toString()].insert(query.value(1).toLongLong());
     return versions;
 }
 

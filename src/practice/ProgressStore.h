@@ -288,6 +288,9 @@ public:
     QSet<QString> favourites() const;
     QHash<QString, NoteRecord> notes() const;                       // by code
     QHash<QString, QuestionVersionRecord> questionVersions() const; // by code
+    // The versions the answers kept were given to, by code; answers kept
+    // before versions were are not among them.
+    QHash<QString, QSet<qint64>> answeredVersions() const;
     QHash<QString, QString> settings() const;
     QList<MockRecord> mocks() const;                 // oldest first, with their questions
     QList<MockRecord> mocksWithoutQuestions() const; // oldest first

@@ -35,6 +35,7 @@ QuestionVersions::Read QuestionVersions::read(const QHash<QString, qint64>& dige
             const QuestionVersionRecord first{it.key(), it.value(), it.value(), 0, false};
             m_byCode.insert(it.key(), first);
             read.kept.append(first);
+            read.added.append(it.key());
         } else if (found->digest != it.value()) {
             found->digest = it.value();
             found->changedAtMs = nowMs;

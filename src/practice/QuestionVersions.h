@@ -38,6 +38,7 @@ public:
     struct Read
     {
         QList<QuestionVersionRecord> kept; // new and changed ones
+        QList<QString> added;              // codes no read named before
         QList<QString> changed;            // codes whose question changed
     };
     // Takes in the versions of a bank just read, by code; `nowMs` dates the

@@ -169,7 +169,7 @@ QString bankChangedText(qint64 changed, qint64 atMs)
     if (changed <= 0)
         return QString();
     return QStringLiteral(
-               "上次导入题库（%1）时，有 %2 道题在新题库中已修改：它们的记忆重新开始，原来的作答仍留在学习记录中。")
+               "%1读入的题库中有 %2 道题与原来不同：这些题只按新内容的作答安排复习，原来的作答仍留在学习记录中。")
         .arg(shortDate(QDateTime::fromMSecsSinceEpoch(atMs).date().toJulianDay()))
         .arg(changed);
 }

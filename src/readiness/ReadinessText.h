@@ -32,9 +32,9 @@ QString mockHistoryDescription(const QList<MockPoint>& history, const QList<Exam
 // published weights and why.
 QString memoryModelText(const LearningMemory::ModelState& state);
 
-// How many questions the last import of the bank changed, on the day it
-// found them (milliseconds since 1970): "上次导入题库（1月5日）时，有 12 道题在
-// 新题库中已修改：…"; empty when it changed none.
+// How many questions the last import of the bank changed (or the last read
+// that found any changed), on the day it found them (milliseconds since
+// 1970): "1月5日读入的题库中有 12 道题与原来不同：…"; empty when it changed none.
 QString bankChangedText(qint64 changed, qint64 atMs);
 
 // What the coverage grid says of one question when pointed at.
