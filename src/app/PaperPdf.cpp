@@ -40,6 +40,12 @@ double devicePixels(double millimetres)
     return millimetres / MillimetresPerInch * Dpi;
 }
 
+// "A类模拟试卷"
+QString titleOf(const ExamPaper& exam)
+{
+    return QStringLiteral("%1模拟试卷").arg(exam.plan.rules.name());
+}
+
 QString letterOf(int position)
 {
     return QString(QChar(u'A' + position));
@@ -59,12 +65,8 @@ public:
         m_document.setDocumentMargin(0);
     }
 
-    // A figure the text shows by `name`.
-    void addImage(const QString& name, const QImage& image)
-    {
-        m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-        m_images.append({name, image});
-    }
+    // A figure the text shows by `name`, a resource of the document laid out.
+    void addImage(const QString& name, const QImage& image) { m_images.append({name, image}); }
     // The text written, as a document laid out on `device` with pages of
     // `pageSize`. The text is written into a document of its own without a
     // layout and put in here at once: a layout there from the start laid a
@@ -158,7 +160,7 @@ void writeHead(PaperDocument& paper, const ExamPaper& exam)
 {
     const ExamPlan& plan = exam.plan;
     paper.block(spaced(0, Qt::AlignCenter));
-    paper.text(QStringLiteral("%1模拟试卷").arg(plan.rules.name()), bold(16));
+    paper.text(titleOf(exam), bold(16));
     paper.block(spaced(6, Qt::AlignCenter));
     paper.text(QStringLiteral("试卷编号 %1　·　%2 题（单选 %3，多选 %4）　·　%5 分钟　·　答对 %6 题及格")
                    .arg(exam.number)
@@ -236,7 +238,7 @@ void writeKey(PaperDocument& paper, const ExamPaper& exam)
     QTextBlockFormat newPage = spaced(0, Qt::AlignCenter);
     newPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     paper.block(newPage);
-    paper.text(QStringLiteral("%1模拟试卷答案　试卷编号 %2").arg(exam.plan.rules.name()).arg(exam.number), bold(14));
+    paper.text(QStringLiteral("%1答案　试卷编号 %2").arg(titleOf(exam)).arg(exam.number), bold(14));
     paper.block(spaced(8));
     paper.text(QStringLiteral("这一页可以撕下，答完再对答案。在程序的模拟考试里输入试卷编号，点“按试卷编号考试”，"
                               "可以再做同一份试卷并评分。"));
@@ -316,7 +318,7 @@ std::optional<QByteArray> paperPdf(const ExamPaper& exam, const QString& figures
     writer.setResolution(Dpi);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, PageMargins, QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("%1模拟试卷 %2").arg(exam.plan.rules.name()).arg(exam.number));
+    writer.setTitle(QStringLiteral("%1 %2").arg(titleOf(exam)).arg(exam.number));
     writer.setCreator(QStringLiteral("业余无线电台题库练习软件"));
 
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Millimeter);
@@ -350,8 +352,8 @@ std::optional<QByteArray> paperPdf(const ExamPaper& exam, const QString& figures
         painter.restore();
         painter.setFont(footFont);
         painter.drawText(QRectF(0, page.height(), page.width(), footHeight), Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("%1模拟试卷 · 试卷编号 %2 · 第 %3 页，共 %4 页")
-                             .arg(exam.plan.rules.name())
+                         QStringLiteral("%1 · 试卷编号 %2 · 第 %3 页，共 %4 页")
+                             .arg(titleOf(exam))
                              .arg(exam.number)
                              .arg(at + 1)
                              .arg(pages));

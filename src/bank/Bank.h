@@ -103,6 +103,8 @@ public:
 
     // Bytes held for the bank and its index, at the least.
     qsizetype heldBytes() const;
+    // The file held the same bytes as the one `other` was read from.
+    bool hasSameContent(const Bank& other) const { return m_content == other.m_content; }
 
     // The largest file a bank can be read from.
     static constexpr qint64 MaxSize = 0xFFFF'FFFE;

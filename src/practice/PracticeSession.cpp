@@ -309,25 +309,29 @@ void PracticeSession::readImportedBank()
 
 void PracticeSession::readBank(bool imported)
 {
-    m_bank.reset();
+    const std::shared_ptr<const Bank> before = std::exchange(m_bank, nullptr);
     const QString path = DataFolder::bankFile(m_dataFolder);
     if (!DataFolder::isExistingFile(path))
         return;
     m_bank = std::make_shared<const Bank>(Bank::read(path));
+    // Every "练习" reads the file again, mostly as it was: its questions'
+    // digests are those of the read before.
+    const bool sameBank = before && before->hasSameContent(*m_bank);
+    if (!sameBank)
+        m_bankDigests.clear();
     m_bankCodes.clear();
     m_bankCodes.reserve(m_bank->distinctCodeCount());
     QSet<QString> severalRight;
-    QHash<QString, qint64> digests;
-    digests.reserve(m_bank->distinctCodeCount());
     for (qsizetype i = 0; i < m_bank->distinctCodeCount(); ++i) {
         const Question question = m_bank->examQuestion(i);
         m_bankCodes.append(question.textOf(question.code));
         if (question.isMultiple())
             severalRight.insert(m_bankCodes.constLast());
-        digests.insert(m_bankCodes.constLast(), qint64(questionDigest(question)));
+        if (!sameBank)
+            m_bankDigests.insert(m_bankCodes.constLast(), qint64(questionDigest(question)));
     }
     m_memory->setSeveralRightAnswers(std::move(severalRight));
-    m_memory->readBank(digests, imported);
+    m_memory->readBank(m_bankDigests, imported);
     m_chapters = chaptersOf(*m_bank);
     // A UTF-16 bank has no line of text at all; the start says so in its own words.
     if (!m_bank->startsWithUtf16ByteOrderMark())

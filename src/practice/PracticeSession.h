@@ -14,6 +14,7 @@
 #include "practice/TodayPlan.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -249,6 +250,7 @@ private:
     std::unique_ptr<BankSearch> m_search;
     std::unique_ptr<LearningMemory> m_memory;
     QList<QString> m_bankCodes;            // each code of the bank in memory once, as text
+    QHash<QString, qint64> m_bankDigests;  // its questions' digests, by code
     quint64 m_answeredShow = 0;            // the showing whose answer was recorded
     quint64 m_changeNoticeShow = 0;        // the showing that tells the question changed
     qint64 m_questionVersion = 0;          // the digest of the question on show

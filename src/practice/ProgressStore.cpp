@@ -1211,11 +1211,8 @@ ProgressStore::PracticeTimes ProgressStore::practiceTimes(qint64 dayStartMs) con
         auto number = codeNumbers.constFind(code);
         if (number == codeNumbers.cend())
             number = codeNumbers.insert(QByteArray(code.constData(), code.size()), codeNumbers.size());
-        const qint64 answeredAt = sqlite3_column_int64(row, 1);
-        // Days as the study day starts today; floor division, for days before 1970 too.
-        const qint64 since = answeredAt - dayStartMs;
-        const qint64 day = since >= 0 ? since / StudyDay::DayMs : -((-since + StudyDay::DayMs - 1) / StudyDay::DayMs);
-        questionDays.insert({*number, day});
+        // Days as the study day starts today.
+        questionDays.insert({*number, (sqlite3_column_int64(row, 1) - dayStartMs) / StudyDay::DayMs});
         ++counts[std::size_t(AnswerPace::stepOf(sqlite3_column_int64(row, 2)))];
     }
     if (step != SQLITE_DONE)

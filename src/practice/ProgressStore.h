@@ -264,9 +264,9 @@ public:
     void setFavourite(const QString& code, bool favourite);
     // Keeps these notes, each replacing the question's note; one of empty text is removed.
     void setNotes(const QList<NoteRecord>& notes);
-    // Keeps these versions of questions, each replacing the one kept, and
-    // takes away the memory of the questions in `memoryStartsAgain`, in one
-    // transaction.
+    // Keeps these versions of questions, each replacing the one kept but for
+    // the first version kept, which stays, and takes away the memory of the
+    // questions in `memoryStartsAgain`, in one transaction.
     void setQuestionVersions(const QList<QuestionVersionRecord>& versions, const QList<QString>& memoryStartsAgain);
     void setSetting(const QString& key, const QString& value);
     void setSettings(const QHash<QString, QString>& values);
